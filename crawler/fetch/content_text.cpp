@@ -1,0 +1,207 @@
+#include "crawler/fetch/content_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/code_tables.h"
+#include "foundation/text_mode.h"
+#include "parsing/sgml_doc_reader.h"
+
+namespace velmora {
+namespace {
+
+constexpr uint8_t kCharsetUtf8 = 2;
+constexpr uint8_t kCharsetUtf16 = 3;
+constexpr uint8_t kCharsetUtf32 = 4;
+constexpr uint8_t kCharsetLatin1 = 8;
+
+bool IsXmlContentKind(uint8_t kind) { return kind == 6 || kind == 10 || kind == 11; }
+
+uint8_t DefaultCharset(uint8_t content_kind) { return IsXmlContentKind(content_kind) ? kCharsetUtf8 : kCharsetLatin1; }
+
+// Charsets whose text is the content's own bytes convert alike.
+uint8_t ConversionOf(uint8_t charset) {
+  return charset == kCharsetUtf8 || charset == kCharsetUtf16 || charset == kCharsetUtf32 ? charset : 0;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// Decodes a UTF-16 or UTF-32 text; a byte order mark chooses the byte order and is
+// dropped, without one the text is read little-endian.
+std::string DecodeWide(std::string_view content, std::string_view big_mark, std::string_view little_mark,
+                       const char* big_name, const char* little_name) {
+  if (StartsWith(content, big_mark)) return Utf8ToCodePage(ToUtf8(content.substr(big_mark.size()), big_name));
+  if (StartsWith(content, little_mark)) {
+    return Utf8ToCodePage(ToUtf8(content.substr(little_mark.size()), little_name));
+  }
+  return Utf8ToCodePage(ToUtf8(content, little_name));
+}
+
+// The content read in `charset`, in the code page; the bytes as they are when the
+// charset is not a Unicode form or the content does not decode.
+void Convert(std::string_view content, uint8_t charset, std::string& text) {
+  using namespace std::string_view_literals;
+  text.clear();
+  switch (ConversionOf(charset)) {
+    case kCharsetUtf8: {
+      std::string_view body = content;
+      if (StartsWith(body, "\xEF\xBB\xBF"sv)) body.remove_prefix(3);
+      if (IsValidUtf8(body)) text = Utf8ToCodePage(body);
+      break;
+    }
+    case kCharsetUtf16:
+      text = DecodeWide(content, "\xFE\xFF"sv, "\xFF\xFE"sv, "UTF-16BE", "UTF-16LE");
+      break;
+    case kCharsetUtf32:
+      text = DecodeWide(content, "\x00\x00\xFE\xFF"sv, "\xFF\xFE\x00\x00"sv, "UTF-32BE", "UTF-32LE");
+      break;
+    default:
+      break;
+  }
+  if (text.empty()) text.assign(content);
+}
+
+// The charset a byte order mark at the start of the content names, or 0.
+uint8_t CharsetOfByteOrderMark(std::string_view content) {
+  unsigned char first[4] = {' ', ' ', ' ', ' '};  // short content never reads as a 4-byte mark
+  std::memcpy(first, content.data(), std::min<std::size_t>(4, content.size()));
+  switch (ByteOrderMarkKind(first)) {
+    case ByteOrderMark::Utf8: return kCharsetUtf8;
+    case ByteOrderMark::Utf16BE:
+    case ByteOrderMark::Utf16LE: return kCharsetUtf16;
+    case ByteOrderMark::Utf32BE:
+    case ByteOrderMark::Utf32LE: return kCharsetUtf32;
+    default: return 0;
+  }
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+// What the first declaring <meta> of the document's head says.
+struct MetaDeclaration {
+  bool found = false;
+  bool has_content_type = false;
+  std::string content_type;  // the "content" of http-equiv="content-type"
+  std::string charset;       // the charset name it declares, or empty
+};
+
+std::string CharsetOfContentType(std::string_view content) {
+  const std::string lower = LowerCase(content);
+  const std::size_t at = lower.find("charset=");
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + 8;
+  const std::size_t end = lower.find_first_of("\";>", start);
+  return std::string(Trim(std::string_view(lower).substr(start, end == std::string::npos ? end : end - start)));
+}
+
+// Reads the elements before <body> or </head> up to the first <meta> that declares the
+// content type (http-equiv) or the character set (the HTML5 charset attribute).
+MetaDeclaration FindMetaDeclaration(std::string_view text) {
+  MetaDeclaration meta;
+  TkxElementExCore element;
+  TkxSgmlDocReader::InitElement(text, element);
+  int32_t position = 0;
+  for (;;) {
+    TkxSgmlDocReader::ReadElement(text, position, element);
+    if (element.Result.ElementStart < 0) break;
+    const TkxElementKind kind = element.Result.Kind;
+    if (kind == TkxElementKind::ekStartTag || kind == TkxElementKind::ekEndTag) {
+      const std::string name = LowerCase(TkxSgmlDocReader::ElementName(text, element));
+      if (kind == TkxElementKind::ekEndTag) {
+        if (name == "head") break;
+      } else if (name == "body") {
+        break;
+      } else if (name == "meta") {
+        const auto equiv = TkxSgmlDocReader::GetAttributeValue(text, element.Attributes, "http-equiv");
+        if (equiv && LowerCase(Trim(*equiv)) == "content-type") {
+          meta.found = true;
+          meta.has_content_type = true;
+          meta.content_type = TkxSgmlDocReader::GetAttributeValue(text, element.Attributes, "content").value_or("");
+          meta.charset = CharsetOfContentType(meta.content_type);
+          return meta;
+        }
+        const auto charset = TkxSgmlDocReader::GetAttributeValue(text, element.Attributes, "charset");
+        if (charset) {
+          meta.found = true;
+          meta.charset = std::string(Trim(*charset));
+          return meta;
+        }
+      }
+    }
+    // A read always moves on; the guard only keeps a malformed text from stalling here.
+    position = std::max(element.Result.Cursor, position + 1);
+  }
+  return meta;
+}
+
+}  // namespace
+
+TkxContentTextKinds DecodeContentText(std::string_view content, std::string_view lower_extension,
+                                      TkxContentTextKinds announced, std::string& text) {
+  uint8_t content_kind = announced.ContentKind;
+  uint8_t charset = announced.CharsetKind;
+  const bool content_announced = content_kind > 1;
+  bool charset_known = charset != 0;
+
+  uint8_t converted = charset;
+  Convert(content, charset, text);
+  const auto reconvert = [&] {
+    if (ConversionOf(charset) != ConversionOf(converted)) Convert(content, charset, text);
+    converted = charset;
+  };
+
+  const bool page_like = lower_extension.empty() || IsPageExtension(lower_extension);
+  bool byte_order_mark = false;
+  if (page_like) {
+    const uint8_t marked = CharsetOfByteOrderMark(content);
+    if (marked != 0) {
+      byte_order_mark = true;
+      charset_known = true;
+      charset = marked;
+      reconvert();
+    }
+  }
+
+  if (!charset_known) {
+    charset = DefaultCharset(content_kind);
+    reconvert();
+  }
+
+  if (page_like && !(content_announced && charset_known)) {
+    const uint8_t before_meta = charset;
+    const MetaDeclaration meta = FindMetaDeclaration(text);
+    if (meta.found) {
+      if (!content_announced && meta.has_content_type) {
+        const std::string_view mime = std::string_view(meta.content_type).substr(0, meta.content_type.find(';'));
+        const uint8_t kind = ContentKindCode(mime);
+        if (kind != 0) content_kind = kind;
+      }
+      bool declared = false;
+      if (!charset_known && !meta.charset.empty()) {
+        const uint8_t code = CharsetCode(meta.charset);
+        if (code != 0) {
+          charset = code;
+          declared = true;
+        }
+      }
+      if (!charset_known && !declared) charset = DefaultCharset(content_kind);
+      // A wide charset without a byte order mark cannot be what the page's own
+      // (8-bit readable) declaration was written in.
+      if (declared && !byte_order_mark && (charset == kCharsetUtf16 || charset == kCharsetUtf32)) {
+        charset = before_meta;
+      }
+    }
+    reconvert();
+  }
+
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  return {content_kind, charset};
+}
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+#pragma once
+
+// Decoding of fetched content into text in the system code page, for the link search
+// and the page facts. The character set is taken, in rising priority, from a default
+// (ISO-8859-1, or UTF-8 for XML content), a <meta> declaration, the response headers,
+// and a byte order mark.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+struct TkxContentTextKinds {
+  uint8_t ContentKind = 0;
+  uint8_t CharsetKind = 0;
+};
+
+// Decodes `content` into `text` (which is replaced). `lower_extension` is the address's
+// file extension without its dot, lower-cased: the content is searched for a byte order
+// mark and a <meta> declaration only when it is empty or a page extension. `announced`
+// holds the kinds of the response headers (content kind 0 or 1 and charset kind 0 mean
+// "not announced"). Zero bytes of the text become spaces. Returns the final kinds.
+TkxContentTextKinds DecodeContentText(std::string_view content, std::string_view lower_extension,
+                                      TkxContentTextKinds announced, std::string& text);
+
+}  // namespace velmora

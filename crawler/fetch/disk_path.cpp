@@ -1,0 +1,42 @@
+#include "crawler/fetch/disk_path.h"
+
+#include "foundation/text_mode.h"
+#include "sitedata/uri_address.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kFileScheme = "file://";
+
+}  // namespace
+
+bool IsFileUrl(std::string_view address) {
+  return address.size() >= kFileScheme.size() && SameText(address.substr(0, kFileScheme.size()), kFileScheme);
+}
+
+std::string_view DiskPathWithoutQuery(std::string_view address) {
+  if (!IsFileUrl(address)) return address;
+  return address.substr(0, address.find_first_of("?#"));
+}
+
+std::optional<std::string> DiskAddressToPath(std::string_view address) {
+  if (!IsFileUrl(address)) {
+    if (address.empty() || address.front() != '/') return std::nullopt;
+    return std::string(address);
+  }
+  const std::string_view rest = DiskPathWithoutQuery(address).substr(kFileScheme.size());
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::string_view host = rest.substr(0, slash);
+  if (!host.empty() && !SameText(host, "localhost")) return std::nullopt;
+  std::string path = UriPercentDecode(rest.substr(slash));
+  // "%00" would cut the path short at the system call: such a name cannot exist.
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  return path;
+}
+
+std::string PathToFileUrl(std::string_view path) {
+  return std::string(kFileScheme) + UriPercentEncode(path, 1);
+}
+
+}  // namespace velmora
