@@ -1,0 +1,200 @@
+#pragma once
+
+// The settings record of one crawl session. The main window fills one from the project;
+// the session keeps the record as given and a working copy that it normalises once before
+// the scan starts. Every crawl step reads the working copy and never writes it, except
+// the robots.txt step (RobotsDisallowPaths, RobotsDisallowPatterns, CrawlDelayConnect)
+// before the first request.
+//
+// A plain value: copying it copies every text and every list, so a copy changed later
+// never changes the original. The pointer fields are references to objects that someone
+// else owns (the main window or the session); copies refer to the same objects.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+class TkxWebSiteLinksFetcher;
+class TkxUriContainerBox;
+class TkxUriTree;
+class TkxUriInfo;
+class TkxUriInitLinkItem;
+class TkxWSU_QueryController_Service_SingleRequest;
+class TkxCharsTable;
+class TkxSharedStringsOptmizer_Core;
+class TkxCookieStore;
+class TkxCriticalSection;
+
+// The default fetcher class of a scan. None stands for "no class given": addresses that
+// are neither web addresses nor local paths then count as web addresses.
+enum class TkxScannerEngine : uint8_t {
+  None = 0,
+  Disk = 1,        // local folders (file URLs, absolute paths)
+  HttpSocket = 2,  // the built-in HTTP engine (project value "http")
+  HttpSystem = 3,  // the system (libcurl) engine (project value "http_wininet")
+};
+
+inline bool IsWebEngine(TkxScannerEngine engine) {
+  return engine == TkxScannerEngine::HttpSocket || engine == TkxScannerEngine::HttpSystem;
+}
+
+// Receives every exception that a crawl step catches. `sender` is the session or worker.
+using TkxExceptionEvent = std::function<void(const void* sender, const std::exception& error)>;
+// Writes one scan log entry; `record` and `item` may be null.
+using TkxScanLogEvent =
+    std::function<void(const TkxUriInfo* record, const TkxUriInitLinkItem* item, std::string_view text)>;
+
+using TkxStringArray = std::vector<std::string>;
+
+struct TkxWebSiteLinksFetcher_Options {
+  TkxExceptionEvent OnException;
+  TkxScanLogEvent OnScanLog;
+  TkxWebSiteLinksFetcher* Session = nullptr;
+
+  bool ScanRefresh = false;
+  bool ScanResume_ErrorFix = false;
+  bool ScanResume = false;
+  TkxUriContainerBox* PreviousData = nullptr;
+  TkxUriTree* PreviousInternalTree = nullptr;
+  TkxUriTree* PreviousExternalTree = nullptr;
+
+  TkxWSU_QueryController_Service_SingleRequest* HtmlValidator = nullptr;
+  TkxWSU_QueryController_Service_SingleRequest* CssValidator = nullptr;
+  TkxCharsTable* CharsTable = nullptr;
+  TkxSharedStringsOptmizer_Core* StringsOptimizer = nullptr;
+
+  std::string Username;
+  std::string Password;
+  std::string LoginPath;
+  std::string LoginFieldsValues;  // name=value pairs joined by "&"
+  bool LoginBasicAuthHeaders = false;
+
+  int32_t CrawlDelayConnect = 0;  // ms between two request starts of the session; 0 = none
+  int32_t TimeOutConnect = 10000;
+  int32_t TimeOutRead = 15000;
+  int32_t ConnectTryWait = 5000;
+  int32_t ConnectTryCount = 3;  // at least 1
+  bool ConnectUseGetNoHead = false;
+  bool ConnectUsePersistent = false;
+  std::string RequestHeaderAcceptLanguage;
+  TkxStringArray CustomRequestHeaders;  // "key: value"
+
+  std::string ProductName;  // matched against robots.txt user-agent lines
+  TkxStringArray UserAgentIDs;
+  std::string UserAgentID;
+
+  std::string PathDelimiter = "/";
+  uint8_t RootPathKind = 0;  // 3 web root, 2 disk root
+  TkxScannerEngine ScannerEngine = TkxScannerEngine::None;
+
+  std::string DefaultOutputPath;
+  std::string SaveFilesPath;  // empty: files are not saved
+  std::string SaveFilesDefaultName;
+  std::string SaveFilesLinkConversion;  // backslash offline, "/" upload, empty none
+  std::string SaveFilesLinkExtConversionHtml;
+
+  TkxStringArray RootAliases;  // the root address first
+  TkxStringArray StartPaths;
+
+  TkxStringArray ScanPathMimes;
+  TkxStringArray ScanPathExts;
+  bool ScanPathExtsCase = false;
+  TkxStringArray ListPathMimes;
+  TkxStringArray ListPathExts;
+  bool ListPathExtsCase = false;
+  int32_t ListDepthLevelPaths = 0;  // -1 = no limit
+  TkxStringArray OutputPaths;
+  TkxStringArray ListPathFiltersText;
+  TkxStringArray ListPathFiltersPaths;
+  TkxStringArray ListPathFiltersSubPaths;
+  TkxStringArray ListPathFiltersRegex;
+  int32_t ScanDepthLevelPaths = 0;  // -1 = no limit
+  TkxStringArray AllowPaths;
+  TkxStringArray IgnorePathsText;
+  TkxStringArray IgnorePathsPaths;
+  TkxStringArray IgnorePathsSubPaths;
+  TkxStringArray IgnorePathsRegex;
+  TkxStringArray RobotsDisallowPatterns;
+  TkxStringArray RobotsDisallowPaths;
+
+  bool CaseSensitivePaths = false;
+  bool CrawlErrorPaths = false;
+  bool VerifyExternalLinks = false;
+  bool AllowRedirects = false;
+  bool AllowCookies = false;
+  bool AllowGZipDeflate = false;
+  TkxCookieStore* CookieManager = nullptr;
+  TkxCriticalSection* CookieLock = nullptr;
+  int32_t MaxConnections = 0;  // 0: the calling thread does all work
+
+  TkxStringArray ToolGoogleHosts;
+  bool ToolGoogleEnablePageRank = false;
+
+  bool StoreRefsCatOther = false;
+  bool StoreResponseHeadersText = false;
+  bool StoreContentTitles = false;
+  bool StoreContentDescs = false;
+  bool StoreContentKeys = false;
+  bool ApplyFiltersWebmasterOutput = false;
+
+  bool SearchLinksAllTags = false;
+  bool SearchLinksFormTags = false;
+  bool SearchLinksEvenNoRefs = false;
+  bool FixURLsWithDefPortDefined = false;
+  bool FixURLsWithIncorrectWWW = false;
+  bool FixURLsWithIncorrectProtocol = false;
+  bool FixURLsWithIncorrectRoot = false;
+  bool FixURLsEnsureUrlEncodingPath = false;
+  bool FixURLsEnsureUrlEncodingQuery = false;
+  bool SearchLinksJavascript = false;
+  bool SearchLinksJavascriptEx = false;
+  bool SearchLinksFlashSWF = false;
+  std::string ExternalFlashTool;
+
+  bool WebsiteValidationEnable = false;
+  std::string TidyToolPath;
+  std::string SSLToolPath;  // empty: HTTPS support of the built-in engine is off
+  // Accept certificates that fail verification (self-signed test sites); off by default.
+  bool AllowInvalidCertificates = false;
+
+  bool RobotsFileHitTest = false;
+  bool RobotsFileObey = false;
+  bool RobotsFileObey_CrawlDelay = false;
+  bool RobotsMetaObeyNoIndex = false;
+  bool RobotsMetaObeyNoFollow = false;
+  bool RobotsAObeyNoFollow = false;
+  bool RobotsLinkObeyCanonical = false;
+  bool CrawlerConsiderIFrameAlsoAsLink = false;
+
+  bool IgnoreDynamicCircular = false;
+  int32_t IgnorePathsCharsCount = 0;  // 0 = no limit
+  bool CutoutLinksPageGetParamsPartInternal = false;
+  bool CutoutLinksPageRelativePartInternal = false;
+  bool CutoutLinksPageRelativePartExternal = false;
+  bool CorrectLinksBackSlashInternal = false;
+  bool CorrectLinksMultiSlashInternal = false;
+  bool CutoutLinksPageSessionVarsPartInternal = false;
+  TkxStringArray CutoutLinksPageSessionVarsPartInternalVars;
+
+  bool DirIndexFileNamesIsDup = false;
+  TkxStringArray DirIndexFileNames;
+  bool CollectWebsiteDataExAllRefs = false;
+  bool CollectWebsiteDataExAllCats = false;
+  TkxStringArray SearchContentNames;
+  TkxStringArray SearchContentPatterns;  // same length as SearchContentNames
+
+  std::string ProxyAddress;
+  int32_t ProxyPort = 0;
+  std::string ProxyUser;
+  std::string ProxyPass;
+
+  // True for a scan of a local folder (disk root).
+  bool IsDiskRoot() const { return ScannerEngine == TkxScannerEngine::Disk; }
+};
+
+}  // namespace velmora

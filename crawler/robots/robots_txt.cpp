@@ -1,0 +1,147 @@
+#include "crawler/robots/robots_txt.h"
+
+#include <charconv>
+#include <limits>
+
+#include "foundation/text_mode.h"
+#include "sitedata/uri_address.h"
+
+namespace velmora {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
+}
+
+// Whether a group's user-agent value names this crawler.
+bool UserAgentApplies(std::string_view value, const TkxWebSiteLinksFetcher_Options& options) {
+  if (value == "*") return true;
+  if (!value.empty() && SameText(value, options.UserAgentID)) return true;
+  if (options.ProductName.empty()) return false;
+  const std::string product = LowerCase(options.ProductName);
+  return LowerCase(options.UserAgentID).find(product) != std::string::npos &&
+         LowerCase(value).find(product) != std::string::npos;
+}
+
+// Takes one disallow value over into the options (or drops it).
+void AddDisallow(std::string_view value, std::string_view subdirectory_prefix,
+                 TkxWebSiteLinksFetcher_Options& options, int& patterns_added) {
+  value = Trim(value);
+  if (!value.empty() && (value.front() == '/' || value.front() == '\\')) value.remove_prefix(1);
+  if (!subdirectory_prefix.empty()) {
+    if (!value.starts_with(subdirectory_prefix)) return;
+    value.remove_prefix(subdirectory_prefix.size());
+  }
+  if (value.empty()) return;
+  if (value.find('*') == std::string_view::npos) {
+    options.RobotsDisallowPaths.emplace_back(value);
+  } else {
+    options.RobotsDisallowPatterns.push_back(RobotsWildcardToExpression(value));
+    ++patterns_added;
+  }
+}
+
+}  // namespace
+
+TkxRobotsTxtLocations RobotsTxtLocations(std::string_view first_root_alias, std::string_view path_delimiter) {
+  TkxRobotsTxtLocations locations;
+  locations.first = std::string(first_root_alias) + "robots.txt";
+  // Only web sites have a top to climb to; a local folder keeps its own file only.
+  if (!StartsWithNoCase(first_root_alias, "http://") && !StartsWithNoCase(first_root_alias, "https://")) {
+    return locations;
+  }
+  const std::string root = UriGetRoot(std::string(first_root_alias), true, false, false);
+  if (root.empty()) return locations;
+  std::string top = root + std::string(path_delimiter) + "robots.txt";
+  if (top == locations.first) return locations;
+  std::string_view below = first_root_alias.substr(root.size());
+  if (!below.empty() && below.front() == '/') below.remove_prefix(1);
+  locations.site_top = std::move(top);
+  locations.subdirectory_prefix = std::string(below);
+  return locations;
+}
+
+std::optional<int32_t> CrawlDelayToMilliseconds(std::string_view seconds) {
+  seconds = Trim(seconds);
+  std::string digits;
+  const std::size_t dot = seconds.find('.');
+  if (dot == std::string_view::npos) {
+    digits = std::string(seconds) + "000";
+  } else {
+    std::string fraction(seconds.substr(dot + 1, 3));
+    fraction.resize(3, '0');
+    digits = std::string(seconds.substr(0, dot)) + fraction;
+  }
+  std::string_view number = digits;
+  if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc() || end != number.data() + number.size() || number.empty()) return std::nullopt;
+  // A negative delay means nothing; an enormous one would stall the scan for ever.
+  if (value < 0 || value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+std::string RobotsWildcardToExpression(std::string_view value) {
+  static constexpr std::string_view kSpecial = "\\[](){}|^$+?";
+  std::string expression;
+  expression.reserve(value.size() * 2);
+  for (char c : value) {
+    if (c == '*') {
+      expression += ".*?";
+    } else {
+      if (kSpecial.find(c) != std::string_view::npos) expression += '\\';
+      expression += c;
+    }
+  }
+  return expression;
+}
+
+int ApplyRobotsTxt(std::string_view text, std::string_view subdirectory_prefix,
+                   TkxWebSiteLinksFetcher_Options& options) {
+  int patterns_added = 0;
+  bool group_applies = false;
+  // Set by any rule line, obeyed or not: the next user-agent line then opens a new group,
+  // so a rule of another crawler's group is never taken for this one's.
+  bool rule_seen = false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    const std::size_t colon = line.find(':');
+    const std::string key = LowerCase(Trim(line.substr(0, colon)));
+    const std::string_view value = colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
+
+    if (key == "user-agent") {
+      if (rule_seen) {
+        group_applies = false;
+        rule_seen = false;
+      }
+      if (!group_applies) group_applies = UserAgentApplies(Trim(value), options);
+    } else if (key == "crawl-delay") {
+      rule_seen = true;
+      if (options.RobotsFileObey_CrawlDelay && group_applies) {
+        if (const auto delay = CrawlDelayToMilliseconds(value)) options.CrawlDelayConnect = *delay;
+      }
+    } else if (key == "disallow") {
+      rule_seen = true;
+      if (options.RobotsFileObey && group_applies) AddDisallow(value, subdirectory_prefix, options, patterns_added);
+    } else if (key == "allow") {
+      rule_seen = true;  // not obeyed, but it belongs to the group before it
+    }
+  }
+  return patterns_added;
+}
+
+}  // namespace velmora

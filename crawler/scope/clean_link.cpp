@@ -1,0 +1,364 @@
+#include "crawler/scope/clean_link.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "crawler/fetch/fetcher_helper.h"
+#include "crawler/scope/scope_filters.h"
+#include "foundation/text_mode.h"
+#include "sitedata/uri_address.h"
+
+namespace velmora {
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
+}
+
+// "http:" of "http://host/..."; empty when the text has no "scheme://".
+std::string_view SchemeOf(std::string_view address) {
+  const std::size_t sep = address.find("://");
+  if (sep == std::string_view::npos || sep == 0) return {};
+  for (char c : address.substr(0, sep)) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+  }
+  return address.substr(0, sep + 1);
+}
+
+std::size_t FindFirstOf(std::string_view text, std::string_view chars, std::size_t from = 0) {
+  const std::size_t pos = text.find_first_of(chars, from);
+  return pos == std::string_view::npos ? text.size() : pos;
+}
+
+void ReplaceBackslashesBeforeQuery(std::string& address) {
+  const std::size_t end = FindFirstOf(address, "?#");
+  std::replace(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(end), '\\', '/');
+}
+
+// The base without its fragment: "page#f" -> "page", "page#f?x" -> "page?x".
+std::string BaseWithoutFragment(std::string_view base) {
+  const std::size_t hash = base.rfind('#');
+  if (hash == std::string_view::npos) return std::string(base);
+  const std::size_t query = base.rfind('?');
+  if (query == std::string_view::npos || query < hash) return std::string(base.substr(0, hash));
+  return std::string(base.substr(0, hash)) + std::string(base.substr(query));
+}
+
+// Resolves "." and ".." in the path after the root, before any "?", "@" or "#".
+void ResolveDotSegments(std::string& address, char delimiter) {
+  const std::size_t root = UriFindRoot(address, true).length;
+  const std::size_t end = FindFirstOf(address, "?@#", root);
+  if (end == root) return;
+  const std::string_view path = std::string_view(address).substr(root, end - root);
+  if (path.find('.') == std::string_view::npos) return;
+  address = address.substr(0, root) + UriResolveDotSegments(path, delimiter) + address.substr(end);
+}
+
+// The first root alias the (lower-cased unless case sensitive) address lies under, or
+// nullptr. An alias that does not end with "/" must be followed by the end of the address
+// or a "/", "?" or "#", so "http://host" never claims "http://host.example.org/".
+const std::string* MatchRootAlias(std::string_view address, const TkxWebSiteLinksFetcher_Options& options) {
+  std::string lowered;
+  if (!options.CaseSensitivePaths) {
+    lowered = LowerCase(address);
+    address = lowered;
+  }
+  for (const std::string& alias : options.RootAliases) {
+    if (alias.empty() || !address.starts_with(alias)) continue;
+    const char last = alias.back();
+    if (last == '/' || last == '\\' || address.size() == alias.size()) return &alias;
+    const char next = address[alias.size()];
+    if (next == '/' || next == '?' || next == '#' || next == '\\') return &alias;
+  }
+  return nullptr;
+}
+
+// Removes one session variable ("name=" with its value) from the address; false when the
+// name does not occur.
+bool CutSessionVariable(std::string& address, std::string_view name_eq) {
+  const std::string semicolon = ";" + std::string(name_eq);
+  if (std::size_t pos = address.find(semicolon); pos != std::string::npos) {
+    const std::size_t end = address.find('?', pos);
+    address.erase(pos, end == std::string::npos ? std::string::npos : end - pos);
+    return true;
+  }
+  const std::string question = "?" + std::string(name_eq);
+  if (std::size_t pos = address.find(question); pos != std::string::npos) {
+    const std::size_t amp = address.find('&', pos);
+    if (amp == std::string::npos) {
+      address.erase(pos);
+    } else {
+      address.erase(pos + 1, amp - pos);
+    }
+    return true;
+  }
+  const std::string ampersand = "&" + std::string(name_eq);
+  if (std::size_t pos = address.find(ampersand); pos != std::string::npos) {
+    const std::size_t end = address.find('&', pos + 1);
+    address.erase(pos, end == std::string::npos ? std::string::npos : end - pos);
+    return true;
+  }
+  return false;
+}
+
+// Lower-cases the text up to its first "?" or "#".
+void LowerCaseUpToQuery(std::string& text) {
+  const std::size_t end = FindFirstOf(text, "?#");
+  std::string head = LowerCase(std::string_view(text).substr(0, end));
+  text.replace(0, end, head);
+}
+
+void FixMultiSlashes(std::string& relative, const TkxWebSiteLinksFetcher_Options& options) {
+  if (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+  std::size_t end = relative.size();
+  if (!options.CutoutLinksPageRelativePartInternal) end = std::min(end, relative.find('#'));
+  if (!options.CutoutLinksPageGetParamsPartInternal) end = std::min(end, relative.find('?'));
+  std::string head = relative.substr(0, end);
+  std::size_t pos;
+  while ((pos = head.find("//")) != std::string::npos) head.erase(pos, 1);
+  relative.replace(0, end, head);
+}
+
+// Step 6: turns the address into a full address and classifies it.
+void Classify(TkxCleanLinkData& data, const std::string& base, TkxScannerEngine engine,
+              const TkxWebSiteLinksFetcher_Options& options) {
+  std::string& address = data.Address;
+  const std::string& first_alias = options.RootAliases.empty() ? std::string() : options.RootAliases.front();
+  const std::string& delimiter = options.PathDelimiter;
+  const char delimiter_char = delimiter.empty() ? '/' : delimiter.front();
+  bool resolve = true;
+
+  const bool root_relative = !delimiter.empty() && address.starts_with(delimiter) &&
+                             !std::string_view(address).substr(delimiter.size()).starts_with(delimiter);
+  if (root_relative) {
+    std::string root;
+    if (engine == TkxScannerEngine::Disk) {
+      root = first_alias;
+    } else {
+      root = UriGetRoot(base, true, true, true);
+      if (root.empty()) root = UriGetRoot(first_alias, true, true, true);
+      if (root.empty()) root = first_alias;
+    }
+    address = root + address.substr(delimiter.size());
+  } else if (address.starts_with('#')) {
+    address = base + address;
+    resolve = false;
+  } else if (UriIsAbsolute(address) || PathIsLocal(address) || UriIsWebAddress(address)) {
+    if (!PathIsLocal(address)) address = CanonicalAddress(address);
+  } else {
+    const bool has_base_path = !data.BasePath.empty() && data.BasePath != "/";
+    if (has_base_path) {
+      address = data.BasePath + address;
+    } else if (address.starts_with('?') && !base.empty()) {
+      // A query-only reference replaces the base's query and keeps its file name.
+      address = base.substr(0, FindFirstOf(base, "?#")) + address;
+    } else {
+      std::string directory = UriGetDirectoryPart(base);
+      if (!(UriIsAbsolute(directory) || PathIsLocal(directory))) directory = first_alias + directory;
+      if (!directory.empty() && directory.back() != delimiter_char && directory.back() != '/') {
+        directory += delimiter;
+      }
+      address = directory + address;
+    }
+  }
+  if (resolve) ResolveDotSegments(address, delimiter_char);
+
+  const std::string* alias = MatchRootAlias(address, options);
+  data.Internal = alias != nullptr;
+  data.External = alias == nullptr;
+  if (alias != nullptr) data.RelativePart = address.substr(alias->size());
+}
+
+}  // namespace
+
+std::string CanonicalAddress(std::string_view address) {
+  std::string result = UriLowerCaseRoot(address);
+  const UriRootExtent root = UriFindRoot(result, true);
+  if (root.length > 0 && !root.path_follows) result.insert(root.length, "/");
+  return result;
+}
+
+void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& options) {
+  // 1. One line, no surrounding blanks.
+  std::string address;
+  address.reserve(data.Address.size());
+  for (char c : Trim(data.Address)) {
+    if (c != '\r' && c != '\n') address += c;
+  }
+
+  // 2. Percent-encoding and backslashes by family.
+  const TkxFetcherClass default_class = FetcherClassOfEngine(options.ScannerEngine);
+  const TkxFetcherClass family = TkxWebPageContentFetcherHelper::FamilyOf(address, default_class);
+  const bool web_family = family == TkxFetcherClass::HttpRoot;
+  // Drive and UNC paths cannot exist here and are left as written.
+  const bool windows_path = PathIsLocal(address) && !StartsWithNoCase(address, "file://");
+  if ((web_family || family == TkxFetcherClass::DiskRoot) && !windows_path) {
+    const UriEncodeLevel level = options.CorrectLinksBackSlashInternal ? 0 : 1;
+    if (options.FixURLsEnsureUrlEncodingPath) address = UriEncodePath(address, level);
+    if (options.FixURLsEnsureUrlEncodingQuery) address = UriEncodeQuery(address, level);
+    if (web_family && options.CorrectLinksBackSlashInternal) {
+      ReplaceBackslashesBeforeQuery(address);
+    }
+  }
+
+  const TkxScannerEngine engine =
+      EngineOfFetcherClass(TkxWebPageContentFetcherHelper::ClassFor(address, default_class));
+  const std::string& first_alias = options.RootAliases.empty() ? std::string() : options.RootAliases.front();
+
+  // 3. Disk roots with another delimiter.
+  if (engine == TkxScannerEngine::Disk && options.PathDelimiter != "/" && !UriIsWebAddress(address)) {
+    address = ReplaceAll(address, "/", options.PathDelimiter);
+  }
+
+  // 4. Scheme-less web addresses.
+  if (IsWebEngine(engine)) {
+    if (StartsWithNoCase(address, "www.")) {
+      std::string scheme(SchemeOf(first_alias));
+      address = (scheme.empty() ? std::string("http:") : scheme) + "//" + address;
+    } else if (address.starts_with("//")) {
+      std::string scheme(SchemeOf(data.Base));
+      if (scheme.empty()) scheme = SchemeOf(first_alias);
+      if (scheme.empty()) scheme = "http:";
+      address = scheme + address;
+    }
+  }
+
+  // 5. The base's own fragment never carries over.
+  const std::string base =
+      options.CutoutLinksPageRelativePartInternal ? data.Base : BaseWithoutFragment(data.Base);
+
+  data.Address = std::move(address);
+  data.RootPart.clear();
+  data.RelativePart.clear();
+  data.Internal = data.External = false;
+
+  // 6. Full address and class.
+  if (engine == TkxScannerEngine::Disk || IsWebEngine(engine)) Classify(data, base, engine, options);
+
+  // 7. Fragments.
+  const bool cut_fragment = (options.CutoutLinksPageRelativePartInternal && options.CutoutLinksPageRelativePartExternal) ||
+                            (data.Internal && options.CutoutLinksPageRelativePartInternal) ||
+                            (data.External && options.CutoutLinksPageRelativePartExternal);
+  if (cut_fragment) {
+    if (const std::size_t hash = data.Address.find('#'); hash != std::string::npos) data.Address.erase(hash);
+  }
+
+  if (data.Internal) {
+    // 8. and 9. Query parameters and session variables.
+    if (options.CutoutLinksPageGetParamsPartInternal) {
+      if (const std::size_t query = data.Address.find('?'); query != std::string::npos) data.Address.erase(query);
+    }
+    if (options.CutoutLinksPageSessionVarsPartInternal) {
+      for (const std::string& name : options.CutoutLinksPageSessionVarsPartInternalVars) {
+        if (!name.empty()) CutSessionVariable(data.Address, name);
+      }
+    }
+    // 10. Filed under the main root.
+    const std::string* alias = MatchRootAlias(data.Address, options);
+    std::string relative = alias != nullptr ? data.Address.substr(alias->size()) : std::move(data.RelativePart);
+    if (!options.CaseSensitivePaths) LowerCaseUpToQuery(relative);
+    if (options.CorrectLinksMultiSlashInternal) FixMultiSlashes(relative, options);
+    data.RootPart = first_alias;
+    data.RelativePart = std::move(relative);
+    data.Address = data.RootPart + data.RelativePart;
+    data.Key = data.RelativePart;
+    data.AllowedByOutputLimits = IsWithinLimits(data.RelativePart, options.OutputPaths, options.ListDepthLevelPaths,
+                                                options.PathDelimiter);
+    data.Other = false;
+    return;
+  }
+
+  // 11. Everything else is keyed by its full address.
+  data.RelativePart.clear();
+  data.Key = data.Address;
+  data.AllowedByOutputLimits = false;
+  data.Other = !data.External;
+}
+
+void ExpandRootAliases(TkxWebSiteLinksFetcher_Options& options) {
+  if (options.IsDiskRoot() || options.RootAliases.empty()) return;
+  auto& aliases = options.RootAliases;
+  auto add = [&aliases](std::string alias) {
+    if (std::find(aliases.begin(), aliases.end(), alias) == aliases.end()) aliases.push_back(std::move(alias));
+  };
+
+  if (const std::string& first = aliases.front(); !first.empty() && first.back() == '/') {
+    add(first.substr(0, first.size() - 1));
+  }
+  if (options.FixURLsWithIncorrectWWW) {
+    const std::size_t count = aliases.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string alias = aliases[i];
+      const std::size_t host_start = alias.find("://");
+      if (host_start == std::string::npos) continue;
+      const std::size_t begin = host_start + 3;
+      const std::size_t host_end = FindFirstOf(alias, "/:?#", begin);
+      const std::string_view host = std::string_view(alias).substr(begin, host_end - begin);
+      if (StartsWithNoCase(host, "www.")) {
+        add(alias.substr(0, begin) + alias.substr(begin + 4));
+      } else if (!host.empty() && std::count(host.begin(), host.end(), '.') <= 1) {
+        add(alias.substr(0, begin) + "www." + alias.substr(begin));
+      }
+    }
+  }
+  if (options.FixURLsWithIncorrectProtocol) {
+    const std::size_t count = aliases.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string alias = aliases[i];
+      if (StartsWithNoCase(alias, "http://")) {
+        add("https://" + alias.substr(7));
+      } else if (StartsWithNoCase(alias, "https://")) {
+        add("http://" + alias.substr(8));
+      }
+    }
+  }
+  if (options.FixURLsWithDefPortDefined) {
+    const std::size_t count = aliases.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string alias = aliases[i];
+      if (UriGetPort(alias) >= 0 || !UriGetPortText(alias).empty()) continue;
+      const int port = StartsWithNoCase(alias, "https://") ? 443 : 80;
+      if (UriInsertPort(alias, port)) add(std::move(alias));
+    }
+  }
+}
+
+bool RootAddressIsDisk(std::string_view typed_root) {
+  const std::string_view root = Trim(typed_root);
+  if (root.starts_with('/') || root.starts_with("~/") || StartsWithNoCase(root, "file://") ||
+      root.starts_with("\\\\")) {
+    return true;
+  }
+  return root.size() >= 3 && std::isalpha(static_cast<unsigned char>(root[0])) && root[1] == ':' &&
+         (root[2] == '\\' || root[2] == '/');
+}
+
+std::string PrepareRootAddress(std::string_view typed_root, TkxScannerEngine engine) {
+  std::string root(Trim(typed_root));
+  if (engine != TkxScannerEngine::Disk) {
+    if (!StartsWithNoCase(root, "http://") && !StartsWithNoCase(root, "https://")) root = "http://" + root;
+    return CanonicalAddress(root);
+  }
+  if (root.starts_with("~/")) {
+    const char* home = std::getenv("HOME");
+    root = std::string(home != nullptr ? home : "") + root.substr(1);
+  }
+  if (root.starts_with('/')) root = "file://" + UriPercentEncode(root, 1);
+  if (StartsWithNoCase(root, "file://")) {
+    root = CanonicalAddress(root);
+    if (root.back() != '/') root += '/';
+  }
+  return root;
+}
+
+}  // namespace velmora
