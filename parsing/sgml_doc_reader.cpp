@@ -1,0 +1,363 @@
+#include "parsing/sgml_doc_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "foundation/text_mode.h"
+#include "parsing/byte_classes.h"
+
+// Every byte the reader reacts to is ASCII. A UTF-8 sequence (the only multi-byte form
+// the text mode knows here) consists of bytes >= 128 alone, so stepping byte by byte
+// visits exactly the same ASCII bytes as stepping whole characters would.
+
+namespace velmora {
+
+using parsing_detail::HasClass;
+using parsing_detail::IsBlank;
+using parsing_detail::kClassAttrFirst;
+using parsing_detail::kClassAttrNext;
+using parsing_detail::kClassTagName;
+
+namespace {
+
+constexpr int32_t kMaxLength = std::numeric_limits<int32_t>::max();
+
+// The readable part of a text: up to its first zero byte.
+class Scanner {
+ public:
+  Scanner(const char* data, int32_t length) : data_(data), length_(length) {}
+
+  int32_t length() const { return length_; }
+  const char* data() const { return data_; }
+  char At(int32_t i) const { return i < length_ ? data_[i] : '\0'; }
+  bool AtEnd(int32_t i) const { return i >= length_; }
+
+  int32_t SkipBlanks(int32_t i) const {
+    while (i < length_ && IsBlank(data_[i])) ++i;
+    return i;
+  }
+  int32_t SkipWhile(int32_t i, uint8_t cls) const {
+    while (i < length_ && HasClass(data_[i], cls)) ++i;
+    return i;
+  }
+  int32_t SkipRun(int32_t i, char c) const {
+    while (i < length_ && data_[i] == c) ++i;
+    return i;
+  }
+  // Offset of the next `c` at or after `i`, or the length.
+  int32_t Find(int32_t i, char c) const {
+    if (i >= length_) return length_;
+    const void* hit = std::memchr(data_ + i, c, static_cast<std::size_t>(length_ - i));
+    return hit ? static_cast<int32_t>(static_cast<const char*>(hit) - data_) : length_;
+  }
+
+ private:
+  const char* data_;
+  int32_t length_;
+};
+
+Scanner Measure(std::string_view text, TkxElementExCore& element) {
+  if (element.MeasuredData != text.data() || element.MeasuredSize != text.size()) {
+    const std::size_t limit = std::min<std::size_t>(text.size(), kMaxLength);
+    const void* zero = limit ? std::memchr(text.data(), '\0', limit) : nullptr;
+    element.MeasuredData = text.data();
+    element.MeasuredSize = text.size();
+    element.MeasuredLength =
+        static_cast<int32_t>(zero ? static_cast<const char*>(zero) - text.data() : static_cast<std::ptrdiff_t>(limit));
+  }
+  return Scanner(text.data(), element.MeasuredLength);
+}
+
+void ResetRecord(TkxElementExCore& e) {
+  e.OpenStart = e.OpenMarker = e.OpenEnd = e.OpenCursor = -1;
+  e.OpenValid = false;
+  e.Kind = TkxElementKind::ekNone;
+  e.CloseMarker = e.CloseOffset = e.CloseEnd = e.CloseCursor = -1;
+  e.Closed = false;
+  e.CloseStyle = kCloseStylePlain;
+  e.Name = e.Text = e.Comment = e.Declaration = e.Instruction = TkxElementExSpan{};
+  e.Attr = TkxElementExAttrData{};
+  e.Attributes.clear();
+  e.Result = TkxElementExCore::Summary{};
+}
+
+TkxElementExSpan MakeSpan(int32_t start, int32_t end) { return TkxElementExSpan{start, end - 1, end, true, end}; }
+
+// One attribute from `from`; false at the end of the attributes (">", "<" or the end of
+// the text), in which case the tag's own cursor stays where it was.
+bool ReadAttribute(const Scanner& s, int32_t from, TkxElementExAttrData& a) {
+  a = TkxElementExAttrData{};
+  int32_t i = from;
+  for (;;) {
+    i = s.SkipBlanks(i);
+    const char c = s.At(i);
+    if (HasClass(c, kClassAttrFirst)) break;
+    if (c == '>' || c == '<' || s.AtEnd(i)) {
+      a.Cursor = i;
+      return false;
+    }
+    ++i;  // a stray byte inside the tag
+  }
+  a.NameStart = i;
+  i = s.SkipWhile(i + 1, kClassAttrNext);
+  a.NameEnd = i;
+  a.NameLast = i - 1;
+  i = s.SkipBlanks(i);
+  if (s.At(i) != '=') {
+    a.Valid = true;
+    a.Cursor = i;
+    return true;
+  }
+  a.SeparatorStart = a.SeparatorLast = i;
+  a.AfterSeparator = ++i;
+  i = s.SkipBlanks(i);
+  const char quote = s.At(i);
+  if (quote == '"' || quote == '\'') {
+    a.ValueStart = ++i;
+    // An unclosed quote ends at the tag's ">", unless a "<" inside the value shows that
+    // markup is quoted there.
+    bool seen_lt = false;
+    for (; !s.AtEnd(i); ++i) {
+      const char c = s.data()[i];
+      if (c == quote) break;
+      if (c == '<') {
+        seen_lt = true;
+      } else if (c == '>' && !seen_lt) {
+        break;
+      }
+    }
+    a.ValueEnd = i;
+    a.ValueLast = i - 1;
+    if (s.At(i) == quote) ++i;
+  } else {
+    a.ValueStart = i;
+    while (!s.AtEnd(i) && !IsBlank(s.data()[i]) && s.data()[i] != '>') ++i;
+    a.ValueEnd = i;
+    a.ValueLast = i - 1;
+    if (!s.AtEnd(i) && IsBlank(s.data()[i])) ++i;
+  }
+  a.Valid = true;
+  a.Cursor = i;
+  return true;
+}
+
+// The closing sequence of a tag or comment from `from`; returns the cursor for the next read.
+int32_t ReadClosing(const Scanner& s, int32_t from, TkxElementExCore& e) {
+  int32_t i = s.SkipBlanks(from);
+  char c = s.At(i);
+  if (c == '<') {  // cut short: the next element starts at this "<"
+    e.CloseMarker = e.CloseOffset = i - 1;
+    e.Closed = true;
+    e.CloseEnd = e.CloseCursor = i;
+    return i;
+  }
+  if (c == '/') {
+    e.CloseMarker = i++;
+    e.CloseStyle = kCloseStyleSlash;
+  } else if (c == '-') {
+    e.CloseMarker = i;
+    i = s.SkipRun(i, '-');
+  }
+  i = s.SkipBlanks(i);
+  if (s.At(i) == '>') {
+    e.CloseOffset = i;
+    if (e.CloseMarker < 0) e.CloseMarker = i;
+    e.Closed = true;
+    e.CloseEnd = e.CloseCursor = i + 1;
+    return i + 1;
+  }
+  e.CloseMarker = -1;
+  e.CloseStyle = kCloseStylePlain;
+  e.Closed = false;
+  e.CloseCursor = from;
+  return from;
+}
+
+// The body of a comment from `body_start`; returns where the closing sequence begins.
+int32_t ReadCommentBody(const Scanner& s, int32_t body_start) {
+  if (s.At(body_start) == '>') return body_start;  // "<!-->", "<!---->": empty comment
+  int32_t i = body_start;
+  for (;;) {
+    const int32_t dash = s.Find(i, '-');
+    if (s.AtEnd(dash)) return dash;
+    int32_t j = s.SkipBlanks(s.SkipRun(dash, '-'));
+    if (s.At(j) == '!') ++j;
+    j = s.SkipBlanks(j);
+    if (s.AtEnd(j) || s.At(j) == '>') return dash;
+    i = j;
+  }
+}
+
+std::string_view Slice(std::string_view text, int32_t start, int32_t end) {
+  if (start < 0 || end <= start || static_cast<std::size_t>(end) > text.size()) return {};
+  return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+// True when `name` lower-cased in the text mode equals `lower`.
+bool EqualsLowered(std::string_view name, std::string_view lower) {
+  if (name.size() != lower.size()) return false;
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    if (LowerChar(name[k]) != lower[k]) return false;
+  }
+  return true;
+}
+
+void FillSummary(TkxElementExCore& e, int32_t cursor) {
+  auto& r = e.Result;
+  r.ElementStart = e.OpenStart;
+  r.ElementEnd = std::max(e.CloseMarker, e.CloseOffset);
+  if (r.ElementEnd < 0) r.ElementEnd = cursor;
+  r.NextOffset = cursor;
+  r.Valid = e.OpenValid;
+  r.Closed = e.Closed;
+  r.Kind = e.Kind;
+  r.Cursor = cursor;
+}
+
+}  // namespace
+
+void TkxSgmlDocReader::InitElement(std::string_view text, TkxElementExCore& element) {
+  ResetRecord(element);
+  element.MeasuredData = nullptr;
+  Measure(text, element);
+}
+
+void TkxSgmlDocReader::ReadElement(std::string_view text, int32_t position, TkxElementExCore& e) {
+  const Scanner s = Measure(text, e);
+  ResetRecord(e);
+  const int32_t pos = std::clamp(position, 0, s.length());
+  if (s.AtEnd(pos)) {
+    e.Result.Cursor = e.Result.NextOffset = pos;
+    return;
+  }
+
+  // Classify.
+  const int32_t p = s.SkipBlanks(pos);
+  if (s.AtEnd(p)) {
+    FillSummary(e, p);
+    return;
+  }
+  e.OpenStart = p;
+  e.OpenValid = true;
+  int32_t cursor;
+  if (s.At(p) != '<') {
+    const int32_t end = s.Find(p, '<');
+    e.Kind = TkxElementKind::ekText;
+    e.OpenMarker = e.OpenEnd = e.OpenCursor = p;
+    e.Text = MakeSpan(p, end);
+    e.CloseOffset = end - 1;
+    e.Closed = true;
+    e.CloseStyle = kCloseStyleText;
+    e.CloseEnd = e.CloseCursor = end;
+    FillSummary(e, end);
+    return;
+  }
+  switch (s.At(p + 1)) {
+    case '/':
+      e.Kind = TkxElementKind::ekEndTag;
+      e.OpenMarker = p + 1;
+      cursor = p + 2;
+      break;
+    case '!':
+      e.OpenMarker = p + 1;
+      cursor = p + 2;
+      if (s.At(cursor) == '-') {
+        e.Kind = TkxElementKind::ekComment;
+        cursor = s.SkipRun(cursor, '-');
+        e.OpenMarker = cursor - 1;
+      } else {
+        e.Kind = TkxElementKind::ekDeclaration;
+      }
+      break;
+    case '?':
+      e.Kind = TkxElementKind::ekInstruction;
+      e.OpenMarker = cursor = p + 1;
+      break;
+    default:
+      e.Kind = TkxElementKind::ekStartTag;
+      e.OpenMarker = p;
+      cursor = p + 1;
+      break;
+  }
+  e.OpenEnd = e.OpenCursor = cursor;
+
+  if (e.Kind == TkxElementKind::ekComment) {
+    const int32_t body_end = ReadCommentBody(s, cursor);
+    e.Comment = MakeSpan(cursor, body_end);
+    FillSummary(e, ReadClosing(s, body_end, e));
+    return;
+  }
+
+  const int32_t name_start = s.SkipBlanks(cursor);
+  cursor = s.SkipWhile(name_start, kClassTagName);
+  e.Name = MakeSpan(name_start, cursor);
+  e.Name.Valid = cursor > name_start;
+
+  if (e.Kind == TkxElementKind::ekDeclaration || e.Kind == TkxElementKind::ekInstruction) {
+    const int32_t body_end = s.Find(cursor, '>');
+    (e.Kind == TkxElementKind::ekDeclaration ? e.Declaration : e.Instruction) = MakeSpan(cursor, body_end);
+    cursor = body_end;
+  } else if (e.Kind == TkxElementKind::ekStartTag) {
+    while (ReadAttribute(s, cursor, e.Attr)) {
+      e.Attributes.push_back(e.Attr);
+      cursor = e.Attr.Cursor;
+    }
+  }
+  FillSummary(e, ReadClosing(s, cursor, e));
+}
+
+void TkxSgmlDocReader::SkipToEndTag(std::string_view text, int32_t position, TkxElementExCore& element,
+                                    std::string_view lower_name) {
+  int32_t pos = position;
+  for (;;) {
+    ReadElement(text, pos, element);
+    if (element.Result.ElementStart < 0) {
+      element.Result.Valid = false;
+      return;
+    }
+    if (element.Kind == TkxElementKind::ekEndTag &&
+        EqualsLowered(Slice(text, element.Name.Start, element.Name.End), lower_name)) {
+      return;
+    }
+    pos = element.Result.Cursor;
+  }
+}
+
+std::string TkxSgmlDocReader::ElementName(std::string_view text, const TkxElementExCore& element) {
+  return std::string(Slice(text, element.Name.Start, element.Name.End));
+}
+
+std::string TkxSgmlDocReader::AttributeName(std::string_view text, const TkxElementExAttrData& attribute) {
+  return std::string(Slice(text, attribute.NameStart, attribute.NameEnd));
+}
+
+std::string_view TkxSgmlDocReader::AttributeValueView(std::string_view text, const TkxElementExAttrData& attribute) {
+  return Slice(text, attribute.ValueStart, attribute.ValueEnd);
+}
+
+std::string TkxSgmlDocReader::AttributeValue(std::string_view text, const TkxElementExAttrData& attribute) {
+  return std::string(AttributeValueView(text, attribute));
+}
+
+int TkxSgmlDocReader::FindAttribute(std::string_view text, const TkxElementExAttrDataItemArray& attributes,
+                                    std::string_view lower_name) {
+  const int count = static_cast<int>(attributes.size());
+  for (int i = 0; i < count; ++i) {
+    if (Slice(text, attributes[i].NameStart, attributes[i].NameEnd) == lower_name) return i;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (EqualsLowered(Slice(text, attributes[i].NameStart, attributes[i].NameEnd), lower_name)) return i;
+  }
+  return -1;
+}
+
+std::optional<std::string> TkxSgmlDocReader::GetAttributeValue(std::string_view text,
+                                                               const TkxElementExAttrDataItemArray& attributes,
+                                                               std::string_view lower_name) {
+  const int index = FindAttribute(text, attributes, lower_name);
+  if (index < 0) return std::nullopt;
+  return AttributeValue(text, attributes[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace velmora
