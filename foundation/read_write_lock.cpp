@@ -1,0 +1,133 @@
+#include "foundation/read_write_lock.h"
+
+#include <mutex>
+
+#include "foundation/bucket_hash.h"
+
+namespace velmora {
+
+void TkxMultiReadExclusiveWrite_CounterLock::BeginRead() {
+  {
+    std::lock_guard<TkxCriticalSection> hold(lock_);
+    if (!(state_ == -1 || (mode_ != 0 && waiting_writers_ > 0))) {
+      ++state_;
+      return;
+    }
+    ++waiting_readers_;
+  }
+  // Whoever releases us has already counted us into the state.
+  readers_.acquire();
+}
+
+void TkxMultiReadExclusiveWrite_CounterLock::BeginWrite() {
+  {
+    std::lock_guard<TkxCriticalSection> hold(lock_);
+    if (state_ == 0) {
+      state_ = -1;
+      return;
+    }
+    ++waiting_writers_;
+  }
+  writers_.acquire();
+}
+
+void TkxMultiReadExclusiveWrite_CounterLock::EndRead() {
+  Wake wake = Wake::Nobody;
+  int32_t readers = 0;
+  {
+    std::lock_guard<TkxCriticalSection> hold(lock_);
+    if (--state_ == 0) {
+      wake = ChooseAfterRead();
+      readers = Apply(wake);
+    }
+  }
+  Release(wake, readers);
+}
+
+void TkxMultiReadExclusiveWrite_CounterLock::EndWrite() {
+  Wake wake;
+  int32_t readers;
+  {
+    std::lock_guard<TkxCriticalSection> hold(lock_);
+    state_ = 0;
+    wake = ChooseAfterWrite();
+    readers = Apply(wake);
+  }
+  Release(wake, readers);
+}
+
+TkxMultiReadExclusiveWrite_CounterLock::Wake
+TkxMultiReadExclusiveWrite_CounterLock::ChooseAfterRead() const {
+  if (waiting_writers_ > 0) return Wake::OneWriter;
+  if (mode_ == 0 || waiting_readers_ == 0) return Wake::Nobody;
+  return Wake::AllReaders;
+}
+
+TkxMultiReadExclusiveWrite_CounterLock::Wake
+TkxMultiReadExclusiveWrite_CounterLock::ChooseAfterWrite() const {
+  if (mode_ == 1 && waiting_writers_ > 0) return Wake::OneWriter;
+  if (waiting_readers_ > 0) return Wake::AllReaders;
+  return waiting_writers_ > 0 ? Wake::OneWriter : Wake::Nobody;
+}
+
+int32_t TkxMultiReadExclusiveWrite_CounterLock::Apply(Wake wake) {
+  switch (wake) {
+    case Wake::OneWriter:
+      state_ = -1;
+      --waiting_writers_;
+      return 0;
+    case Wake::AllReaders: {
+      const int32_t readers = waiting_readers_;
+      state_ = readers;
+      waiting_readers_ = 0;
+      return readers;
+    }
+    case Wake::Nobody:
+      break;
+  }
+  return 0;
+}
+
+void TkxMultiReadExclusiveWrite_CounterLock::Release(Wake wake, int32_t readers) {
+  if (wake == Wake::OneWriter) {
+    writers_.release();
+  } else if (wake == Wake::AllReaders) {
+    readers_.release(readers);
+  }
+}
+
+int32_t TkxMultiReadExclusiveWrite_CounterLock::State() {
+  std::lock_guard<TkxCriticalSection> hold(lock_);
+  return state_;
+}
+
+int32_t TkxMultiReadExclusiveWrite_CounterLock::WaitingReaders() {
+  std::lock_guard<TkxCriticalSection> hold(lock_);
+  return waiting_readers_;
+}
+
+int32_t TkxMultiReadExclusiveWrite_CounterLock::WaitingWriters() {
+  std::lock_guard<TkxCriticalSection> hold(lock_);
+  return waiting_writers_;
+}
+
+TkxReadWriteMaster::TkxReadWriteMaster(uint8_t mode) : mode_(mode) { Resize(1); }
+
+void TkxReadWriteMaster::Resize(int32_t n) {
+  if (n < 1) n = 1;
+  const auto count = static_cast<size_t>(n);
+  if (count < locks_.size()) {
+    locks_.resize(count);
+    return;
+  }
+  locks_.reserve(count);
+  while (locks_.size() < count) {
+    locks_.push_back(std::make_unique<TkxMultiReadExclusiveWrite_CounterLock>(mode_));
+  }
+}
+
+TkxMultiReadExclusiveWrite_CounterLock& TkxReadWriteMaster::LockFor(const void* object) {
+  return *locks_[PointerHash(object, static_cast<uint32_t>(locks_.size()))];
+}
+
+}  // namespace velmora

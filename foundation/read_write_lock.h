@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <semaphore>
+#include <vector>
+
+#include "foundation/critical_section.h"
+
+namespace velmora {
+
+// Many readers or one writer, built from an internal lock and two counting semaphores;
+// waiting threads block on the semaphores, never spin. Not re-entrant: a reader must
+// not ask to write, a writer must not ask again. Every Begin needs its End.
+//
+// Mode 0 prefers readers: readers never wait for queued writers.
+// Mode 1 prefers writers: a new reader waits while writers wait; after a write the
+//   next waiting writer goes before the waiting readers.
+// Mode 2 stops new readers while a writer waits, but after each write lets all the
+//   waiting readers in before the next writer.
+class TkxMultiReadExclusiveWrite_CounterLock {
+ public:
+  // A mode above 2 counts as 0: it would name no thread to wake and leave waiters
+  // blocked for ever.
+  explicit TkxMultiReadExclusiveWrite_CounterLock(uint8_t mode = 0) : mode_(mode > 2 ? 0 : mode) {}
+  TkxMultiReadExclusiveWrite_CounterLock(const TkxMultiReadExclusiveWrite_CounterLock&) = delete;
+  TkxMultiReadExclusiveWrite_CounterLock& operator=(const TkxMultiReadExclusiveWrite_CounterLock&) =
+      delete;
+
+  void BeginRead();
+  void EndRead();
+  void BeginWrite();
+  void EndWrite();
+
+  uint8_t Mode() const { return mode_; }
+  // Snapshots of the counters, for diagnostics and tests: State is the number of
+  // readers inside, -1 while a writer is inside, 0 when free.
+  int32_t State();
+  int32_t WaitingReaders();
+  int32_t WaitingWriters();
+
+ private:
+  enum class Wake { Nobody, OneWriter, AllReaders };
+  Wake ChooseAfterRead() const;
+  Wake ChooseAfterWrite() const;
+  // Applies the choice to the counters under the lock; returns the readers to release.
+  int32_t Apply(Wake wake);
+  void Release(Wake wake, int32_t readers);
+
+  TkxCriticalSection lock_;
+  const uint8_t mode_;
+  std::counting_semaphore<2147483647> readers_{0};
+  std::counting_semaphore<2147483647> writers_{0};
+  int32_t state_ = 0;
+  int32_t waiting_readers_ = 0;
+  int32_t waiting_writers_ = 0;
+};
+
+// Scoped holder for the lock above: TkxReadLock or TkxWriteLock.
+template <bool kWrite>
+class TkxScopedReadWriteLock {
+ public:
+  explicit TkxScopedReadWriteLock(TkxMultiReadExclusiveWrite_CounterLock& lock) : lock_(lock) {
+    kWrite ? lock_.BeginWrite() : lock_.BeginRead();
+  }
+  ~TkxScopedReadWriteLock() { kWrite ? lock_.EndWrite() : lock_.EndRead(); }
+  TkxScopedReadWriteLock(const TkxScopedReadWriteLock&) = delete;
+  TkxScopedReadWriteLock& operator=(const TkxScopedReadWriteLock&) = delete;
+
+ private:
+  TkxMultiReadExclusiveWrite_CounterLock& lock_;
+};
+using TkxReadLock = TkxScopedReadWriteLock<false>;
+using TkxWriteLock = TkxScopedReadWriteLock<true>;
+
+// A striped set of read/write locks: an object's lock is chosen by the pointer hash of
+// its address, so objects that hash alike share (and serialise on) one lock. A holder
+// never takes two locks of the same master at once. Resize only while no lock is held.
+class TkxReadWriteMaster {
+ public:
+  explicit TkxReadWriteMaster(uint8_t mode = 0);
+
+  // n below 1 counts as 1; new locks get the master's mode.
+  void Resize(int32_t n);
+  int32_t Count() const { return static_cast<int32_t>(locks_.size()); }
+  TkxMultiReadExclusiveWrite_CounterLock& LockFor(const void* object);
+  TkxMultiReadExclusiveWrite_CounterLock& Lock(int32_t index) { return *locks_[index]; }
+
+ private:
+  std::vector<std::unique_ptr<TkxMultiReadExclusiveWrite_CounterLock>> locks_;
+  uint8_t mode_;
+};
+
+}  // namespace velmora
