@@ -1,0 +1,1 @@
+velmora_bench(uri_functions velmora_sitedata)
