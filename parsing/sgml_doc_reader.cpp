@@ -23,15 +23,16 @@ namespace {
 
 constexpr int32_t kMaxLength = std::numeric_limits<int32_t>::max();
 
-// The readable part of a text: up to its first zero byte.
+// The readable part of a text ends at its size or at its first zero byte, whichever
+// comes first; the zero is tested where the scan meets it, so no read measures the text.
 class Scanner {
  public:
-  Scanner(const char* data, int32_t length) : data_(data), length_(length) {}
+  explicit Scanner(std::string_view text)
+      : data_(text.data()), length_(static_cast<int32_t>(std::min<std::size_t>(text.size(), kMaxLength))) {}
 
   int32_t length() const { return length_; }
-  const char* data() const { return data_; }
   char At(int32_t i) const { return i < length_ ? data_[i] : '\0'; }
-  bool AtEnd(int32_t i) const { return i >= length_; }
+  bool AtEnd(int32_t i) const { return i >= length_ || data_[i] == '\0'; }
 
   int32_t SkipBlanks(int32_t i) const {
     while (i < length_ && IsBlank(data_[i])) ++i;
@@ -45,29 +46,19 @@ class Scanner {
     while (i < length_ && data_[i] == c) ++i;
     return i;
   }
-  // Offset of the next `c` at or after `i`, or the length.
+  // Offset of the next `c` at or after `i`, or of the end of the readable text.
   int32_t Find(int32_t i, char c) const {
     if (i >= length_) return length_;
-    const void* hit = std::memchr(data_ + i, c, static_cast<std::size_t>(length_ - i));
-    return hit ? static_cast<int32_t>(static_cast<const char*>(hit) - data_) : length_;
+    const auto* hit = static_cast<const char*>(std::memchr(data_ + i, c, static_cast<std::size_t>(length_ - i)));
+    const int32_t limit = hit ? static_cast<int32_t>(hit - data_) : length_;
+    const auto* zero = static_cast<const char*>(std::memchr(data_ + i, '\0', static_cast<std::size_t>(limit - i)));
+    return zero ? static_cast<int32_t>(zero - data_) : limit;
   }
 
  private:
   const char* data_;
   int32_t length_;
 };
-
-Scanner Measure(std::string_view text, TkxElementExCore& element) {
-  if (element.MeasuredData != text.data() || element.MeasuredSize != text.size()) {
-    const std::size_t limit = std::min<std::size_t>(text.size(), kMaxLength);
-    const void* zero = limit ? std::memchr(text.data(), '\0', limit) : nullptr;
-    element.MeasuredData = text.data();
-    element.MeasuredSize = text.size();
-    element.MeasuredLength =
-        static_cast<int32_t>(zero ? static_cast<const char*>(zero) - text.data() : static_cast<std::ptrdiff_t>(limit));
-  }
-  return Scanner(text.data(), element.MeasuredLength);
-}
 
 void ResetRecord(TkxElementExCore& e) {
   e.OpenStart = e.OpenMarker = e.OpenEnd = e.OpenCursor = -1;
@@ -119,7 +110,7 @@ bool ReadAttribute(const Scanner& s, int32_t from, TkxElementExAttrData& a) {
     // markup is quoted there.
     bool seen_lt = false;
     for (; !s.AtEnd(i); ++i) {
-      const char c = s.data()[i];
+      const char c = s.At(i);
       if (c == quote) break;
       if (c == '<') {
         seen_lt = true;
@@ -132,10 +123,10 @@ bool ReadAttribute(const Scanner& s, int32_t from, TkxElementExAttrData& a) {
     if (s.At(i) == quote) ++i;
   } else {
     a.ValueStart = i;
-    while (!s.AtEnd(i) && !IsBlank(s.data()[i]) && s.data()[i] != '>') ++i;
+    while (!s.AtEnd(i) && !IsBlank(s.At(i)) && s.At(i) != '>') ++i;
     a.ValueEnd = i;
     a.ValueLast = i - 1;
-    if (!s.AtEnd(i) && IsBlank(s.data()[i])) ++i;
+    if (IsBlank(s.At(i))) ++i;
   }
   a.Valid = true;
   a.Cursor = i;
@@ -217,14 +208,10 @@ void FillSummary(TkxElementExCore& e, int32_t cursor) {
 
 }  // namespace
 
-void TkxSgmlDocReader::InitElement(std::string_view text, TkxElementExCore& element) {
-  ResetRecord(element);
-  element.MeasuredData = nullptr;
-  Measure(text, element);
-}
+void TkxSgmlDocReader::InitElement(std::string_view /*text*/, TkxElementExCore& element) { ResetRecord(element); }
 
 void TkxSgmlDocReader::ReadElement(std::string_view text, int32_t position, TkxElementExCore& e) {
-  const Scanner s = Measure(text, e);
+  const Scanner s(text);
   ResetRecord(e);
   const int32_t pos = std::clamp(position, 0, s.length());
   if (s.AtEnd(pos)) {

@@ -4,7 +4,6 @@
 // never copies. Offsets are 0-based; "last" offsets are inclusive, "end" offsets
 // exclusive; -1 means not found or not set.
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -89,12 +88,6 @@ struct TkxElementExCore {
     TkxElementKind Kind = TkxElementKind::ekNone;
     int32_t Cursor = 0;  // pass this to the next ReadElement
   } Result;
-
-  // The text the reader last measured: its usable length ends at the first zero byte.
-  // Cached so that a page is searched for its terminator once, not once per element.
-  const char* MeasuredData = nullptr;
-  std::size_t MeasuredSize = 0;
-  int32_t MeasuredLength = 0;
 };
 
 }  // namespace velmora

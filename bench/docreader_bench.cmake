@@ -1,0 +1,1 @@
+velmora_bench(docreader velmora_parsing gumbo)

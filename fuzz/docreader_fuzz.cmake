@@ -1,0 +1,1 @@
+velmora_fuzz(docreader velmora_parsing)
