@@ -1,0 +1,235 @@
+#include "sitedata/uri_relation_record.h"
+
+#include <memory>
+#include <optional>
+
+#include "foundation/read_write_lock.h"
+#include "sitedata/uri_info.h"
+
+namespace velmora {
+namespace {
+
+// Exclusive hold of one record's stripe, or nothing without a lock array.
+class RecordWriteLock {
+ public:
+  RecordWriteLock(TkxReadWriteMaster* locks, const TkxUriInfo* record) {
+    if (locks != nullptr) lock_.emplace(locks->LockFor(record));
+  }
+
+ private:
+  std::optional<TkxWriteLock> lock_;
+};
+
+uint16_t SaturatingSub16(uint16_t value, uint32_t sub) {
+  return sub >= value ? uint16_t{0} : static_cast<uint16_t>(value - sub);
+}
+uint32_t SaturatingSub32(uint32_t value, uint32_t sub) { return sub >= value ? 0 : value - sub; }
+
+TkxUriInfo_DoneToBy_List* CountedList(TkxUriInfo* record, UriRelationKind kind, bool create) {
+  if (record->Extension == nullptr) return nullptr;
+  if (create) record->EnsureRelationList(kind);
+  return record->Extension->CountedSlot(kind)->get();
+}
+
+// Takes a counted list out of its record (under the record's lock), so the entries can
+// be settled one counterpart lock at a time.
+std::unique_ptr<TkxUriInfo_DoneToBy_List> Detach(TkxUriInfo* record, UriRelationKind kind) {
+  if (record->Extension == nullptr) return nullptr;
+  return std::move(*record->Extension->CountedSlot(kind));
+}
+
+// The counterpart of one detached entry: removes `record` from other's `mirror` list
+// and lowers other's total by that entry's count, or by 1 when the entry is missing.
+template <class Lower>
+void SettleCounterpart(TkxUriInfo* other, TkxUriInfo* record, UriRelationKind mirror,
+                       TkxReadWriteMaster* locks, Lower lower) {
+  RecordWriteLock hold(locks, other);
+  TkxUriInfo_DoneToBy_List* list = CountedList(other, mirror, false);
+  int32_t index;
+  if (list != nullptr && list->FindKey(record, index)) {
+    lower(other, list->CountAt(index));
+    list->Delete(index);
+  } else {
+    lower(other, 1);
+  }
+}
+
+}  // namespace
+
+void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind kind,
+                       UriTargetClass target_class, bool with_lists, TkxReadWriteMaster* locks) {
+  if (kind == UriReferenceKind::Redirect) {
+    RecordWriteLock hold(locks, target);
+    target->RedirectedTotal = SaturatingAdd32(target->RedirectedTotal, 1);
+    if (with_lists && target->Extension != nullptr) {
+      target->EnsureRelationList(UriRelationKind::RedirectedFrom);
+      // The source's redirect target is written under the target's lock only, as the
+      // redirect is recorded while the source waits for its answer.
+      if (target->Extension->RedirectedFrom->AddUnique(source) && source->Extension != nullptr) {
+        source->Extension->RedirectedTo = target;
+      }
+    }
+    return;
+  }
+
+  const bool link = kind == UriReferenceKind::Link;
+  {
+    RecordWriteLock hold(locks, target);
+    if (link) {
+      target->LinkedTotal = SaturatingAdd32(target->LinkedTotal, 1);
+    } else {
+      target->SourcedTotal = SaturatingAdd32(target->SourcedTotal, 1);
+    }
+    if (with_lists) {
+      const auto incoming = link ? UriRelationKind::LinkedFrom : UriRelationKind::SourcedFrom;
+      if (auto* list = CountedList(target, incoming, true)) list->AddOne(source);
+    }
+  }
+  if (target_class == UriTargetClass::Other) return;
+
+  const bool internal = target_class == UriTargetClass::Internal;
+  RecordWriteLock hold(locks, source);
+  UriRelationKind outgoing;
+  if (link) {
+    outgoing = internal ? UriRelationKind::LinksTo : UriRelationKind::LinksToExtern;
+    if (internal) {
+      source->LinksTotal = SaturatingAdd16(source->LinksTotal, 1);
+    } else {
+      source->LinksTotalExtern = SaturatingAdd16(source->LinksTotalExtern, 1);
+    }
+  } else {
+    outgoing = internal ? UriRelationKind::SourcesTo : UriRelationKind::SourcesToExtern;
+    if (internal) {
+      source->SourcesTotal = SaturatingAdd16(source->SourcesTotal, 1);
+    } else {
+      source->SourcesTotalExtern = SaturatingAdd16(source->SourcesTotalExtern, 1);
+    }
+  }
+  if (with_lists) {
+    if (auto* list = CountedList(source, outgoing, true)) list->AddOne(target);
+  }
+}
+
+void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* locks) {
+  // 1. Outgoing links and sources: the pages' totals restart, and each referenced record
+  //    loses this page from its incoming list and the entry's count from its total.
+  struct Outgoing {
+    UriRelationKind kind;
+    bool link;
+  };
+  static constexpr Outgoing kOutgoing[] = {{UriRelationKind::LinksTo, true},
+                                           {UriRelationKind::LinksToExtern, true},
+                                           {UriRelationKind::SourcesTo, false},
+                                           {UriRelationKind::SourcesToExtern, false}};
+  for (const Outgoing& out : kOutgoing) {
+    std::unique_ptr<TkxUriInfo_DoneToBy_List> list;
+    {
+      RecordWriteLock hold(locks, record);
+      switch (out.kind) {
+        case UriRelationKind::LinksTo: record->LinksTotal = 0; break;
+        case UriRelationKind::LinksToExtern: record->LinksTotalExtern = 0; break;
+        case UriRelationKind::SourcesTo: record->SourcesTotal = 0; break;
+        default: record->SourcesTotalExtern = 0; break;
+      }
+      list = Detach(record, out.kind);
+    }
+    if (!list) continue;
+    const auto mirror = out.link ? UriRelationKind::LinkedFrom : UriRelationKind::SourcedFrom;
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      SettleCounterpart(list->RecordAt(i), record, mirror, locks,
+                        [link = out.link](TkxUriInfo* other, uint16_t n) {
+                          if (link) {
+                            other->LinkedTotal = SaturatingSub32(other->LinkedTotal, n);
+                          } else {
+                            other->SourcedTotal = SaturatingSub32(other->SourcedTotal, n);
+                          }
+                        });
+    }
+  }
+
+  // 2. and 3. Incoming links and sources: every referring page loses this record from its
+  //    outgoing list and the entry's count from its outgoing total.
+  for (const bool link : {true, false}) {
+    std::unique_ptr<TkxUriInfo_DoneToBy_List> list;
+    {
+      RecordWriteLock hold(locks, record);
+      if (link) {
+        record->LinkedTotal = 0;
+      } else {
+        record->SourcedTotal = 0;
+      }
+      list = Detach(record, link ? UriRelationKind::LinkedFrom : UriRelationKind::SourcedFrom);
+    }
+    if (!list) continue;
+    UriRelationKind mirror;
+    if (link) {
+      mirror = is_external ? UriRelationKind::LinksToExtern : UriRelationKind::LinksTo;
+    } else {
+      mirror = is_external ? UriRelationKind::SourcesToExtern : UriRelationKind::SourcesTo;
+    }
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      SettleCounterpart(list->RecordAt(i), record, mirror, locks,
+                        [mirror](TkxUriInfo* page, uint16_t n) {
+                          switch (mirror) {
+                            case UriRelationKind::LinksTo:
+                              page->LinksTotal = SaturatingSub16(page->LinksTotal, n);
+                              break;
+                            case UriRelationKind::LinksToExtern:
+                              page->LinksTotalExtern = SaturatingSub16(page->LinksTotalExtern, n);
+                              break;
+                            case UriRelationKind::SourcesTo:
+                              page->SourcesTotal = SaturatingSub16(page->SourcesTotal, n);
+                              break;
+                            default:
+                              page->SourcesTotalExtern = SaturatingSub16(page->SourcesTotalExtern, n);
+                              break;
+                          }
+                        });
+    }
+  }
+
+  // 4. The redirect target forgets this record.
+  TkxUriInfo* redirected_to = nullptr;
+  std::unique_ptr<TkxUriInfo_Core_List> redirected_from;
+  {
+    RecordWriteLock hold(locks, record);
+    record->RedirectedTotal = 0;
+    if (record->Extension != nullptr) {
+      redirected_to = record->Extension->RedirectedTo;
+      record->Extension->RedirectedTo = nullptr;
+      redirected_from = std::move(record->Extension->RedirectedFrom);
+    }
+  }
+  if (redirected_to != nullptr) {
+    RecordWriteLock hold(locks, redirected_to);
+    redirected_to->RedirectedTotal = SaturatingSub32(redirected_to->RedirectedTotal, 1);
+    if (redirected_to->Extension != nullptr && redirected_to->Extension->RedirectedFrom) {
+      TkxUriInfo_Core_List& list = *redirected_to->Extension->RedirectedFrom;
+      int32_t index;
+      if (list.FindKey(record, index)) list.Delete(index);
+    }
+  }
+
+  // 5. Addresses redirecting here no longer point anywhere.
+  if (redirected_from) {
+    for (int32_t i = 0; i < redirected_from->Count(); ++i) {
+      TkxUriInfo* other = redirected_from->RecordAt(i);
+      RecordWriteLock hold(locks, other);
+      if (other->Extension != nullptr && other->Extension->RedirectedTo == record) {
+        other->Extension->RedirectedTo = nullptr;
+      }
+    }
+  }
+}
+
+void TrimRelationLists(TkxUriInfo* record) {
+  UriInfoExtension* ext = record->Extension;
+  if (ext == nullptr) return;
+  for (auto* list : {ext->LinksTo.get(), ext->LinksToExtern.get(), ext->LinkedFrom.get(),
+                     ext->SourcesTo.get(), ext->SourcesToExtern.get(), ext->SourcedFrom.get()}) {
+    if (list != nullptr) list->SetCapacity(list->Count());
+  }
+  if (ext->RedirectedFrom) ext->RedirectedFrom->SetCapacity(ext->RedirectedFrom->Count());
+}
+
+}  // namespace velmora
