@@ -71,6 +71,7 @@ TkxRobotsTxtLocations RobotsTxtLocations(std::string_view first_root_alias, std:
 
 std::optional<int32_t> CrawlDelayToMilliseconds(std::string_view seconds) {
   seconds = Trim(seconds);
+  if (seconds.empty()) return std::nullopt;
   std::string digits;
   const std::size_t dot = seconds.find('.');
   if (dot == std::string_view::npos) {
