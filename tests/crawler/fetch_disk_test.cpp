@@ -1,0 +1,143 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "crawler/fetch/disk_fetcher.h"
+#include "crawler/options/crawl_options.h"
+#include "sitedata/response_code.h"
+#include "tests/support/temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::ElementsAre;
+
+class DiskFetcherTest : public ::testing::Test {
+ protected:
+  // The file URL of a path below the temporary folder (whose own name needs no escapes).
+  std::string Url(const std::string& relative) const { return "file://" + dir_.path().string() + "/" + relative; }
+
+  int Code() { return ResponseIndexToCode(fetcher_.GetResponseCode()); }
+
+  test::TempDir dir_;
+  TkxWebPageContentFetcher_DiskPaths____Core fetcher_;
+};
+
+TEST_F(DiskFetcherTest, FileAnswersWithItsBytesLengthAndTime) {
+  dir_.Write("site/page.html", "<p>hello</p>");
+  const std::string& content = fetcher_.GetContent(Url("site/page.html"));
+  EXPECT_EQ(Code(), 200);
+  EXPECT_EQ(content, "<p>hello</p>");
+  EXPECT_EQ(fetcher_.GetContentLength(), 12);
+  EXPECT_TRUE(fetcher_.ExtraAddresses().empty());
+  // Just written: its local date-time is now, within a minute.
+  struct tm local {};
+  const time_t now = time(nullptr);
+  localtime_r(&now, &local);
+  const double now_local = (static_cast<double>(now) + local.tm_gmtoff) / 86400.0 + 25569.0;
+  EXPECT_NEAR(fetcher_.GetLastModified(), now_local, 60.0 / 86400.0);
+
+  fetcher_.Reset();
+  fetcher_.Probe(Url("site/page.html"));
+  EXPECT_EQ(Code(), 200);
+  EXPECT_GT(fetcher_.GetLastModified(), 1.0);
+  EXPECT_TRUE(fetcher_.ContentStream().empty());
+}
+
+TEST_F(DiskFetcherTest, MissingFileIs200InAnExistingFolderElse404) {
+  dir_.Write("site/page.html", "x");
+  struct Case {
+    std::string address;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {Url("site/missing.html"), 200},
+      {Url("nofolder/missing.html"), 404},
+      {"file://otherhost" + dir_.path().string() + "/site/page.html", 404},
+      {"\\\\server\\share\\page.html", 404},
+      {"c:\\site\\page.html", 404},
+      {"file:///C:/site/page.html", 404},
+      {"site/page.html", 404},
+      {Url("site/page%00.html"), 404},
+  };
+  for (const Case& c : cases) {
+    fetcher_.Reset();
+    const std::string& content = fetcher_.GetContent(c.address);
+    EXPECT_EQ(Code(), c.code) << c.address;
+    EXPECT_TRUE(content.empty()) << c.address;
+    EXPECT_EQ(fetcher_.GetLastModified(), 0) << c.address;
+  }
+}
+
+TEST_F(DiskFetcherTest, PercentEncodedNamesAreDecoded) {
+  dir_.Write("my folder/caf\xC3\xA9 #1.html", "menu");
+  EXPECT_EQ(fetcher_.GetContent(Url("my%20folder/caf%C3%A9%20%231.html")), "menu");
+  EXPECT_EQ(Code(), 200);
+  // A query or fragment is not part of the file's name.
+  fetcher_.Reset();
+  EXPECT_EQ(fetcher_.GetContent(Url("my%20folder/caf%C3%A9%20%231.html?x=1#top")), "menu");
+}
+
+TEST_F(DiskFetcherTest, FolderWithSettingsListsEveryEntryAsFileUrls) {
+  dir_.Write("site/b page.html", "");
+  dir_.Write("site/a.css", "");
+  dir_.Write("site/sub/inner.html", "");
+  TkxWebSiteLinksFetcher_Options settings;
+  fetcher_.SetSettings(&settings);
+  for (const std::string& folder : {Url("site/"), Url("site")}) {
+    fetcher_.Reset();
+    const std::string& content = fetcher_.GetContent(folder);
+    EXPECT_EQ(Code(), 200);
+    EXPECT_TRUE(content.empty());
+    EXPECT_THAT(fetcher_.ExtraAddresses(),
+                ElementsAre(Url("site/a.css"), Url("site/b%20page.html"), Url("site/sub/")))
+        << folder;
+  }
+}
+
+TEST_F(DiskFetcherTest, FolderWithoutSettingsListsExistingIndexPagesInOrder) {
+  dir_.Write("site/other.html", "");
+  dir_.Write("site/index.php", "");
+  dir_.Write("site/home.htm", "");
+  dir_.Write("site/index.html/deep.html", "");  // a folder, not an index page
+  fetcher_.GetContent(Url("site/"));
+  EXPECT_THAT(fetcher_.ExtraAddresses(), ElementsAre(Url("site/home.htm"), Url("site/index.php")));
+}
+
+TEST_F(DiskFetcherTest, TextIsDecodedWithTheFilesExtension) {
+  const std::string raw = "\xEF\xBB\xBF<meta charset=iso-8859-1>caf\xC3\xA9";
+  dir_.Write("site/page.html", raw);
+  const std::string text = fetcher_.GetTextString(Url("site/page.html"));
+  EXPECT_EQ(text, "<meta charset=iso-8859-1>caf\xC3\xA9");
+  EXPECT_EQ(fetcher_.CharsetKind(), 2);
+  EXPECT_EQ(fetcher_.ContentStream(), raw);  // the raw bytes stay as they were
+}
+
+TEST_F(DiskFetcherTest, ResetForgetsTheRequestAndTrimsStreamsToTheReusableCapacity) {
+  dir_.Write("big.bin", std::string(3 * TkxWebPageContentFetcher::kStreamCapacity, 'x'));
+  dir_.Write("site/index.html", "");
+  fetcher_.GetText(Url("big.bin"));
+  ASSERT_EQ(fetcher_.ContentStream().size(), 3 * TkxWebPageContentFetcher::kStreamCapacity);
+  fetcher_.Reset();
+  EXPECT_TRUE(fetcher_.ContentStream().empty());
+  EXPECT_TRUE(fetcher_.TextStream().empty());
+  EXPECT_GE(fetcher_.ContentStream().capacity(), TkxWebPageContentFetcher::kStreamCapacity);
+  EXPECT_LT(fetcher_.ContentStream().capacity(), 2 * TkxWebPageContentFetcher::kStreamCapacity);
+  EXPECT_EQ(fetcher_.GetResponseCode(), kResponseIndexNoRequest);
+  EXPECT_EQ(fetcher_.GetContentLength(), 0);
+  EXPECT_EQ(fetcher_.GetLastModified(), 0);
+  EXPECT_EQ(fetcher_.GetHeaderKinds(), 1);
+  EXPECT_EQ(fetcher_.CharsetKind(), 0);
+  EXPECT_TRUE(fetcher_.Address().empty());
+
+  fetcher_.GetContent(Url("site/"));
+  ASSERT_FALSE(fetcher_.ExtraAddresses().empty());
+  fetcher_.Reset();
+  EXPECT_TRUE(fetcher_.ExtraAddresses().empty());
+}
+
+}  // namespace
+}  // namespace velmora
