@@ -1,0 +1,53 @@
+// AddFoundLink: the entry point through which the link extraction hands every
+// reference of a page to the session.
+
+#include "crawler/session/links_fetcher.h"
+#include "parsing/sgml_doc_utilities.h"
+#include "sitedata/uri_address.h"
+#include "sitedata/uri_info.h"
+
+namespace velmora {
+
+namespace {
+
+bool HasGuessedLinkCharacters(std::string_view text) {
+  return text.find_first_of("<>[]$^|") != std::string_view::npos || (!text.empty() && (text[0] == ',' || text[0] == '*'));
+}
+
+bool IsAbsoluteAddress(std::string_view text) { return UriIsWebAddress(text) || PathIsLocal(text); }
+
+bool BeginsWithSlash(std::string_view text) { return !text.empty() && (text[0] == '/' || text[0] == '\\'); }
+
+}  // namespace
+
+void TkxWebSiteLinksFetcher::AddFoundLink(std::string_view found, TkxRelationKind kind, bool decode_entities,
+                                          TkxThread_Worker* worker, TkxAnalyzeLinkItem& page) {
+  if (!page.AcceptAnyText && HasGuessedLinkCharacters(found)) return;
+  if (!page.AcceptRelative && !IsAbsoluteAddress(found) && !BeginsWithSlash(found)) return;
+  uint8_t charset;
+  uint32_t state;
+  {
+    TkxReadLock hold(RecordLock(page.Record));
+    charset = page.Record->CharsetCode;
+    state = page.Record->CrawlState;
+  }
+  if (kind == TkxRelationKind::Link && settings_.RobotsMetaObeyNoFollow && (state & kCrawlStateMetaNoFollow)) return;
+  std::string text = decode_entities ? TkxSgmlDocUtilities::DecodeEntities(found, charset) : std::string(found);
+  if (!page.BasePath.empty() && !IsAbsoluteAddress(text) && !BeginsWithSlash(text)) {
+    const char last = page.BasePath.back();
+    text = page.BasePath + (last == '/' || last == '\\' ? "" : "/") + text;
+  }
+  TkxUriScanDataController::Entry* entry = scan_data_->Acquire(page.Record);
+  {
+    TkxWriteLock hold(RecordLock(page.Record));
+    entry->Payload.InScan = true;
+    if (int32_t* counter = entry->Payload.CounterOf(kind)) ++*counter;
+  }
+  if (!QueueInitLink(TakeInitLinkItem(std::move(text), false, kind, page.Record), worker)) {
+    // Refused once the scan stops: the reference will never be settled.
+    TkxWriteLock hold(RecordLock(page.Record));
+    if (int32_t* counter = entry->Payload.CounterOf(kind); counter != nullptr && *counter > 0) --*counter;
+  }
+}
+
+}  // namespace velmora

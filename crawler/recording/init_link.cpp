@@ -1,0 +1,313 @@
+// InitLink: one found address becomes a record of the internal or external list,
+// requested once when needed, and pages go on to analysis.
+
+#include <chrono>
+#include <mutex>
+
+#include "crawler/fetch/fetcher_helper.h"
+#include "crawler/fetch/fetcher_selector.h"
+#include "crawler/fetch/request_with_retries.h"
+#include "crawler/recording/crawler_traps.h"
+#include "crawler/session/links_fetcher.h"
+#include "foundation/code_tables.h"
+#include "foundation/text_mode.h"
+#include "sitedata/uri_address.h"
+#include "sitedata/uri_info.h"
+#include "sitedata/uri_list.h"
+#include "sitedata/uri_relation_record.h"
+
+namespace velmora {
+
+namespace {
+
+// Request failures after which the content is not counted as downloaded.
+bool IsFailedTransfer(uint8_t code) {
+  switch (ResponseIndexToCode(code)) {
+    case -10: case -7: case -6: case -5: case -4: case -3:
+      return true;
+    default: {
+      const int http = ResponseIndexToCode(code);
+      return http >= 500 && http <= 505;
+    }
+  }
+}
+
+bool IsNonHttpFamily(std::string_view address) {
+  switch (TkxWebPageContentFetcherHelper::FamilyOf(address, TkxFetcherClass::None)) {
+    case TkxFetcherClass::EmailRoot:
+    case TkxFetcherClass::UsenetRoot:
+    case TkxFetcherClass::FtpRoot:
+    case TkxFetcherClass::TelnetRoot:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A date as days since 1899-12-30.
+double DateToDateTime(std::chrono::year_month_day date) {
+  using namespace std::chrono;
+  return static_cast<double>(sys_days(date).time_since_epoch().count()) + 25569.0;
+}
+
+std::vector<std::string> SplitHeaderLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Keeps the links map honest on every exit: an address entered and never published
+// (a dropped address, an exception) is published without a record, so the workers
+// waiting for it go on without recording a relation.
+class LinksMapGuard {
+ public:
+  LinksMapGuard(TkxLinksMapBufferController& map, TkxLinksMapBufferItem* item) : map_(map), item_(item) {}
+  ~LinksMapGuard() {
+    if (item_ != nullptr) map_.Publish(item_, nullptr);
+  }
+  void Publish(TkxUriInfo* record) {
+    if (item_ == nullptr) return;
+    map_.Publish(item_, record);
+    item_ = nullptr;
+  }
+
+ private:
+  TkxLinksMapBufferController& map_;
+  TkxLinksMapBufferItem* item_;
+};
+
+}  // namespace
+
+// The filter flags of an address (robots.txt block, do not output, do not analyse).
+struct TkxFilterFlags {
+  bool robots = false;
+  bool not_output = false;
+  bool not_analysed = false;
+};
+
+static TkxFilterFlags FilterFlagsOf(TkxLinkScope& scope, const TkxWebSiteLinksFetcher_Options& s,
+                                    const TkxCleanLinkData& clean, TkxRelationKind kind) {
+  TkxFilterFlags flags;
+  if (clean.Internal) {
+    flags.robots = scope.IsRobotsBlocked(clean);
+    flags.not_output = scope.IsOutputExcluded(clean) || !scope.IsWithinOutputLimits(clean.RelativePart) ||
+                       !scope.IsOutputAllowedByExtension(clean.RelativePart);
+    flags.not_analysed = scope.IsAnalysisExcluded(clean) || !scope.IsWithinAnalysisLimits(clean.RelativePart) ||
+                         !scope.IsAnalysisAllowedByExtension(clean.Address);
+  } else {
+    flags.not_output = !s.CollectWebsiteDataExAllCats;
+    flags.not_analysed = !(kind == TkxRelationKind::Source && !s.SaveFilesPath.empty());
+  }
+  return flags;
+}
+
+void TkxWebSiteLinksFetcher::InitLink(TkxUriInitLinkItem& item, TkxThread_Worker* worker) {
+  ScanLog(nullptr, &item, "InitLink:Begin");
+  TkxThreadCacheDataItem* cache = nullptr;
+  try {
+    cache = CacheItemOfCurrentThread();
+    item.Target = InitLinkRecord(item, worker);
+  } catch (const std::exception& error) {
+    ReportException(worker != nullptr ? static_cast<const void*>(worker) : this, error);
+  }
+  if (cache != nullptr) {
+    cache->Busy = TkxThreadBusy::Idle;
+    cache->Record = nullptr;
+  }
+  SettleReferrer(item);
+  ScanLog(item.Target, &item, "InitLink:End");
+}
+
+TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, TkxThread_Worker* worker) {
+  const TkxWebSiteLinksFetcher_Options& s = settings_;
+  const bool save_files = !s.SaveFilesPath.empty();
+  const bool is_source = item.Kind == TkxRelationKind::Source;
+
+  TkxCleanLinkData clean;
+  if (item.Referrer != nullptr) clean.Base = item.Referrer->GetFullAddress();
+  clean.Address = item.Address;
+  scope_.CleanLink(clean);
+
+  if (clean.Internal) {
+    if (s.IgnoreDynamicCircular && IsCrawlerTrap(clean.Base, clean.Address, clean.RelativePart)) return nullptr;
+    if (s.IgnorePathsCharsCount > 0 && clean.Address.size() > static_cast<size_t>(s.IgnorePathsCharsCount)) {
+      return nullptr;
+    }
+  }
+  if (clean.External && !(is_source && save_files) && !s.CollectWebsiteDataExAllCats) return nullptr;
+  const bool non_http = clean.Other && IsNonHttpFamily(clean.Address);
+  if (!clean.Internal && !clean.External && !non_http) return nullptr;  // no list files it
+  const bool external = !clean.Internal;
+
+  const TkxLinksMapBufferController::Ticket ticket = links_map_->Enter(clean.Key);
+  if (!ticket.Processing) {
+    TkxUriInfo* target = links_map_->WaitFor(ticket.Item);
+    if (target != nullptr) RecordLinkRelation(item, target, clean);
+    return target;
+  }
+  LinksMapGuard published(*links_map_, ticket.Item);
+
+  TkxUriList& list = external ? *external_list_ : *internal_list_;
+  TkxMultiReadExclusiveWrite_CounterLock& list_lock = external ? external_list_lock_ : internal_list_lock_;
+  TkxUriInfo* target;
+  {
+    TkxReadLock hold(list_lock);
+    target = list.PathIndex.FindRecord(clean.Key);
+  }
+  const bool is_new = target == nullptr;
+  if (!is_new) {
+    RecordLinkRelation(item, target, clean);
+    published.Publish(target);
+    if (!item.Update) return target;
+    bool reset;
+    {
+      TkxReadLock hold(RecordLock(target));
+      reset = (target->CrawlState & (kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished |
+                                     kCrawlStateAnalysisReferencesDone)) != 0;
+    }
+    if (reset) {
+      ClearReferences(target, external, &record_locks_);
+      TkxWriteLock hold(RecordLock(target));
+      target->CrawlState = target->CrawlState & ~(kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished |
+                                                  kCrawlStateAnalysisContentDone | kCrawlStateAnalysisReferencesDone);
+    }
+  }
+
+  // Request.
+  TkxThreadCacheDataItem* cache = CacheItemOfCurrentThread();
+  cache->Busy = TkxThreadBusy::InitLink;
+  cache->Record = target;
+  cache->ResetWatches();
+  TkxWebPageContentFetcher* fetcher = cache->Selector->GetFetcher(clean.Address, &s);
+  fetcher->Reset();
+  TkxFilterFlags flags = FilterFlagsOf(scope_, s, clean, item.Kind);
+  const bool blocked = (flags.robots && s.RobotsFileObey) || (flags.not_output && flags.not_analysed);
+  const bool wanted = clean.Internal || (clean.External && (s.VerifyExternalLinks || (is_source && save_files)));
+  TkxRequestResult result;
+  if (!blocked && wanted) {
+    result = RequestWithRetries(*this, {&cache->RequestWatch, &cache->AttemptWatch}, s, *fetcher, clean.Address,
+                                flags.not_analysed && !save_files);
+  } else {
+    fetcher->SetAddress(clean.Address);
+  }
+
+  bool moved = false;
+  if (!fetcher->Address().empty() && fetcher->Address() != clean.Address) {
+    clean.Address = fetcher->Address();
+    scope_.CleanLink(clean);
+    moved = true;
+  }
+
+  if (is_new) {
+    const bool with_extension = s.CollectWebsiteDataExAllRefs || s.StoreResponseHeadersText ||
+                                !s.SearchContentNames.empty();
+    target = list.CreateRecord(with_extension);
+    if (clean.Internal) {
+      target->SetPath(clean.RootPart, clean.RelativePart);
+    } else {
+      target->SetAddress(clean.Address, 1);
+    }
+  }
+
+  // What the response told.
+  const uint8_t code = fetcher->GetResponseCode();
+  const uint16_t kinds = fetcher->GetHeaderKinds();
+  const uint8_t content_kind = static_cast<uint8_t>(kinds & 0xFF);
+  double last_modified = fetcher->GetLastModified();
+  if (last_modified <= 0 && (clean.Internal || s.VerifyExternalLinks)) {
+    const std::chrono::year_month_day date = UriFindDate(clean.Address);
+    if (date.ok()) last_modified = DateToDateTime(date);
+  }
+  if (moved) {
+    const TkxFilterFlags again = FilterFlagsOf(scope_, s, clean, item.Kind);
+    flags.robots = flags.robots || again.robots;
+    flags.not_output = flags.not_output || again.not_output;
+    flags.not_analysed = flags.not_analysed || again.not_analysed;
+  }
+  if (clean.Internal && !ResponseIndexIsNoResponse(code)) {
+    flags.not_output = flags.not_output || !scope_.IsOutputAllowedByMime(content_kind);
+    flags.not_analysed = flags.not_analysed || !scope_.IsAnalysisAllowedByMime(content_kind);
+  }
+  std::string file_name = UriGetFileName(clean.Address);
+  if (!s.CaseSensitivePaths) LowerCaseInPlace(file_name);
+  const bool index_file = !file_name.empty() && std::find(s.DirIndexFileNames.begin(), s.DirIndexFileNames.end(),
+                                                          file_name) != s.DirIndexFileNames.end();
+  const std::string extension = LowerCase(UriGetExtension(clean.Address));
+  const bool page_like = scope_.IsAnalysisAllowedByExtension(clean.Address) ||
+                         (extension.size() > 1 && IsPageExtension(std::string_view(extension).substr(1)));
+  const std::string& redirect = fetcher->RedirectTarget();
+  {
+    TkxWriteLock hold(RecordLock(target));
+    uint32_t state = target->CrawlState;
+    if (non_http) state |= kCrawlStateNonHttp;
+    if (page_like) state |= kCrawlStatePageLike;
+    if (s.StoreResponseHeadersText && target->Extension != nullptr) {
+      target->Extension->SetHeadersText(fetcher->GetResponseHeaders());
+    }
+    target->ResponseCode = code;
+    target->ResponseTime = static_cast<int32_t>(cache->RequestWatch.LastElapsed());
+    target->SizeExpected = fetcher->GetContentLength();
+    target->MimeCode = content_kind;
+    target->CharsetCode = static_cast<uint8_t>(kinds >> 8);
+    target->LanguageCode = fetcher->LanguageKind();
+    target->LastModified = last_modified;
+    if (result.Content != nullptr) {
+      target->DownloadTime = target->ResponseTime;
+      if (!IsFailedTransfer(code)) state |= kCrawlStateSizeConfirmed;
+    }
+    if (!external) state |= kCrawlStateInternal;
+    if (!redirect.empty() && !ResponseIndexIsRedirect(code)) target->ResponseCode = ResponseCodeToIndex(301);
+    if (flags.robots) state |= kCrawlStateRobotsBlocked;
+    if (flags.not_output) state |= kCrawlStateNotOutput;
+    if (flags.not_analysed) state |= kCrawlStateNotAnalysed;
+    if (index_file) state |= kCrawlStateDirIndexFile;
+    target->CrawlState = state;
+  }
+  if (!redirect.empty()) {
+    TkxUriScanDataController::Entry* entry = scan_data_->Acquire(target);
+    {
+      TkxWriteLock hold(RecordLock(target));
+      entry->Payload.InScan = true;
+      entry->Payload.RefsQueued = true;
+      ++entry->Payload.Redirects;
+    }
+    QueueInitLink(TakeInitLinkItem(redirect, false, TkxRelationKind::Redirect, target), worker);
+  }
+
+  RecordLinkRelation(item, target, clean);
+  if (is_new) {
+    TkxWriteLock hold(list_lock);
+    list.Add(target);
+  }
+  published.Publish(target);
+
+  if (!external || (is_source && save_files)) {
+    {
+      TkxWriteLock hold(RecordLock(target));
+      target->CrawlState = target->CrawlState | kCrawlStateAnalysisRequired;
+    }
+    TkxAnalyzeLinkItem* analysis = TakeAnalyzeLinkItem(target, item.Referrer);
+    analysis->External = external;
+    if (result.Content != nullptr) {
+      analysis->Content.assign(*result.Content);
+      analysis->HasContent = true;
+    }
+    const std::string& headers = fetcher->GetResponseHeaders();
+    if (!headers.empty()) {
+      analysis->HeaderLines = SplitHeaderLines(headers);
+      analysis->HasHeaders = true;
+    }
+    QueueAnalyzeLink(analysis, worker);
+  }
+  return target;
+}
+
+}  // namespace velmora

@@ -1,0 +1,107 @@
+// AnalyzeLink as far as a crawl of folder trees needs it: the content is obtained, the
+// entries of a listed folder are queued, and the page is completed. The page analysis
+// (HTML, style sheets, scripts), saving and validation plug into the marked places.
+
+#include "crawler/fetch/fetcher_selector.h"
+#include "crawler/fetch/request_with_retries.h"
+#include "crawler/session/links_fetcher.h"
+#include "sitedata/uri_info.h"
+
+namespace velmora {
+
+namespace {
+
+// Response codes after which nothing can be analysed and the page stays open for a
+// later resume to retry.
+bool IsRetryableFailure(uint8_t code) {
+  switch (ResponseIndexToCode(code)) {
+    case -10: case -7: case -6: case -5: case -4: case -3: case -2: case -1:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Worker* worker) {
+  TkxUriInfo* record = item.Record;
+  ScanLog(record, nullptr, "AnalyzeLink:Begin");
+  const TkxWebSiteLinksFetcher_Options& s = settings_;
+  try {
+    uint32_t state;
+    uint8_t code;
+    {
+      TkxReadLock hold(RecordLock(record));
+      state = record->CrawlState;
+      code = record->ResponseCode;
+    }
+    const bool analysable =
+        !(state & kCrawlStateNotAnalysed) && !((state & kCrawlStateRobotsBlocked) && s.RobotsFileObey);
+    const bool analysed_as_content = analysable && !item.External;
+    const bool saved = !s.SaveFilesPath.empty();
+    const int http = ResponseIndexToCode(code);
+    bool finish_only = false;
+    bool skip = ResponseIndexIsRedirect(code);
+    if (!skip && !analysed_as_content && !saved) finish_only = true;
+    if (!skip && !finish_only && !item.Reanalyze) {
+      if (http >= 400 && !s.CrawlErrorPaths) {
+        skip = true;
+        finish_only = http < 500;
+      } else if (IsRetryableFailure(code)) {
+        skip = true;
+      }
+    }
+    if (finish_only) {
+      TkxWriteLock hold(RecordLock(record));
+      record->CrawlState = record->CrawlState | kCrawlStateAnalysisFinished;
+    }
+    if (!skip && !finish_only) {
+      // Obtain the content; a folder lists its entries as extra addresses.
+      TkxThreadCacheDataItem* cache = CacheItemOfCurrentThread();
+      cache->Busy = TkxThreadBusy::AnalyzeLink;
+      cache->Record = record;
+      const std::string address(record->GetFullAddress());
+      TkxWebPageContentFetcher* fetcher = cache->Selector->GetFetcher(address, &s);
+      item.Fetcher = fetcher;
+      if (!item.HasContent || fetcher->RootClass() == TkxFetcherClass::DiskRoot) {
+        fetcher->Reset();
+        WaitCrawlDelay();
+        cache->DownloadWatch.Start();
+        std::string& content = fetcher->GetContent(address);
+        cache->DownloadWatch.Elapsed();
+        item.Content.assign(content);
+        item.HasContent = true;
+        TkxWriteLock hold(RecordLock(record));
+        record->ResponseCode = fetcher->GetResponseCode();
+        record->MimeCode = static_cast<uint8_t>(fetcher->GetHeaderKinds() & 0xFF);
+        record->CharsetCode = static_cast<uint8_t>(fetcher->GetHeaderKinds() >> 8);
+        record->LanguageCode = fetcher->LanguageKind();
+      }
+      for (const std::string& listed : fetcher->ExtraAddresses()) {
+        QueueInitLink(TakeInitLinkItem(listed, false, TkxRelationKind::StartPath, record), worker);
+      }
+      // Saving of the content (saving task) goes here.
+      if (analysed_as_content) {
+        {
+          TkxWriteLock hold(RecordLock(record));
+          record->CrawlState = (record->CrawlState & ~(kCrawlStateMetaNoIndex | kCrawlStateMetaNoFollow)) |
+                               kCrawlStateAnalysisStarted;
+        }
+        // Page analysis (HTML, style sheets, scripts, Flash) and content search go here;
+        // it reports references through AddFoundLink. Online validation follows it.
+        CompleteAnalyzedPage(item);
+      } else {
+        TkxWriteLock hold(RecordLock(record));
+        record->CrawlState = record->CrawlState | kCrawlStateAnalysisFinished;
+      }
+      cache->Busy = TkxThreadBusy::Idle;
+      cache->Record = nullptr;
+    }
+  } catch (const std::exception& error) {
+    ReportException(worker != nullptr ? static_cast<const void*>(worker) : this, error);
+  }
+  ScanLog(record, nullptr, "AnalyzeLink:End");
+}
+
+}  // namespace velmora

@@ -1,0 +1,217 @@
+#pragma once
+
+// One crawl session: the settings of a scan, the two address lists it fills, the work
+// stacks and pools, the worker threads, and the driver that runs the scan from its
+// first request to its final clean-up.
+//
+// Use: create, SetOptions once, StartFetch once (it returns when the scan has ended),
+// then take the lists and free the session. StopFetch may be called from any thread at
+// any time; work already running finishes its current request, nothing new starts.
+// No call raises: failures of a step become response codes or OnException reports.
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "crawler/fetch/request_with_retries.h"
+#include "crawler/options/crawl_options.h"
+#include "crawler/options/crawl_state.h"
+#include "crawler/scope/link_scope.h"
+#include "crawler/workers/crawl_delay.h"
+#include "crawler/workers/thread_cache.h"
+#include "crawler/workers/work_controllers.h"
+#include "crawler/workers/work_items.h"
+#include "crawler/workers/work_signal.h"
+#include "foundation/critical_section.h"
+#include "foundation/read_write_lock.h"
+#include "foundation/stack_core.h"
+#include "foundation/thread_managers.h"
+
+namespace velmora {
+
+class TkxThread_Worker;
+class TkxUriContainerBox;
+class TkxUriList;
+
+// The nine progress counters, copied as one block.
+//   0 internal pages analysed             1 analysed pages that are not internal
+//   2 internal pages with every reference resolved
+//   3 internal addresses listed           5 external addresses listed
+//   4, 6, 7, 8 are not written by the session (the main window uses 6 and 8).
+using TkxFetchProgressCounters = std::array<int32_t, 9>;
+
+class TkxWebSiteLinksFetcher : public TkxRequestSession {
+ public:
+  using ProgressEvent = std::function<void(TkxWebSiteLinksFetcher* sender, const TkxFetchProgressCounters& counters)>;
+  using WaitEvent = std::function<void(TkxWebSiteLinksFetcher* sender)>;
+  using ProcessMessagesEvent = std::function<void()>;
+
+  TkxWebSiteLinksFetcher();
+  ~TkxWebSiteLinksFetcher() override;
+  TkxWebSiteLinksFetcher(const TkxWebSiteLinksFetcher&) = delete;
+  TkxWebSiteLinksFetcher& operator=(const TkxWebSiteLinksFetcher&) = delete;
+
+  // Keeps the record as given and a normalised working copy, sizes the work structures
+  // by MaxConnections and prepares the result lists. Once, before StartFetch.
+  void SetOptions(const TkxWebSiteLinksFetcher_Options& options);
+  // Runs the whole scan. With `pump_messages` the session calls ProcessMessages after
+  // each progress step (for a caller that runs it on its user-interface thread).
+  void StartFetch(bool pump_messages);
+  // Asks the scan to stop: the run state becomes -1 and nothing new starts.
+  void StopFetch();
+
+  // Called with a copy of the counters whenever they changed.
+  ProgressEvent OnProgress;
+  // When set, called in place of the driver's 500 ms wait.
+  WaitEvent OnWait;
+  // Lets the caller's user interface handle pending events (pump flag of StartFetch).
+  ProcessMessagesEvent ProcessMessages;
+
+  // Results: valid after StartFetch; the caller takes them over before freeing the
+  // session (Take... hands over ownership of the list and its records).
+  TkxUriList& InternalList() { return *internal_list_; }
+  TkxUriList& ExternalList() { return *external_list_; }
+  TkxUriContainerBox& Box() { return *box_; }
+  std::unique_ptr<TkxUriList> TakeInternalList();
+  std::unique_ptr<TkxUriList> TakeExternalList();
+
+  TkxFetchProgressCounters Counters();
+  const TkxWebSiteLinksFetcher_Options& Settings() const { return settings_; }
+  const TkxWebSiteLinksFetcher_Options& OptionsAsGiven() const { return options_; }
+  // The run state: MaxConnections after SetOptions, -1 once stopped.
+  int32_t RunState();
+  // Workers alive right now.
+  int32_t ActiveWorkers();
+
+  // --- used by the per-address steps, the workers and the link extraction ---
+
+  // Hands a reference found in a page to the session (see the recording steps).
+  void AddFoundLink(std::string_view text, TkxRelationKind kind, bool decode_entities,
+                    TkxThread_Worker* worker, TkxAnalyzeLinkItem& page);
+  // Queue an item, creating a worker when allowed; false (item released) once stopped.
+  bool QueueInitLink(TkxUriInitLinkItem* item, TkxThread_Worker* worker);
+  bool QueueAnalyzeLink(TkxAnalyzeLinkItem* item, TkxThread_Worker* worker);
+  TkxUriInitLinkItem* TakeInitLinkItem(std::string address, bool update, TkxRelationKind kind,
+                                       TkxUriInfo* referrer);
+  TkxAnalyzeLinkItem* TakeAnalyzeLinkItem(TkxUriInfo* record, TkxUriInfo* referrer);
+
+  // Worker management.
+  struct WorkerPermit {
+    bool Allowed = false;
+    TkxThread_Worker* NewWorker = nullptr;  // to be started once the item is queued
+  };
+  WorkerPermit AcquireWorker(TkxThread_Worker* caller);
+  bool StepInitLink(TkxThread_Worker* worker);
+  bool StepAnalyzeLink(TkxThread_Worker* worker);
+  void WorkerStarted(TkxThread_Worker* worker);
+  void WorkerEnded(TkxThread_Worker* worker);
+  TkxWorkSignal& Signal() { return signal_; }
+  // Keeps request starts CrawlDelayConnect ms apart over the whole session.
+  void WaitCrawlDelay() override { crawl_delay_.Wait(settings_.CrawlDelayConnect); }
+  bool StopRequested() override { return RunState() == -1; }
+
+  // The per-address steps.
+  void InitLink(TkxUriInitLinkItem& item, TkxThread_Worker* worker);
+  void AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Worker* worker);
+  // The end of an analysed page's analysis: completes it or leaves it open until its
+  // last reference has been through InitLink.
+  void CompleteAnalyzedPage(TkxAnalyzeLinkItem& item);
+
+  // The read/write lock of a record (striped by the record's identity).
+  TkxMultiReadExclusiveWrite_CounterLock& RecordLock(const TkxUriInfo* record) {
+    return record_locks_.LockFor(record);
+  }
+  // The cache item of the calling thread (created for the driver when it works alone).
+  TkxThreadCacheDataItem* CacheItemOfCurrentThread();
+  // The redirect map: the address of a redirecting page to the record it leads to.
+  TkxUriInfo* RedirectMapFind(std::string_view address);
+  // The scope of the scan: cleaning, classification and filters.
+  TkxLinkScope& Scope() { return scope_; }
+
+  void ScanLog(const TkxUriInfo* record, const TkxUriInitLinkItem* item, std::string_view text) const;
+  void ReportException(const void* sender, const std::exception& error) const;
+  void MarkChanged();
+  void NotifyProgress();
+
+ private:
+  friend class TkxThread_Worker;
+
+  // StartFetch phases.
+  void Prepare();
+  void ProbeRoot();
+  void ReadRobotsTxt();
+  void Login();
+  bool RequeuePreviousData(bool pump_messages);
+  void SeedStartPaths();
+  void RunSingleThread(bool pump_messages);
+  void RunWorkers(bool pump_messages);
+  void ScanDirectories();
+  void FinishFetch();
+  void ReleaseQueuedWork();
+  void PumpMessages(bool pump_messages) {
+    if (pump_messages && ProcessMessages) ProcessMessages();
+  }
+  // Takes one unit of work on the calling thread, in the order the settings ask for.
+  bool StepOnce(TkxThread_Worker* worker);
+  void SyncListCounters();
+
+  // SetOptions helpers.
+  void SizeWorkStructures(int32_t connections);
+  void PrepareResults();
+
+  // Recording helpers.
+  void RecordLinkRelation(TkxUriInitLinkItem& item, TkxUriInfo* target, const TkxCleanLinkData& clean);
+  void SettleReferrer(TkxUriInitLinkItem& item);
+  // Marks a page whose references are all through InitLink as finished.
+  void CompletePage(TkxUriInfo* page, void* scan_entry, bool settled_by_reference);
+  TkxUriInfo* InitLinkRecord(TkxUriInitLinkItem& item, TkxThread_Worker* worker);
+
+  TkxWebSiteLinksFetcher_Options options_;   // as given
+  TkxWebSiteLinksFetcher_Options settings_;  // the working copy every step reads
+
+  TkxCriticalSection counters_lock_;
+  TkxFetchProgressCounters counters_{};
+  bool changed_ = false;
+
+  TkxThreadManagerCounterLight limiter_;
+  TkxThreadManagerListLight slots_;
+  TkxThreadCacheDataList cache_list_;
+  std::unique_ptr<TkxThreadCacheDataItem> driver_cache_;  // MaxConnections 0, or the init phase
+  TkxReadWriteMaster record_locks_{0};
+  TkxWorkSignal signal_;
+
+  std::unique_ptr<TkxUriScanDataController> scan_data_;
+  std::unique_ptr<TkxAnalyzeLinkController> analyze_items_;
+  std::unique_ptr<TkxUriInitLinkController> init_items_;
+  std::unique_ptr<TkxLinksMapBufferController> links_map_;
+
+  TkxCriticalSection init_stack_lock_;
+  TkxStackCore init_stack_;
+  TkxCriticalSection analyze_stack_lock_;
+  TkxStackCore analyze_stack_;
+
+  TkxMultiReadExclusiveWrite_CounterLock redirect_map_lock_;
+  std::map<std::string, TkxUriInfo*, std::less<>> redirect_map_;
+
+  TkxLinkScope scope_;
+  TkxCrawlDelayGate crawl_delay_;
+
+  std::unique_ptr<TkxUriContainerBox> box_;
+  TkxMultiReadExclusiveWrite_CounterLock internal_list_lock_;
+  std::unique_ptr<TkxUriList> internal_list_;
+  TkxMultiReadExclusiveWrite_CounterLock external_list_lock_;
+  std::unique_ptr<TkxUriList> external_list_;
+
+  // Serialise folder creation and file writes of saved content.
+  TkxCriticalSection save_folders_lock_;
+  TkxCriticalSection save_files_lock_;
+
+  bool options_set_ = false;
+};
+
+}  // namespace velmora

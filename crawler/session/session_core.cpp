@@ -1,0 +1,109 @@
+// Creation, destruction, progress counters, stop, scan log and exception reports.
+
+#include <mutex>
+
+#include "crawler/session/links_fetcher.h"
+#include "sitedata/uri_container_box.h"
+#include "sitedata/uri_list.h"
+
+namespace velmora {
+
+namespace {
+
+// Pools start small; SetOptions sizes them by the number of connections.
+constexpr int32_t kInitialBuckets = 17;
+
+}  // namespace
+
+TkxWebSiteLinksFetcher::TkxWebSiteLinksFetcher()
+    : scan_data_(std::make_unique<TkxUriScanDataController>(kInitialBuckets)),
+      analyze_items_(std::make_unique<TkxAnalyzeLinkController>(kInitialBuckets)),
+      init_items_(std::make_unique<TkxUriInitLinkController>(kInitialBuckets)),
+      links_map_(std::make_unique<TkxLinksMapBufferController>(kInitialBuckets, signal_)),
+      box_(std::make_unique<TkxUriContainerBox>()),
+      internal_list_(std::make_unique<TkxUriList>()),
+      external_list_(std::make_unique<TkxUriList>()) {
+  settings_.Session = this;
+}
+
+TkxWebSiteLinksFetcher::~TkxWebSiteLinksFetcher() {
+  // Workers hold the session until they have lowered the active count; a session freed
+  // without StartFetch having run to its end first stops them and waits for that.
+  StopFetch();
+  while (ActiveWorkers() > 0) signal_.WaitFor(signal_.Generation(), std::chrono::milliseconds(50));
+  ReleaseQueuedWork();
+}
+
+void TkxWebSiteLinksFetcher::StopFetch() {
+  // The validation controllers are told to stop by the validation task's hook here.
+  {
+    std::lock_guard<TkxCriticalSection> hold(limiter_.Lock);
+    limiter_.Limit = -1;
+  }
+  signal_.Notify();
+}
+
+TkxFetchProgressCounters TkxWebSiteLinksFetcher::Counters() {
+  std::lock_guard<TkxCriticalSection> hold(counters_lock_);
+  return counters_;
+}
+
+void TkxWebSiteLinksFetcher::MarkChanged() {
+  std::lock_guard<TkxCriticalSection> hold(counters_lock_);
+  changed_ = true;
+}
+
+void TkxWebSiteLinksFetcher::NotifyProgress() {
+  TkxFetchProgressCounters copy;
+  {
+    std::lock_guard<TkxCriticalSection> hold(counters_lock_);
+    if (!changed_) return;
+    changed_ = false;
+    copy = counters_;
+  }
+  if (!OnProgress) return;
+  try {
+    OnProgress(this, copy);
+  } catch (const std::exception& error) {
+    ReportException(this, error);
+  }
+}
+
+void TkxWebSiteLinksFetcher::ScanLog(const TkxUriInfo* record, const TkxUriInitLinkItem* item,
+                                     std::string_view text) const {
+  if (!settings_.OnScanLog) return;
+  try {
+    settings_.OnScanLog(record, item, text);
+  } catch (...) {
+    // A scan log that cannot be written never stops the scan.
+  }
+}
+
+void TkxWebSiteLinksFetcher::ReportException(const void* sender, const std::exception& error) const {
+  if (!settings_.OnException) return;
+  try {
+    settings_.OnException(sender, error);
+  } catch (...) {
+    // The report itself failing must not end the step that caught the first error.
+  }
+}
+
+std::unique_ptr<TkxUriList> TkxWebSiteLinksFetcher::TakeInternalList() {
+  auto taken = std::move(internal_list_);
+  internal_list_ = std::make_unique<TkxUriList>();
+  return taken;
+}
+
+std::unique_ptr<TkxUriList> TkxWebSiteLinksFetcher::TakeExternalList() {
+  auto taken = std::move(external_list_);
+  external_list_ = std::make_unique<TkxUriList>();
+  return taken;
+}
+
+TkxUriInfo* TkxWebSiteLinksFetcher::RedirectMapFind(std::string_view address) {
+  TkxReadLock hold(redirect_map_lock_);
+  auto found = redirect_map_.find(address);
+  return found == redirect_map_.end() ? nullptr : found->second;
+}
+
+}  // namespace velmora

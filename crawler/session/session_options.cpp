@@ -1,0 +1,118 @@
+// SetOptions: the working copy of the settings, the sizes of the work structures and
+// the result lists.
+
+#include <ctime>
+#include <filesystem>
+#include <algorithm>
+#include <mutex>
+
+#include "crawler/scope/clean_link.h"
+#include "crawler/session/links_fetcher.h"
+#include "foundation/bucket_hash.h"
+#include "foundation/text_mode.h"
+#include "sitedata/uri_container_box.h"
+#include "sitedata/uri_list.h"
+#include "sitedata/uri_tree.h"
+
+namespace velmora {
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// Now as days since 1899-12-30 (the date-time form of the records and data files).
+double NowAsDateTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const double seconds_local = static_cast<double>(now) + static_cast<double>(local.tm_gmtoff);
+  return seconds_local / 86400.0 + 25569.0;
+}
+
+}  // namespace
+
+void TkxWebSiteLinksFetcher::SizeWorkStructures(int32_t n) {
+  if (n <= 0) {
+    driver_cache_.reset();
+    record_locks_.Resize(1);
+  } else {
+    cache_list_.SetCapacity(n);
+    const auto small = static_cast<int32_t>(SmallestPrimeNotBelow(static_cast<uint32_t>(16 * n)));
+    const auto large = static_cast<int32_t>(SmallestPrimeNotBelow(static_cast<uint32_t>(32 * n)));
+    record_locks_.Resize(small);
+    analyze_items_->Rebuild(small);
+    links_map_->Rebuild(small);
+    scan_data_->Rebuild(large);
+    init_items_->Rebuild(large);
+  }
+  {
+    std::lock_guard<TkxCriticalSection> hold(limiter_.Lock);
+    limiter_.Limit = n < 0 ? 0 : n;
+    limiter_.Active = 0;
+  }
+  std::lock_guard<TkxCriticalSection> hold(slots_.Lock);
+  slots_.Slots.assign(static_cast<size_t>(n < 0 ? 0 : n), nullptr);
+  slots_.LastUsed = 0;
+}
+
+void TkxWebSiteLinksFetcher::SetOptions(const TkxWebSiteLinksFetcher_Options& options) {
+  options_ = options;
+  settings_ = options;
+  options_.Session = this;
+  settings_.Session = this;
+  TkxWebSiteLinksFetcher_Options& s = settings_;
+
+  SizeWorkStructures(s.MaxConnections);
+  // The tag table of the page analysis is filled by that task's hook here.
+
+  if (s.SearchLinksFlashSWF && !FileExists(s.ExternalFlashTool)) s.SearchLinksFlashSWF = false;
+  if (s.WebsiteValidationEnable && !FileExists(s.TidyToolPath)) s.TidyToolPath.clear();
+
+  // Filter lists, path filters and their expressions; root aliases and start paths in
+  // their compared form, session variable names with their "=", index names lower-cased.
+  scope_.SetOptions(s);
+  if (s.RootAliases.empty()) s.RootAliases.emplace_back();
+  PrepareResults();
+  options_set_ = true;
+}
+
+void TkxWebSiteLinksFetcher::PrepareResults() {
+  const TkxWebSiteLinksFetcher_Options& s = settings_;
+  const bool resume_mode = s.ScanRefresh || s.ScanResume_ErrorFix || s.ScanResume;
+  if (resume_mode && s.PreviousData != nullptr) {
+    *box_ = *s.PreviousData;
+  } else {
+    box_->ImportanceScaleFactor = 0;
+  }
+  box_->LastScanUpdate = NowAsDateTime();
+
+  struct Target {
+    TkxUriList& list;
+    TkxUriTree* previous;
+    int compare_mode;
+    int capacity;
+  };
+  for (Target target : {Target{*internal_list_, s.PreviousInternalTree, 1, 250000},
+                        Target{*external_list_, s.PreviousExternalTree, 2, 1000}}) {
+    TkxUriList& list = target.list;
+    if (resume_mode && target.previous != nullptr) {
+      TreeToList(*target.previous, list);
+      target.previous->ReleaseOwnership(false);
+    } else {
+      list.PathIndex.Clear();
+    }
+    list.OwnsRecords = true;
+    list.PathsCaseSensitive = s.CaseSensitivePaths;
+    list.SharedStrings = s.StringsOptimizer;
+    list.DataExRefs = s.CollectWebsiteDataExAllRefs;
+    list.PathIndex.SetCapacity(std::max(list.PathIndex.Count(), target.capacity));
+    list.SetCompareMode(static_cast<uint8_t>(target.compare_mode));
+    list.SetSorted(true);
+    list.RootPath.clear();
+  }
+}
+
+}  // namespace velmora

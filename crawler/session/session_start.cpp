@@ -1,0 +1,357 @@
+// StartFetch: preparation, re-queueing of a previous scan, seeding and the driver loops.
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include "crawler/fetch/fetcher_selector.h"
+#include "crawler/fetch/request_with_retries.h"
+#include "crawler/robots/robots_txt.h"
+#include "crawler/scope/clean_link.h"
+#include "crawler/session/links_fetcher.h"
+#include "crawler/workers/worker_thread.h"
+#include "foundation/text_mode.h"
+#include "sitedata/uri_address.h"
+#include "sitedata/uri_info.h"
+#include "sitedata/uri_list.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr auto kDriverPoll = std::chrono::milliseconds(500);
+
+void RemoveDuplicatesKeepFirst(TkxStringArray& list) {
+  TkxStringArray kept;
+  kept.reserve(list.size());
+  for (std::string& entry : list) {
+    if (std::find(kept.begin(), kept.end(), entry) == kept.end()) kept.push_back(std::move(entry));
+  }
+  list = std::move(kept);
+}
+
+int32_t ListCount(TkxUriList& list, TkxMultiReadExclusiveWrite_CounterLock& lock) {
+  TkxReadLock hold(lock);
+  return list.PathIndex.Count();
+}
+
+}  // namespace
+
+void TkxWebSiteLinksFetcher::StartFetch(bool pump_messages) {
+  ScanLog(nullptr, nullptr, "StartFetch:InitBegin");
+  Prepare();
+  internal_list_->RootPath = settings_.RootAliases.front();
+  ScanLog(nullptr, nullptr, "StartFetch:InitDone");
+  PumpMessages(pump_messages);
+
+  const bool resume_mode = settings_.ScanRefresh || settings_.ScanResume_ErrorFix || settings_.ScanResume;
+  bool had_previous = false;
+  if (resume_mode) had_previous = RequeuePreviousData(pump_messages);
+  if (!resume_mode || !had_previous) SeedStartPaths();
+
+  if (settings_.MaxConnections <= 0) {
+    RunSingleThread(pump_messages);
+  } else {
+    RunWorkers(pump_messages);
+  }
+
+  ScanLog(nullptr, nullptr, "StartFetch:FinitBegin");
+  FinishFetch();
+  ScanLog(nullptr, nullptr, "StartFetch:PostFixDone");
+  {
+    const int32_t internal_count = ListCount(*internal_list_, internal_list_lock_);
+    const int32_t external_count = ListCount(*external_list_, external_list_lock_);
+    std::lock_guard<TkxCriticalSection> hold(counters_lock_);
+    counters_[3] = internal_count;
+    counters_[5] = external_count;
+    changed_ = true;
+  }
+  NotifyProgress();
+}
+
+void TkxWebSiteLinksFetcher::Prepare() {
+  // A failed step skips the ones after it; the scan goes on with the start paths.
+  try {
+    if (RunState() == -1) return;
+    ProbeRoot();
+    if (!settings_.IsDiskRoot()) ExpandRootAliases(settings_);
+    ReadRobotsTxt();
+    Login();
+  } catch (const std::exception& error) {
+    ReportException(this, error);
+  }
+}
+
+void TkxWebSiteLinksFetcher::ProbeRoot() {
+  if (settings_.IsDiskRoot()) return;
+  TkxCleanLinkData clean;
+  clean.Address = settings_.RootAliases.front();
+  CleanLink(clean, settings_);
+  TkxThreadCacheDataItem probe_cache(0);
+  TkxWebPageContentFetcher* fetcher = probe_cache.Selector->GetFetcher(clean.Address, &settings_);
+  if (fetcher == nullptr) return;
+  try {
+    fetcher->Reset();
+    RequestWithRetries(*this, {&probe_cache.RequestWatch, &probe_cache.AttemptWatch}, settings_, *fetcher,
+                       clean.Address, true);
+  } catch (const std::exception& error) {
+    ReportException(this, error);
+  }
+  std::string target = fetcher->RedirectTarget();
+  if (target.empty() || !settings_.FixURLsWithIncorrectRoot) return;
+  target = CanonicalAddress(target);
+  const std::string target_root = UriGetRoot(target, true, false, false);
+  const std::string root_root = UriGetRoot(settings_.RootAliases.front(), true, false, false);
+  TkxStringArray& aliases = settings_.RootAliases;
+  const bool root_only = UriIsSiteRoot(target);
+  if (LowerCase(target_root) != LowerCase(root_root)) {
+    aliases.insert(aliases.begin(), root_only ? target : UriGetRoot(target, true, true, true));
+  } else if (root_only) {
+    aliases.insert(aliases.begin(), target);
+  }
+  RemoveDuplicatesKeepFirst(aliases);
+  settings_.StartPaths.insert(settings_.StartPaths.begin(), target);
+  RemoveDuplicatesKeepFirst(settings_.StartPaths);
+}
+
+void TkxWebSiteLinksFetcher::ReadRobotsTxt() {
+  if (!settings_.RobotsFileHitTest && !settings_.RobotsFileObey && !settings_.RobotsFileObey_CrawlDelay) return;
+  try {
+    const TkxRobotsTxtLocations where = RobotsTxtLocations(settings_.RootAliases.front(), settings_.PathDelimiter);
+    TkxThreadCacheDataItem robots_cache(0);
+    TkxWebPageContentFetcher* fetcher = robots_cache.Selector->GetFetcher(where.first, &settings_);
+    if (fetcher == nullptr) return;
+    fetcher->SetTimeOutConnect(5000);
+    fetcher->SetTimeOutRead(10000);
+    fetcher->SetAllowRedirects(false);
+    const uint8_t ok = ResponseCodeToIndex(200);
+    auto fetch = [&](const std::string& address, std::string& text) {
+      fetcher->Reset();
+      try {
+        text = fetcher->GetTextString(address);
+      } catch (const std::exception&) {
+        return false;
+      }
+      return fetcher->GetResponseCode() == ok;
+    };
+    std::string text;
+    std::string_view prefix;
+    if (!fetch(where.first, text)) {
+      if (where.site_top.empty() || !fetch(where.site_top, text)) return;
+      prefix = where.subdirectory_prefix;
+    }
+    if (text.empty()) return;
+    ApplyRobotsTxt(text, prefix, settings_);
+    scope_.BuildRobotsExpression();
+  } catch (const std::exception&) {
+    // robots.txt never stops a scan: it then runs without rules.
+  }
+}
+
+void TkxWebSiteLinksFetcher::Login() {
+  if (!settings_.AllowCookies || settings_.LoginPath.empty()) return;
+  // The form is posted through the web engine; its cookies land in the session's store.
+  TkxThreadCacheDataItem* cache = CacheItemOfCurrentThread();
+  TkxWebPageContentFetcher* fetcher = cache->Selector->GetFetcher(settings_.LoginPath, &settings_);
+  if (fetcher == nullptr) return;
+  fetcher->Reset();
+  fetcher->PostContent(settings_.LoginPath, settings_.LoginFieldsValues, false);
+}
+
+bool TkxWebSiteLinksFetcher::RequeuePreviousData(bool pump_messages) {
+  ScanLog(nullptr, nullptr, "StartFetch:RefreshBegin");
+  std::vector<TkxUriInfo*> snapshot;
+  {
+    TkxReadLock hold(internal_list_lock_);
+    TkxUriList& list = *internal_list_;
+    snapshot.reserve(static_cast<size_t>(list.PathIndex.Count()));
+    for (int32_t i = 0; i < list.PathIndex.Count(); ++i) snapshot.push_back(list.Record(i));
+  }
+  {
+    const int32_t external_count = ListCount(*external_list_, external_list_lock_);
+    std::lock_guard<TkxCriticalSection> hold(counters_lock_);
+    counters_[3] = static_cast<int32_t>(snapshot.size());
+    counters_[5] = external_count;
+    changed_ = true;
+  }
+  const TkxWebSiteLinksFetcher_Options& s = settings_;
+  const bool resume = s.ScanResume || s.ScanResume_ErrorFix;
+  for (TkxUriInfo* record : snapshot) {
+    TkxWriteLock hold(RecordLock(record));
+    record->CrawlState = record->CrawlState | kCrawlStateInternal;
+  }
+  if (resume) {
+    int32_t analysed = 0;
+    int32_t references = 0;
+    int32_t recrawled = 0;
+    for (TkxUriInfo* record : snapshot) {
+      uint32_t state;
+      {
+        TkxReadLock hold(RecordLock(record));
+        state = record->CrawlState;
+      }
+      if (!HasCrawlState(state, kCrawlStateInternal | kCrawlStateAnalysisRequired | kCrawlStateAnalysisFinished)) {
+        continue;
+      }
+      if (s.ScanRefresh) {
+        if (state & kCrawlStateAnalysisContentDone) ++recrawled;
+      } else {
+        if (state & kCrawlStateAnalysisContentDone) ++analysed;
+        if (state & kCrawlStateAnalysisReferencesDone) ++references;
+      }
+    }
+    std::lock_guard<TkxCriticalSection> hold(counters_lock_);
+    counters_[1] += recrawled;
+    counters_[0] += analysed;
+    counters_[2] += references;
+  }
+  int32_t done = 0;
+  for (TkxUriInfo* record : snapshot) {
+    if (RunState() == -1) break;
+    uint32_t state;
+    uint8_t code;
+    {
+      TkxReadLock hold(RecordLock(record));
+      state = record->CrawlState;
+      code = record->ResponseCode;
+    }
+    const bool qualifies = s.ScanRefresh || (resume && (state & kCrawlStateAnalysisRequired) &&
+                                             !(state & kCrawlStateAnalysisFinished));
+    if (qualifies) {
+      bool queued;
+      if (ResponseIndexIsRedirect(code)) {
+        TkxUriInitLinkItem* item =
+            TakeInitLinkItem(std::string(record->GetFullAddress()), true, TkxRelationKind::StartPath, nullptr);
+        queued = QueueInitLink(item, nullptr);
+      } else {
+        TkxAnalyzeLinkItem* item = TakeAnalyzeLinkItem(record, nullptr);
+        item->Reanalyze = true;
+        queued = QueueAnalyzeLink(item, nullptr);
+      }
+      if (!queued) break;
+    }
+    ++done;
+    const int32_t every = RunState();
+    if (done == 1 || every <= 0 || done % every == 0) {
+      NotifyProgress();
+      PumpMessages(pump_messages);
+    }
+  }
+  ScanLog(nullptr, nullptr, "StartFetch:RefreshDone");
+  return !snapshot.empty();
+}
+
+void TkxWebSiteLinksFetcher::SeedStartPaths() {
+  ScanLog(nullptr, nullptr, "StartFetch:InitLinksBegin");
+  for (const std::string& path : settings_.StartPaths) {
+    TkxUriInitLinkItem* item = TakeInitLinkItem(path, false, TkxRelationKind::StartPath, nullptr);
+    if (!QueueInitLink(item, nullptr)) break;
+  }
+  ScanLog(nullptr, nullptr, "StartFetch:InitLinksDone");
+}
+
+void TkxWebSiteLinksFetcher::SyncListCounters() {
+  const int32_t internal_count = ListCount(*internal_list_, internal_list_lock_);
+  const int32_t external_count =
+      settings_.CollectWebsiteDataExAllCats ? ListCount(*external_list_, external_list_lock_) : 0;
+  std::lock_guard<TkxCriticalSection> hold(counters_lock_);
+  if (counters_[3] != internal_count) {
+    counters_[3] = internal_count;
+    changed_ = true;
+  }
+  if (settings_.CollectWebsiteDataExAllCats && counters_[5] != external_count) {
+    counters_[5] = external_count;
+    changed_ = true;
+  }
+}
+
+void TkxWebSiteLinksFetcher::RunSingleThread(bool pump_messages) {
+  while (RunState() != -1) {
+    if (!StepOnce(nullptr)) break;
+    SyncListCounters();
+    NotifyProgress();
+    PumpMessages(pump_messages);
+  }
+}
+
+void TkxWebSiteLinksFetcher::RunWorkers(bool pump_messages) {
+  int32_t last_swept = -1;
+  for (;;) {
+    const uint64_t seen = signal_.Generation();
+    int32_t active;
+    int32_t run_state;
+    {
+      std::lock_guard<TkxCriticalSection> hold(limiter_.Lock);
+      active = limiter_.Active;
+      run_state = limiter_.Limit;
+    }
+    if (active == 0) {
+      bool work_left;
+      {
+        std::lock_guard<TkxCriticalSection> hold(init_stack_lock_);
+        work_left = !init_stack_.IsEmpty();
+      }
+      if (!work_left) {
+        std::lock_guard<TkxCriticalSection> hold(analyze_stack_lock_);
+        work_left = !analyze_stack_.IsEmpty();
+      }
+      if (work_left && run_state != -1) {
+        // The last worker ended for idleness just as an item was queued: start one
+        // for it instead of ending the scan with work on the stack.
+        const WorkerPermit permit = AcquireWorker(nullptr);
+        if (permit.NewWorker != nullptr) permit.NewWorker->Start();
+        continue;
+      }
+      const int32_t size = ListCount(*internal_list_, internal_list_lock_);
+      if (run_state == -1 || !settings_.SearchLinksEvenNoRefs || size == last_swept) break;
+      ScanDirectories();
+      last_swept = size;
+    }
+    if (OnWait) {
+      OnWait(this);
+    } else {
+      signal_.WaitFor(seen, kDriverPoll);
+    }
+    SyncListCounters();
+    NotifyProgress();
+    PumpMessages(pump_messages);
+  }
+}
+
+void TkxWebSiteLinksFetcher::ScanDirectories() {
+  std::vector<std::string> directories;
+  std::string root;
+  {
+    TkxReadLock hold(internal_list_lock_);
+    TkxUriList& list = *internal_list_;
+    root = list.RootPath;
+    const char delimiter = settings_.PathDelimiter.empty() ? '/' : settings_.PathDelimiter.front();
+    for (int32_t i = 0; i < list.PathIndex.Count(); ++i) {
+      const std::string_view relative = list.Record(i)->GetPathRelative();
+      for (size_t at = relative.find(delimiter); at != std::string_view::npos;
+           at = relative.find(delimiter, at + 1)) {
+        directories.emplace_back(relative.substr(0, at + 1));
+      }
+    }
+  }
+  std::sort(directories.begin(), directories.end());
+  directories.erase(std::unique(directories.begin(), directories.end()), directories.end());
+  for (auto it = directories.rbegin(); it != directories.rend(); ++it) {
+    TkxUriInfo* known;
+    {
+      TkxReadLock hold(internal_list_lock_);
+      known = internal_list_->PathIndex.FindRecord(*it);
+    }
+    bool request = known == nullptr;
+    if (known != nullptr) {
+      TkxReadLock hold(RecordLock(known));
+      request = known->ResponseCode == kResponseIndexVirtual;
+    }
+    if (!request) continue;
+    TkxUriInitLinkItem* item = TakeInitLinkItem(root + *it, known != nullptr, TkxRelationKind::StartPath, nullptr);
+    if (!QueueInitLink(item, nullptr)) break;
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,127 @@
+#pragma once
+
+// The keyed pools of a scan. Each has a prime number of buckets with one lock per
+// bucket; entries are reused, never freed during a scan.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "crawler/workers/work_items.h"
+#include "crawler/workers/work_signal.h"
+#include "foundation/bucket_hash.h"
+#include "foundation/critical_section.h"
+#include "foundation/data_controller.h"
+
+namespace velmora {
+
+// Scan data per referring page, keyed by the page's record.
+using TkxUriScanDataController = TkxThreadSafeDataController<TkxUriScanData>;
+
+// Analysis items, keyed by the record to analyse.
+class TkxAnalyzeLinkController : public TkxThreadSafeDataController<TkxAnalyzeLinkItem> {
+ public:
+  using TkxThreadSafeDataController<TkxAnalyzeLinkItem>::TkxThreadSafeDataController;
+  // Binds an entry to the record and returns its item, pointing back at the entry.
+  TkxAnalyzeLinkItem* AcquireItem(const TkxUriInfo* record);
+  void ReleaseItem(TkxAnalyzeLinkItem* item) { Release(static_cast<Entry*>(item->Entry)); }
+};
+
+// Chains of pooled items behind one lock per bucket, the bucket chosen by the string
+// hash of a text. Items are created on demand and freed with the chains.
+template <class TItem>
+class TkxStringBucketChains {
+ public:
+  explicit TkxStringBucketChains(int32_t bucket_count) { Rebuild(bucket_count); }
+  TkxStringBucketChains(const TkxStringBucketChains&) = delete;
+  TkxStringBucketChains& operator=(const TkxStringBucketChains&) = delete;
+  ~TkxStringBucketChains() { Clear(); }
+
+  // Only while no item is in use.
+  void Rebuild(int32_t bucket_count) {
+    Clear();
+    const auto count = static_cast<size_t>(bucket_count < 1 ? 1 : bucket_count);
+    heads_.assign(count, nullptr);
+    locks_.reserve(count);
+    for (size_t i = 0; i < count; ++i) locks_.push_back(std::make_unique<TkxCriticalSection>());
+  }
+  int32_t BucketCount() const { return static_cast<int32_t>(heads_.size()); }
+
+ protected:
+  uint32_t BucketOf(std::string_view text) const { return StringHash(text, static_cast<uint32_t>(heads_.size())); }
+  // A new item at the head of a bucket's chain; call under that bucket's lock.
+  TItem* AddItem(uint32_t bucket) {
+    auto* item = new TItem;
+    item->Lock = locks_[bucket].get();
+    item->Next = heads_[bucket];
+    heads_[bucket] = item;
+    return item;
+  }
+
+  std::vector<TItem*> heads_;
+  std::vector<std::unique_ptr<TkxCriticalSection>> locks_;
+
+ private:
+  void Clear() {
+    for (TItem* head : heads_) {
+      while (head != nullptr) {
+        TItem* next = head->Next;
+        delete head;
+        head = next;
+      }
+    }
+    heads_.clear();
+    locks_.clear();
+  }
+};
+
+// Init-link items, spread over the buckets by the string hash of their address. Items
+// of one bucket serve any text: the text only spreads the load.
+class TkxUriInitLinkController : public TkxStringBucketChains<TkxUriInitLinkItem> {
+ public:
+  using TkxStringBucketChains::TkxStringBucketChains;
+
+  // An item marked in use (its fields are the caller's to fill).
+  TkxUriInitLinkItem* Take(std::string_view address);
+  // Clears the item's in-use flag under its bucket lock.
+  static void Release(TkxUriInitLinkItem* item);
+  // Items currently in use (a diagnostic walk over every bucket).
+  int32_t InUseCount();
+};
+
+// One entry of the links map.
+struct TkxLinksMapBufferItem {
+  std::string Key;  // empty: free
+  int32_t RefCount = 0;  // workers holding the entry
+  TkxUriInfo* Result = nullptr;
+  bool Ready = false;
+  TkxCriticalSection* Lock = nullptr;
+  TkxLinksMapBufferItem* Next = nullptr;
+};
+
+// Addresses being processed right now, keyed by the key of their clean data: the
+// first worker to enter a key processes the address, later ones wait for its record.
+class TkxLinksMapBufferController : public TkxStringBucketChains<TkxLinksMapBufferItem> {
+ public:
+  TkxLinksMapBufferController(int32_t bucket_count, TkxWorkSignal& signal)
+      : TkxStringBucketChains(bucket_count), signal_(signal) {}
+
+  struct Ticket {
+    TkxLinksMapBufferItem* Item = nullptr;
+    bool Processing = false;  // this caller processes the address and must Publish
+  };
+  Ticket Enter(std::string_view key);
+  // For a caller that found the key already entered: waits (in 250 ms steps, ended
+  // early by a publication) until the processing worker publishes, then returns its
+  // record (nullptr when the address was dropped) and leaves the entry.
+  TkxUriInfo* WaitFor(TkxLinksMapBufferItem* item);
+  // By the processing worker: hands the record (or nullptr) to the waiting workers and
+  // leaves the entry; the entry becomes free when nobody waits.
+  void Publish(TkxLinksMapBufferItem* item, TkxUriInfo* result);
+
+ private:
+  TkxWorkSignal& signal_;
+};
+
+}  // namespace velmora

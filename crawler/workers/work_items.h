@@ -1,0 +1,97 @@
+#pragma once
+
+// The units of work of a scan and the per-page bookkeeping that tells when every
+// reference of a page has been through InitLink.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "crawler/options/crawl_state.h"
+#include "foundation/critical_section.h"
+
+namespace velmora {
+
+class TkxUriInfo;
+class TkxWebPageContentFetcher;
+
+// Scan data of a referring page: kept while the page's references wait for InitLink.
+struct TkxUriScanData {
+  bool InScan = false;      // the counters below are kept
+  bool RefsQueued = false;  // every reference has been handed on
+  int32_t Links = 0;        // references of each kind still waiting for InitLink
+  int32_t Sources = 0;
+  int32_t Redirects = 0;
+
+  // The waiting counter of a relation kind, or nullptr for kind 1 (nothing counted).
+  int32_t* CounterOf(TkxRelationKind kind) {
+    switch (kind) {
+      case TkxRelationKind::Link: return &Links;
+      case TkxRelationKind::Source: return &Sources;
+      case TkxRelationKind::Redirect: return &Redirects;
+      default: return nullptr;
+    }
+  }
+  bool AllSettled() const { return Links == 0 && Sources == 0 && Redirects == 0; }
+};
+
+// One address for InitLink. Items live in the init-link pool and are reused; InUse and
+// Next belong to the pool and change only under *Lock.
+class TkxUriInitLinkItem {
+ public:
+  std::string Address;
+  bool Update = false;  // the address is known and must be requested again
+  TkxRelationKind Kind = TkxRelationKind::StartPath;
+  TkxUriInfo* Referrer = nullptr;  // none for start paths
+  TkxUriInfo* Target = nullptr;    // found or created
+  bool InUse = false;
+  TkxCriticalSection* Lock = nullptr;
+  TkxUriInitLinkItem* Next = nullptr;
+
+  // Fills the item for a new use (the pool fields stay).
+  void Fill(std::string address, bool update, TkxRelationKind kind, TkxUriInfo* referrer) {
+    Address = std::move(address);
+    Update = update;
+    Kind = kind;
+    Referrer = referrer;
+    Target = nullptr;
+  }
+};
+
+// One recorded address for AnalyzeLink. Lives as the payload of an analysis pool entry;
+// Entry points back at that entry so the item can be released.
+struct TkxAnalyzeLinkItem {
+  void* Entry = nullptr;
+  TkxUriInfo* Record = nullptr;
+  TkxUriInfo* Referrer = nullptr;
+  std::string Content;  // downloaded content; its storage is kept for reuse
+  bool HasContent = false;
+  std::vector<std::string> HeaderLines;
+  bool HasHeaders = false;
+  bool Reanalyze = false;  // analyse even where the response code would skip it
+  bool External = false;
+  bool AcceptRelative = true;  // cleared by the link search for guessed links
+  bool AcceptAnyText = true;
+  TkxWebPageContentFetcher* Fetcher = nullptr;
+  std::string BasePath;  // put in front of relative texts instead of the page's folder
+  int32_t Counter = 0;
+
+  void Reset() {
+    Record = nullptr;
+    Referrer = nullptr;
+    Content.clear();
+    HasContent = false;
+    HeaderLines.clear();
+    HasHeaders = false;
+    Reanalyze = false;
+    External = false;
+    AcceptRelative = true;
+    AcceptAnyText = true;
+    Fetcher = nullptr;
+    BasePath.clear();
+    Counter = 0;
+  }
+};
+
+}  // namespace velmora

@@ -1,0 +1,203 @@
+// The session's side of the workers: permission to queue work, worker creation and
+// end, the two stacks and the per-thread cache items.
+
+#include <unistd.h>
+
+#include <mutex>
+#include <new>
+
+#include "crawler/session/links_fetcher.h"
+#include "crawler/workers/worker_thread.h"
+
+namespace velmora {
+
+namespace {
+
+int32_t CurrentThreadId() { return static_cast<int32_t>(gettid()); }
+
+}  // namespace
+
+int32_t TkxWebSiteLinksFetcher::RunState() {
+  std::lock_guard<TkxCriticalSection> hold(limiter_.Lock);
+  return limiter_.Limit;
+}
+
+int32_t TkxWebSiteLinksFetcher::ActiveWorkers() {
+  std::lock_guard<TkxCriticalSection> hold(limiter_.Lock);
+  return limiter_.Active;
+}
+
+TkxWebSiteLinksFetcher::WorkerPermit TkxWebSiteLinksFetcher::AcquireWorker(TkxThread_Worker* caller) {
+  int32_t limit;
+  bool create = false;
+  {
+    std::lock_guard<TkxCriticalSection> hold(limiter_.Lock);
+    limit = limiter_.Limit;
+    if (limit == -1) return {};
+    if (limit == 0) return {true, nullptr};  // the driver thread does the work
+    if (limiter_.Active < limit) {
+      ++limiter_.Active;
+      create = true;
+    }
+  }
+  if (create) {
+    TkxThread_Worker* worker = nullptr;
+    try {
+      worker = new TkxThread_Worker(this);
+    } catch (const std::exception& error) {
+      ReportException(this, error);
+    }
+    if (worker != nullptr) {
+      std::lock_guard<TkxCriticalSection> hold(slots_.Lock);
+      const auto n = static_cast<int32_t>(slots_.Slots.size());
+      for (int32_t step = 1; step <= n; ++step) {
+        const int32_t slot = (slots_.LastUsed + step) % n;
+        if (slots_.Slots[slot] == nullptr) {
+          slots_.Slots[slot] = worker;
+          slots_.LastUsed = slot;
+          return {true, worker};
+        }
+      }
+    }
+    // No worker after all: give the count back. The item is refused.
+    delete worker;
+    std::lock_guard<TkxCriticalSection> hold(limiter_.Lock);
+    --limiter_.Active;
+    return {};
+  }
+  // Limit reached: allowed while a worker is alive to take the item.
+  {
+    std::lock_guard<TkxCriticalSection> hold(slots_.Lock);
+    const auto n = static_cast<int32_t>(slots_.Slots.size());
+    for (int32_t step = 1; step <= n; ++step) {
+      const int32_t slot = (slots_.LastUsed + step) % n;
+      if (slots_.Slots[slot] != nullptr) {
+        slots_.LastUsed = slot;
+        return {true, nullptr};
+      }
+    }
+  }
+  return {caller != nullptr, nullptr};
+}
+
+void TkxWebSiteLinksFetcher::WorkerStarted(TkxThread_Worker* /*worker*/) {
+  try {
+    cache_list_.Add(std::make_unique<TkxThreadCacheDataItem>(CurrentThreadId()));
+  } catch (const std::exception& error) {
+    ReportException(this, error);
+  }
+}
+
+void TkxWebSiteLinksFetcher::WorkerEnded(TkxThread_Worker* worker) {
+  cache_list_.Remove(CurrentThreadId());
+  {
+    std::lock_guard<TkxCriticalSection> hold(slots_.Lock);
+    for (TkxThread*& slot : slots_.Slots) {
+      if (slot == worker) slot = nullptr;
+    }
+  }
+  // Last touch of the session by this worker: once the count is lowered the driver may
+  // end the scan and free the session.
+  std::lock_guard<TkxCriticalSection> hold(limiter_.Lock);
+  --limiter_.Active;
+  signal_.Notify();
+}
+
+TkxThreadCacheDataItem* TkxWebSiteLinksFetcher::CacheItemOfCurrentThread() {
+  if (TkxThreadCacheDataItem* item = cache_list_.Find(CurrentThreadId())) return item;
+  // The driver thread (no workers, or the init phase) has an item of its own.
+  if (!driver_cache_) driver_cache_ = std::make_unique<TkxThreadCacheDataItem>(CurrentThreadId());
+  return driver_cache_.get();
+}
+
+TkxUriInitLinkItem* TkxWebSiteLinksFetcher::TakeInitLinkItem(std::string address, bool update,
+                                                             TkxRelationKind kind, TkxUriInfo* referrer) {
+  TkxUriInitLinkItem* item = init_items_->Take(address);
+  item->Fill(std::move(address), update, kind, referrer);
+  return item;
+}
+
+TkxAnalyzeLinkItem* TkxWebSiteLinksFetcher::TakeAnalyzeLinkItem(TkxUriInfo* record, TkxUriInfo* referrer) {
+  TkxAnalyzeLinkItem* item = analyze_items_->AcquireItem(record);
+  item->Record = record;
+  item->Referrer = referrer;
+  return item;
+}
+
+bool TkxWebSiteLinksFetcher::QueueInitLink(TkxUriInitLinkItem* item, TkxThread_Worker* worker) {
+  const WorkerPermit permit = AcquireWorker(worker);
+  if (!permit.Allowed) {
+    TkxUriInitLinkController::Release(item);
+    return false;
+  }
+  {
+    std::lock_guard<TkxCriticalSection> hold(init_stack_lock_);
+    init_stack_.Push(item);
+  }
+  if (permit.NewWorker != nullptr) permit.NewWorker->Start();
+  signal_.Notify();
+  return true;
+}
+
+bool TkxWebSiteLinksFetcher::QueueAnalyzeLink(TkxAnalyzeLinkItem* item, TkxThread_Worker* worker) {
+  const WorkerPermit permit = AcquireWorker(worker);
+  if (!permit.Allowed) {
+    analyze_items_->ReleaseItem(item);
+    return false;
+  }
+  {
+    std::lock_guard<TkxCriticalSection> hold(analyze_stack_lock_);
+    analyze_stack_.Push(item);
+  }
+  if (permit.NewWorker != nullptr) permit.NewWorker->Start();
+  signal_.Notify();
+  return true;
+}
+
+bool TkxWebSiteLinksFetcher::StepInitLink(TkxThread_Worker* worker) {
+  TkxUriInitLinkItem* item;
+  {
+    std::lock_guard<TkxCriticalSection> hold(init_stack_lock_);
+    item = static_cast<TkxUriInitLinkItem*>(init_stack_.Pop());
+  }
+  if (item == nullptr) return false;
+  try {
+    InitLink(*item, worker);
+  } catch (const std::exception& error) {
+    ReportException(worker != nullptr ? static_cast<const void*>(worker) : this, error);
+  }
+  TkxUriInitLinkController::Release(item);
+  return true;
+}
+
+bool TkxWebSiteLinksFetcher::StepAnalyzeLink(TkxThread_Worker* worker) {
+  TkxAnalyzeLinkItem* item;
+  {
+    std::lock_guard<TkxCriticalSection> hold(analyze_stack_lock_);
+    item = static_cast<TkxAnalyzeLinkItem*>(analyze_stack_.Pop());
+  }
+  if (item == nullptr) return false;
+  try {
+    AnalyzeLink(*item, worker);
+  } catch (const std::exception& error) {
+    ReportException(worker != nullptr ? static_cast<const void*>(worker) : this, error);
+  }
+  analyze_items_->ReleaseItem(item);
+  return true;
+}
+
+bool TkxWebSiteLinksFetcher::StepOnce(TkxThread_Worker* worker) {
+  if (settings_.ConnectUseGetNoHead) return StepAnalyzeLink(worker) || StepInitLink(worker);
+  return StepInitLink(worker) || StepAnalyzeLink(worker);
+}
+
+void TkxWebSiteLinksFetcher::ReleaseQueuedWork() {
+  {
+    std::lock_guard<TkxCriticalSection> hold(init_stack_lock_);
+    while (void* item = init_stack_.Pop()) TkxUriInitLinkController::Release(static_cast<TkxUriInitLinkItem*>(item));
+  }
+  std::lock_guard<TkxCriticalSection> hold(analyze_stack_lock_);
+  while (void* item = analyze_stack_.Pop()) analyze_items_->ReleaseItem(static_cast<TkxAnalyzeLinkItem*>(item));
+}
+
+}  // namespace velmora
