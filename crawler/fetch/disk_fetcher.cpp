@@ -81,6 +81,7 @@ void TkxWebPageContentFetcher_DiskPaths____Core::Probe(const std::string& addres
 
 std::string& TkxWebPageContentFetcher_DiskPaths____Core::GetContent(const std::string& address) {
   FContentStream.clear();
+  FExtraAddresses.clear();
   std::string path;
   if (Request(address, &path)) {
     ReadFile(path);
@@ -137,7 +138,7 @@ void TkxWebPageContentFetcher_DiskPaths____Core::ListFolder(const std::string& p
   std::vector<std::string> entries;
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string entry = UriPercentEncode(it->path().filename().string(), 1);
+    std::string entry = FileUrlEncode(it->path().filename().string());
     std::error_code kind_error;
     if (it->is_directory(kind_error)) entry.push_back('/');
     entries.push_back(std::move(entry));

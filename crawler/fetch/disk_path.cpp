@@ -8,6 +8,12 @@ namespace {
 
 constexpr std::string_view kFileScheme = "file://";
 
+// Characters a file URL keeps as they are (those the request encoding keeps).
+bool KeptInFileUrl(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("-._~!$()*+,/:;[]").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
 }  // namespace
 
 bool IsFileUrl(std::string_view address) {
@@ -35,8 +41,23 @@ std::optional<std::string> DiskAddressToPath(std::string_view address) {
   return path;
 }
 
-std::string PathToFileUrl(std::string_view path) {
-  return std::string(kFileScheme) + UriPercentEncode(path, 1);
+std::string FileUrlEncode(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(path.size());
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (KeptInFileUrl(c)) {
+      encoded.push_back(ch);
+    } else {
+      encoded.push_back('%');
+      encoded.push_back(kHex[c >> 4]);
+      encoded.push_back(kHex[c & 15]);
+    }
+  }
+  return encoded;
 }
+
+std::string PathToFileUrl(std::string_view path) { return std::string(kFileScheme) + FileUrlEncode(path); }
 
 }  // namespace velmora

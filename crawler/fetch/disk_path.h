@@ -15,7 +15,10 @@ std::string_view DiskPathWithoutQuery(std::string_view address);
 // percent-decoded, or an absolute path as it is. Windows forms (UNC paths, drive
 // letters), which cannot exist here, and relative paths name none.
 std::optional<std::string> DiskAddressToPath(std::string_view address);
-// "file://" + the percent-encoded path.
+// Percent-encodes a path byte by byte, without converting it: file names are bytes, and
+// decoding gives back exactly those bytes (a name that is not valid UTF-8 included).
+std::string FileUrlEncode(std::string_view path);
+// "file://" + the encoded path.
 std::string PathToFileUrl(std::string_view path);
 
 }  // namespace velmora

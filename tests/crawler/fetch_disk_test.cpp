@@ -85,6 +85,7 @@ TEST_F(DiskFetcherTest, FolderWithSettingsListsEveryEntryAsFileUrls) {
   dir_.Write("site/b page.html", "");
   dir_.Write("site/a.css", "");
   dir_.Write("site/sub/inner.html", "");
+  dir_.Write("site/caf\xE9.txt", "latin-1 name");  // not valid UTF-8
   TkxWebSiteLinksFetcher_Options settings;
   fetcher_.SetSettings(&settings);
   for (const std::string& folder : {Url("site/"), Url("site")}) {
@@ -93,9 +94,15 @@ TEST_F(DiskFetcherTest, FolderWithSettingsListsEveryEntryAsFileUrls) {
     EXPECT_EQ(Code(), 200);
     EXPECT_TRUE(content.empty());
     EXPECT_THAT(fetcher_.ExtraAddresses(),
-                ElementsAre(Url("site/a.css"), Url("site/b%20page.html"), Url("site/sub/")))
+                ElementsAre(Url("site/a.css"), Url("site/b%20page.html"), Url("site/caf%E9.txt"), Url("site/sub/")))
         << folder;
   }
+  // Every listed address leads back to its entry.
+  fetcher_.Reset();
+  EXPECT_EQ(fetcher_.GetContent(Url("site/caf%E9.txt")), "latin-1 name");
+  fetcher_.Reset();
+  fetcher_.GetContent(Url("site/sub/"));
+  EXPECT_THAT(fetcher_.ExtraAddresses(), ElementsAre(Url("site/sub/inner.html")));
 }
 
 TEST_F(DiskFetcherTest, FolderWithoutSettingsListsExistingIndexPagesInOrder) {
