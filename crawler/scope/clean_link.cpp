@@ -64,17 +64,22 @@ void ResolveDotSegments(std::string& address, char delimiter) {
   address = address.substr(0, root) + UriResolveDotSegments(path, delimiter) + address.substr(end);
 }
 
-// The first root alias the (lower-cased unless case sensitive) address lies under, or
+// The first root alias the address (compared lower-cased unless case sensitive) lies under, or
 // nullptr. An alias that does not end with "/" must be followed by the end of the address
 // or a "/", "?" or "#", so "http://host" never claims "http://host.example.org/".
 const std::string* MatchRootAlias(std::string_view address, const TkxWebSiteLinksFetcher_Options& options) {
-  std::string lowered;
-  if (!options.CaseSensitivePaths) {
-    lowered = LowerCase(address);
-    address = lowered;
-  }
+  const bool fold = !options.CaseSensitivePaths;
+  auto begins_with = [&](const std::string& alias) {
+    if (address.size() < alias.size()) return false;
+    if (!fold) return address.starts_with(alias);
+    // The aliases are lower-cased already; lower-casing keeps every byte offset.
+    for (std::size_t i = 0; i < alias.size(); ++i) {
+      if (LowerChar(address[i]) != alias[i]) return false;
+    }
+    return true;
+  };
   for (const std::string& alias : options.RootAliases) {
-    if (alias.empty() || !address.starts_with(alias)) continue;
+    if (alias.empty() || !begins_with(alias)) continue;
     const char last = alias.back();
     if (last == '/' || last == '\\' || address.size() == alias.size()) return &alias;
     const char next = address[alias.size()];

@@ -5,19 +5,12 @@
 #include <cstdlib>
 
 #include "crawler/scope/scope_filters.h"
+#include "tests/crawler/scope_test_options.h"
 
 namespace velmora {
 namespace {
 
-TkxWebSiteLinksFetcher_Options WebOptions(std::string root = "http://example.com/") {
-  TkxWebSiteLinksFetcher_Options options;
-  options.ScannerEngine = TkxScannerEngine::HttpSocket;
-  options.RootPathKind = 3;
-  options.RootAliases = {std::move(root)};
-  options.ListDepthLevelPaths = -1;
-  options.ScanDepthLevelPaths = -1;
-  return options;
-}
+using test::WebScopeOptions;
 
 TkxCleanLinkData Clean(const TkxWebSiteLinksFetcher_Options& options, std::string address, std::string base = "") {
   TkxCleanLinkData data;
@@ -28,7 +21,7 @@ TkxCleanLinkData Clean(const TkxWebSiteLinksFetcher_Options& options, std::strin
 }
 
 TEST(ExpandRootAliasesTest, WwwAndProtocolVariantsOfATwoPartHost) {
-  auto options = WebOptions("HTTP://Example.com/");
+  auto options = WebScopeOptions("HTTP://Example.com/");
   options.FixURLsWithIncorrectWWW = true;
   options.FixURLsWithIncorrectProtocol = true;
   PrepareScopeOptions(options);
@@ -63,7 +56,7 @@ TEST(ExpandRootAliasesTest, VariantsByHostShapeAndPort) {
       {"http://example.com:8080/", false, true, {"http://example.com:8080/", "http://example.com:8080"}},
   };
   for (const auto& c : cases) {
-    auto options = WebOptions(c.root);
+    auto options = WebScopeOptions(c.root);
     options.FixURLsWithIncorrectWWW = c.www;
     options.FixURLsWithDefPortDefined = c.port;
     ExpandRootAliases(options);
@@ -81,7 +74,7 @@ TEST(ExpandRootAliasesTest, DiskRootsKeepTheirSingleAlias) {
 }
 
 TEST(CleanLinkTest, ResolvesAgainstTheReferringPage) {
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   options.CutoutLinksPageRelativePartInternal = true;
   options.CutoutLinksPageRelativePartExternal = true;
   PrepareScopeOptions(options);
@@ -117,7 +110,7 @@ TEST(CleanLinkTest, ResolvesAgainstTheReferringPage) {
 }
 
 TEST(CleanLinkTest, OtherSchemesAreNeitherInternalNorExternal) {
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   PrepareScopeOptions(options);
   for (const char* link : {"mailto:someone@example.com", "news:comp.lang", "ftp://example.com/file"}) {
     const auto data = Clean(options, link, "http://example.com/");
@@ -130,7 +123,7 @@ TEST(CleanLinkTest, OtherSchemesAreNeitherInternalNorExternal) {
 }
 
 TEST(CleanLinkTest, SessionVariablesAreCutFromInternalLinks) {
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   options.CutoutLinksPageSessionVarsPartInternal = true;
   options.CutoutLinksPageSessionVarsPartInternalVars = {"PHPSESSID", "sid"};
   PrepareScopeOptions(options);
@@ -152,7 +145,7 @@ TEST(CleanLinkTest, SessionVariablesAreCutFromInternalLinks) {
 }
 
 TEST(CleanLinkTest, RelativePartFoldsCaseOnlyBeforeQueryOrFragment) {
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   PrepareScopeOptions(options);
   EXPECT_EQ(Clean(options, "Dir/Page.HTM?Q=A").RelativePart, "dir/page.htm?Q=A");
   EXPECT_EQ(Clean(options, "Dir/Page.HTM#Top?Q").RelativePart, "dir/page.htm#Top?Q");
@@ -162,7 +155,7 @@ TEST(CleanLinkTest, RelativePartFoldsCaseOnlyBeforeQueryOrFragment) {
 }
 
 TEST(CleanLinkTest, SlashAndBackslashFixes) {
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   options.CorrectLinksMultiSlashInternal = true;
   options.CorrectLinksBackSlashInternal = true;
   PrepareScopeOptions(options);
@@ -192,7 +185,7 @@ TEST(CleanLinkTest, FragmentsAreCutPerOption) {
       {true, true, "http://example.com/p.htm", "http://other.org/p.htm"},
   };
   for (const auto& c : cases) {
-    auto options = WebOptions();
+    auto options = WebScopeOptions();
     options.CutoutLinksPageRelativePartInternal = c.internal_option;
     options.CutoutLinksPageRelativePartExternal = c.external_option;
     PrepareScopeOptions(options);
@@ -200,14 +193,14 @@ TEST(CleanLinkTest, FragmentsAreCutPerOption) {
     EXPECT_EQ(Clean(options, "http://other.org/p.htm#a").Address, c.external_result);
   }
   // A fragment-only link points into its own page; the page's own fragment never carries over.
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   PrepareScopeOptions(options);
   EXPECT_EQ(Clean(options, "#b", "http://example.com/p.htm#a").Address, "http://example.com/p.htm#b");
   EXPECT_EQ(Clean(options, "q.htm", "http://example.com/d/p.htm#a").Address, "http://example.com/d/q.htm");
 }
 
 TEST(CleanLinkTest, EncodesPathAndQueryWhenAsked) {
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   options.FixURLsEnsureUrlEncodingPath = true;
   options.FixURLsEnsureUrlEncodingQuery = true;
   PrepareScopeOptions(options);
@@ -216,7 +209,7 @@ TEST(CleanLinkTest, EncodesPathAndQueryWhenAsked) {
 }
 
 TEST(CleanLinkTest, OutputLimitsAreComputedForInternalLinks) {
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   options.OutputPaths = {"Docs/"};
   options.ListDepthLevelPaths = 2;
   PrepareScopeOptions(options);

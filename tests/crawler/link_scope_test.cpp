@@ -4,26 +4,13 @@
 
 #include "crawler/scope/scope_filters.h"
 #include "foundation/code_tables.h"
+#include "tests/crawler/scope_test_options.h"
 
 namespace velmora {
 namespace {
 
-TkxWebSiteLinksFetcher_Options WebOptions() {
-  TkxWebSiteLinksFetcher_Options options;
-  options.ScannerEngine = TkxScannerEngine::HttpSocket;
-  options.RootPathKind = 3;
-  options.RootAliases = {"http://example.com/"};
-  options.ListDepthLevelPaths = -1;
-  options.ScanDepthLevelPaths = -1;
-  return options;
-}
-
-TkxCleanLinkData Internal(std::string relative) {
-  TkxCleanLinkData data;
-  data.Internal = true;
-  data.RelativePart = std::move(relative);
-  return data;
-}
+using test::LinkWithRelativePart;
+using test::WebScopeOptions;
 
 TEST(PathFilterSetupTest, ProjectEntriesSplitByTheirMarks) {
   TkxStringArray text, paths, sub_paths, expressions;
@@ -35,7 +22,7 @@ TEST(PathFilterSetupTest, ProjectEntriesSplitByTheirMarks) {
 }
 
 TEST(PathFilterSetupTest, CaseFoldingStopsAtQueryAndFragment) {
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   options.IgnorePathsText = {"TMP?X"};
   options.IgnorePathsPaths = {"Admin/?Q=A"};
   options.OutputPaths = {"Docs/#Top"};
@@ -52,7 +39,7 @@ TEST(PathFilterSetupTest, CaseFoldingStopsAtQueryAndFragment) {
   EXPECT_EQ(options.RootAliases, TkxStringArray{"http://example.com/"});
   EXPECT_EQ(options.StartPaths, TkxStringArray{"http://example.com/Start.htm"});
 
-  auto sensitive = WebOptions();
+  auto sensitive = WebScopeOptions();
   sensitive.CaseSensitivePaths = true;
   sensitive.IgnorePathsPaths = {"Admin/"};
   sensitive.RootAliases.clear();
@@ -64,7 +51,7 @@ TEST(PathFilterSetupTest, CaseFoldingStopsAtQueryAndFragment) {
 }
 
 TEST(LinkScopeTest, ExclusionListsAndJoinedExpression) {
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   SplitPathFilterEntries({":", "Secret", ":Admin/", ":docs/*", "::\\.BAK$", "::^old/"}, options.ListPathFiltersText,
                          options.ListPathFiltersPaths, options.ListPathFiltersSubPaths, options.ListPathFiltersRegex);
   TkxLinkScope scope;
@@ -77,35 +64,32 @@ TEST(LinkScopeTest, ExclusionListsAndJoinedExpression) {
       {"admin", false},   {"docs/a.htm", true},    {"docs/", false},        {"file.bak", true},
       {"file.bak2", false}, {"old/a.htm", true}, {"x/old/a.htm", false},  {"page.htm", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(scope.IsOutputExcluded(Internal(c.relative)), c.excluded) << c.relative;
+  for (const auto& c : cases) EXPECT_EQ(scope.IsOutputExcluded(LinkWithRelativePart(c.relative)), c.excluded) << c.relative;
 
-  TkxCleanLinkData external = Internal("admin/x.htm");
-  external.Internal = false;
-  external.External = true;
-  EXPECT_FALSE(scope.IsOutputExcluded(external));
+  EXPECT_FALSE(scope.IsOutputExcluded(LinkWithRelativePart("admin/x.htm", false)));
   // The analysis exclusions are a separate set.
-  EXPECT_FALSE(scope.IsAnalysisExcluded(Internal("admin/x.htm")));
+  EXPECT_FALSE(scope.IsAnalysisExcluded(LinkWithRelativePart("admin/x.htm")));
 }
 
 TEST(LinkScopeTest, CaseSensitivePathsMakeExpressionsCaseSensitive) {
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   options.CaseSensitivePaths = true;
   options.IgnorePathsRegex = {"\\.BAK$"};
   TkxLinkScope scope;
   scope.SetOptions(options);
-  EXPECT_TRUE(scope.IsAnalysisExcluded(Internal("a.BAK")));
-  EXPECT_FALSE(scope.IsAnalysisExcluded(Internal("a.bak")));
+  EXPECT_TRUE(scope.IsAnalysisExcluded(LinkWithRelativePart("a.BAK")));
+  EXPECT_FALSE(scope.IsAnalysisExcluded(LinkWithRelativePart("a.bak")));
 }
 
 TEST(LinkScopeTest, BrokenExpressionIsReportedOnceAndMatchesNothing) {
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   options.IgnorePathsRegex = {"(unclosed"};
   int reports = 0;
   options.OnException = [&reports](const void*, const std::exception&) { ++reports; };
   TkxLinkScope scope;
   scope.SetOptions(options);
-  EXPECT_FALSE(scope.IsAnalysisExcluded(Internal("unclosed")));
-  EXPECT_FALSE(scope.IsAnalysisExcluded(Internal("(unclosed")));
+  EXPECT_FALSE(scope.IsAnalysisExcluded(LinkWithRelativePart("unclosed")));
+  EXPECT_FALSE(scope.IsAnalysisExcluded(LinkWithRelativePart("(unclosed")));
   EXPECT_EQ(reports, 1);
 }
 
@@ -121,7 +105,7 @@ TEST(LinkScopeTest, DepthAndLimitToPaths) {
   for (const auto& c : cases) {
     EXPECT_EQ(IsWithinLimits(c.relative, {}, c.depth, "/"), c.within) << c.relative << " depth " << c.depth;
   }
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   options.AllowPaths = {"Shop/", "blog/"};
   options.ScanDepthLevelPaths = 2;
   TkxLinkScope scope;
@@ -149,7 +133,7 @@ TEST(LinkScopeTest, ExtensionFilters) {
     EXPECT_EQ(TkxLinkScope::IsExtensionInList(c.address, c.list, c.case_sensitive), c.in_list) << c.address;
   }
 
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   options.ScanPathExts = {".htm", ".HTML"};
   options.ListPathExts = {".htm", ".png"};
   options.SearchLinksJavascript = true;
@@ -172,7 +156,7 @@ TEST(LinkScopeTest, MimeFilters) {
   ASSERT_GT(png, 1);
   ASSERT_EQ(flash, 24);
 
-  auto options = WebOptions();
+  auto options = WebScopeOptions();
   options.ScanPathMimes = {"text/html"};
   options.ListPathMimes = {"image/png"};
   TkxLinkScope scope;
@@ -185,7 +169,7 @@ TEST(LinkScopeTest, MimeFilters) {
   EXPECT_TRUE(scope.IsOutputAllowedByMime(png));
   EXPECT_FALSE(scope.IsOutputAllowedByMime(html));
 
-  auto disk = WebOptions();
+  auto disk = WebScopeOptions();
   disk.ScannerEngine = TkxScannerEngine::Disk;
   disk.SearchLinksFlashSWF = true;
   disk.ScanPathMimes = {"text/html"};

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "crawler/scope/link_scope.h"
+#include "tests/crawler/scope_test_options.h"
 
 namespace velmora {
 namespace {
 
 TkxWebSiteLinksFetcher_Options RobotsOptions() {
-  TkxWebSiteLinksFetcher_Options options;
-  options.ScannerEngine = TkxScannerEngine::HttpSocket;
-  options.RootAliases = {"http://example.com/"};
+  auto options = test::WebScopeOptions();
   options.RobotsFileObey = true;
   options.RobotsFileObey_CrawlDelay = true;
   options.ProductName = "Velmora";
@@ -18,12 +17,7 @@ TkxWebSiteLinksFetcher_Options RobotsOptions() {
   return options;
 }
 
-TkxCleanLinkData Internal(std::string relative) {
-  TkxCleanLinkData data;
-  data.Internal = true;
-  data.RelativePart = std::move(relative);
-  return data;
-}
+using test::LinkWithRelativePart;
 
 TEST(RobotsTxtTest, OnlyGroupsForThisCrawlerApply) {
   auto options = RobotsOptions();
@@ -111,12 +105,9 @@ TEST(RobotsTxtTest, WildcardRulesBecomeExpressions) {
       {"docs/a.PDF", true},       {"cgi-bin/run?id=$", true}, {"cgi-bin/run?id=5", false},  // "$" is literal
       {"plain/x.htm", true},      {"docs/a.htm", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(scope.IsRobotsBlocked(Internal(c.relative)), c.blocked) << c.relative;
+  for (const auto& c : cases) EXPECT_EQ(scope.IsRobotsBlocked(LinkWithRelativePart(c.relative)), c.blocked) << c.relative;
 
-  TkxCleanLinkData external = Internal("plain/x.htm");
-  external.Internal = false;
-  external.External = true;
-  EXPECT_FALSE(scope.IsRobotsBlocked(external));
+  EXPECT_FALSE(scope.IsRobotsBlocked(LinkWithRelativePart("plain/x.htm", false)));
 }
 
 TEST(RobotsTxtTest, RulesAreReadOnlyWhenObeyed) {

@@ -1,0 +1,1 @@
+velmora_bench(scope velmora_crawler)
