@@ -1,0 +1,1 @@
+velmora_bench(fetch_text velmora_crawler)
