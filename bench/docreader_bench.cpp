@@ -18,6 +18,7 @@
 
 #include "foundation/text_mode.h"
 #include "parsing/sgml_doc_reader.h"
+#include "parsing/sgml_doc_utilities.h"
 #include "parsing/symbol_table.h"
 
 namespace {
@@ -112,6 +113,18 @@ void BM_DocReaderLinks(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * Pages().bytes);
 }
 BENCHMARK(BM_DocReaderLinks)->Unit(benchmark::kMillisecond);
+
+// Reference decoding over whole pages (the crawler decodes attribute values and texts).
+void BM_DecodeEntities(benchmark::State& state) {
+  if (!NeedCorpus(state)) return;
+  for (auto _ : state) {
+    for (const std::string& page : Pages().pages) {
+      benchmark::DoNotOptimize(velmora::TkxSgmlDocUtilities::DecodeEntities(page, 2).size());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * Pages().bytes);
+}
+BENCHMARK(BM_DecodeEntities)->Unit(benchmark::kMillisecond);
 
 void BM_Gumbo(benchmark::State& state) {
   if (!NeedCorpus(state)) return;

@@ -1,0 +1,1 @@
+velmora_bench(regex velmora_parsing)
