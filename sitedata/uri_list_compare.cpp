@@ -1,6 +1,8 @@
 #include "sitedata/uri_list_compare.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 
@@ -9,25 +11,38 @@
 namespace velmora {
 namespace {
 
+// Character classes for the one-pass scan of a path.
+constexpr uint8_t kSeparator = 1;
+constexpr uint8_t kQueryStart = 2;
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+  std::array<uint8_t, 256> classes{};
+  classes['/'] = kSeparator;
+  classes['\\'] = kSeparator;
+  for (const unsigned char c : {'&', '?', '#', '@'}) classes[c] = kQueryStart;
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
 // A path seen through the working-copy rules without copying it: backslashes read as
 // "/", and from the first query-like character on every separator reads as "&".
 class StructureView {
  public:
   explicit StructureView(std::string_view text) : text_(text) {
-    query_ = text.find_first_of("&?#@");
-    if (query_ == std::string_view::npos) query_ = text.size();
-    last_slash_ = 0;
-    for (std::size_t i = query_; i > 0; --i) {
-      if (text[i - 1] == '/' || text[i - 1] == '\\') {
-        last_slash_ = i;
-        break;
-      }
+    // Sorting a large index runs this twice per comparison: one pass, no allocation.
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const uint8_t cls = kClasses[static_cast<unsigned char>(text[i])];
+      if (cls == kQueryStart) break;
+      if (cls == kSeparator) last_slash_ = i + 1;
     }
+    query_ = i;
   }
 
   std::size_t size() const { return text_.size(); }
   // 1-based position of the last separator, 0 when there is none.
   std::size_t last_slash() const { return last_slash_; }
+  char Raw(std::size_t i) const { return text_[i]; }
 
   char Folded(std::size_t i) const {
     const char c = text_[i];
@@ -37,13 +52,16 @@ class StructureView {
 
  private:
   std::string_view text_;
-  std::size_t query_;
-  std::size_t last_slash_;
+  std::size_t query_ = 0;
+  std::size_t last_slash_ = 0;
 };
 
 // Compares characters [from, to) of both views without regard to case.
 int CompareRange(const StructureView& a, const StructureView& b, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
+    // Equal bytes that are not separators are equal however they fold.
+    const char ra = a.Raw(i);
+    if (ra == b.Raw(i) && kClasses[static_cast<unsigned char>(ra)] != kSeparator) continue;
     const auto x = static_cast<unsigned char>(a.Folded(i));
     const auto y = static_cast<unsigned char>(b.Folded(i));
     if (x != y) return x < y ? -1 : 1;

@@ -1,0 +1,1 @@
+velmora_bench(uri_records velmora_sitedata)
