@@ -37,17 +37,20 @@ void TkxWebSiteLinksFetcher::AddFoundLink(std::string_view found, TkxRelationKin
     const char last = page.BasePath.back();
     text = page.BasePath + (last == '/' || last == '\\' ? "" : "/") + text;
   }
-  TkxUriScanDataController::Entry* entry = scan_data_->Acquire(page.Record);
+  QueuePageReference(page.Record, std::move(text), kind, worker);
+}
+
+bool TkxWebSiteLinksFetcher::QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind,
+                                                TkxThread_Worker* worker) {
+  TkxUriScanDataController::Entry* entry = scan_data_->Acquire(page);
   {
-    TkxWriteLock hold(RecordLock(page.Record));
+    TkxWriteLock hold(RecordLock(page));
     entry->Payload.InScan = true;
-    if (int32_t* counter = entry->Payload.CounterOf(kind)) ++*counter;
+    ++*entry->Payload.CounterOf(kind);
   }
-  if (!QueueInitLink(TakeInitLinkItem(std::move(text), false, kind, page.Record), worker)) {
-    // Refused once the scan stops: the reference will never be settled.
-    TkxWriteLock hold(RecordLock(page.Record));
-    if (int32_t* counter = entry->Payload.CounterOf(kind); counter != nullptr && *counter > 0) --*counter;
-  }
+  // A reference refused because the scan stops stays counted: the page is then never
+  // completed, so a resumed scan analyses it again and finds the reference.
+  return QueueInitLink(TakeInitLinkItem(std::move(address), false, kind, page), worker);
 }
 
 }  // namespace velmora

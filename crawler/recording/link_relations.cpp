@@ -27,9 +27,7 @@ void TkxWebSiteLinksFetcher::RecordLinkRelation(TkxUriInitLinkItem& item, TkxUri
 }
 
 void TkxWebSiteLinksFetcher::SettleReferrer(TkxUriInitLinkItem& item) {
-  // Start paths, swept directories and folder listing entries count nothing on the
-  // page that listed them; their pages complete through their counted references.
-  if (item.Referrer == nullptr || item.Kind == TkxRelationKind::StartPath) return;
+  if (item.Referrer == nullptr) return;
   TkxUriInfo* page = item.Referrer;
   bool target_redirects = false;
   if (item.Target != nullptr) {

@@ -6,6 +6,7 @@
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/session/links_fetcher.h"
 #include "sitedata/uri_info.h"
+#include "sitedata/uri_relation_record.h"
 
 namespace velmora {
 
@@ -79,13 +80,22 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
         record->LanguageCode = fetcher->LanguageKind();
       }
       for (const std::string& listed : fetcher->ExtraAddresses()) {
-        QueueInitLink(TakeInitLinkItem(listed, false, TkxRelationKind::StartPath, record), worker);
+        QueuePageReference(record, listed, TkxRelationKind::StartPath, worker);
       }
       // Saving of the content (saving task) goes here.
-      if (analysed_as_content) {
+      const bool error_fix_only = s.ScanResume_ErrorFix && !s.ScanResume;
+      if (analysed_as_content && !error_fix_only) {
+        constexpr uint32_t kAnalysed = kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished |
+                                       kCrawlStateAnalysisContentDone | kCrawlStateAnalysisReferencesDone;
+        bool analysed_before;
+        {
+          TkxReadLock hold(RecordLock(record));
+          analysed_before = (record->CrawlState & kAnalysed) != 0;
+        }
+        if (analysed_before) ClearReferences(record, item.External, &record_locks_);
         {
           TkxWriteLock hold(RecordLock(record));
-          record->CrawlState = (record->CrawlState & ~(kCrawlStateMetaNoIndex | kCrawlStateMetaNoFollow)) |
+          record->CrawlState = (record->CrawlState & ~(kAnalysed | kCrawlStateMetaNoIndex | kCrawlStateMetaNoFollow)) |
                                kCrawlStateAnalysisStarted;
         }
         // Page analysis (HTML, style sheets, scripts, Flash) and content search go here;

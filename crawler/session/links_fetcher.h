@@ -81,6 +81,8 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   std::unique_ptr<TkxUriList> TakeExternalList();
 
   TkxFetchProgressCounters Counters();
+  // Records in the internal list right now (safe while workers append).
+  int32_t InternalListCount();
   const TkxWebSiteLinksFetcher_Options& Settings() const { return settings_; }
   const TkxWebSiteLinksFetcher_Options& OptionsAsGiven() const { return options_; }
   // The run state: MaxConnections after SetOptions, -1 once stopped.
@@ -93,6 +95,9 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   // Hands a reference found in a page to the session (see the recording steps).
   void AddFoundLink(std::string_view text, TkxRelationKind kind, bool decode_entities,
                     TkxThread_Worker* worker, TkxAnalyzeLinkItem& page);
+  // Counts a reference on its page (which completes once every counted reference has
+  // been through InitLink) and queues it for InitLink.
+  bool QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind, TkxThread_Worker* worker);
   // Queue an item, creating a worker when allowed; false (item released) once stopped.
   bool QueueInitLink(TkxUriInitLinkItem* item, TkxThread_Worker* worker);
   bool QueueAnalyzeLink(TkxAnalyzeLinkItem* item, TkxThread_Worker* worker);
@@ -135,7 +140,6 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
 
   void ScanLog(const TkxUriInfo* record, const TkxUriInitLinkItem* item, std::string_view text) const;
   void ReportException(const void* sender, const std::exception& error) const;
-  void MarkChanged();
   void NotifyProgress();
 
  private:

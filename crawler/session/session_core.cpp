@@ -48,9 +48,9 @@ TkxFetchProgressCounters TkxWebSiteLinksFetcher::Counters() {
   return counters_;
 }
 
-void TkxWebSiteLinksFetcher::MarkChanged() {
-  std::lock_guard<TkxCriticalSection> hold(counters_lock_);
-  changed_ = true;
+int32_t TkxWebSiteLinksFetcher::InternalListCount() {
+  TkxReadLock hold(internal_list_lock_);
+  return internal_list_->Count();
 }
 
 void TkxWebSiteLinksFetcher::NotifyProgress() {

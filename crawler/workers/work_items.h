@@ -23,17 +23,20 @@ struct TkxUriScanData {
   int32_t Links = 0;        // references of each kind still waiting for InitLink
   int32_t Sources = 0;
   int32_t Redirects = 0;
+  int32_t Listed = 0;  // entries of a listed folder (kind 1 with a referrer)
 
-  // The waiting counter of a relation kind, or nullptr for kind 1 (nothing counted).
+  // The waiting counter of a relation kind. Kind 1 counts only the entries of a listed
+  // folder: the other kind-1 items have no referring page.
   int32_t* CounterOf(TkxRelationKind kind) {
     switch (kind) {
       case TkxRelationKind::Link: return &Links;
       case TkxRelationKind::Source: return &Sources;
       case TkxRelationKind::Redirect: return &Redirects;
-      default: return nullptr;
+      case TkxRelationKind::StartPath: return &Listed;
     }
+    return nullptr;
   }
-  bool AllSettled() const { return Links == 0 && Sources == 0 && Redirects == 0; }
+  bool AllSettled() const { return Links == 0 && Sources == 0 && Redirects == 0 && Listed == 0; }
 };
 
 // One address for InitLink. Items live in the init-link pool and are reused; InUse and

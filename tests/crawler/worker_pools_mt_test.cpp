@@ -1,0 +1,151 @@
+// The work pools, the links map and the crawl delay under several threads.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "crawler/workers/crawl_delay.h"
+#include "crawler/workers/work_controllers.h"
+
+namespace velmora {
+namespace {
+
+TkxUriInfo* FakeRecord(uintptr_t n) { return reinterpret_cast<TkxUriInfo*>(n * 16); }
+
+TEST(WorkerLinksMap, SecondWorkerWaitsForTheFirstOnesRecord) {
+  TkxWorkSignal signal;
+  TkxLinksMapBufferController map(17, signal);
+  const auto first = map.Enter("a/page.html");
+  ASSERT_TRUE(first.Processing);
+  std::atomic<bool> received{false};
+  TkxUriInfo* got = nullptr;
+  std::thread waiter([&] {
+    const auto second = map.Enter("a/page.html");
+    ASSERT_FALSE(second.Processing);
+    got = map.WaitFor(second.Item);
+    received = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(received.load());
+  const auto published_at = std::chrono::steady_clock::now();
+  map.Publish(first.Item, FakeRecord(7));
+  waiter.join();
+  EXPECT_EQ(got, FakeRecord(7));
+  // A publication ends the wait without the 250 ms step.
+  EXPECT_LT(std::chrono::steady_clock::now() - published_at, std::chrono::milliseconds(200));
+  // The entry is free again: the next worker processes the address itself.
+  const auto third = map.Enter("a/page.html");
+  EXPECT_TRUE(third.Processing);
+  EXPECT_EQ(third.Item, first.Item);
+  map.Publish(third.Item, nullptr);
+}
+
+TEST(WorkerLinksMap, ManyThreadsOnOneKeyProcessItOnceAndAllGetTheRecord) {
+  std::atomic<int> entered{0};
+  TkxWorkSignal signal;
+  TkxLinksMapBufferController map(5, signal);
+  std::atomic<int> processors{0};
+  std::atomic<int> received{0};
+  std::vector<std::thread> threads;
+  std::atomic<bool> go{false};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      while (!go) std::this_thread::yield();
+      const auto ticket = map.Enter("same");
+      ++entered;
+      if (ticket.Processing) {
+        ++processors;
+        while (entered < 8) std::this_thread::yield();
+        map.Publish(ticket.Item, FakeRecord(3));
+      } else if (map.WaitFor(ticket.Item) == FakeRecord(3)) {
+        ++received;
+      }
+    });
+  }
+  go = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(processors.load(), 1);
+  EXPECT_EQ(received.load(), 7);
+  EXPECT_TRUE(map.Enter("same").Processing);
+}
+
+TEST(WorkerInitLinkPool, ItemsAreReusedAfterRelease) {
+  TkxUriInitLinkController pool(3);
+  TkxUriInitLinkItem* a = pool.Take("x");
+  TkxUriInitLinkItem* b = pool.Take("x");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(pool.InUseCount(), 2);
+  TkxUriInitLinkController::Release(a);
+  EXPECT_EQ(pool.Take("x"), a);
+  TkxUriInitLinkController::Release(a);
+  TkxUriInitLinkController::Release(b);
+  EXPECT_EQ(pool.InUseCount(), 0);
+}
+
+TEST(WorkerInitLinkPool, ConcurrentTakesNeverShareAnItem) {
+  TkxUriInitLinkController pool(7);
+  std::mutex seen_lock;
+  std::vector<TkxUriInitLinkItem*> held;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        TkxUriInitLinkItem* item = pool.Take("addr" + std::to_string((t * 200 + i) % 13));
+        {
+          std::lock_guard<std::mutex> hold(seen_lock);
+          EXPECT_EQ(std::count(held.begin(), held.end(), item), 0);
+          held.push_back(item);
+        }
+        {
+          std::lock_guard<std::mutex> hold(seen_lock);
+          held.erase(std::find(held.begin(), held.end(), item));
+        }
+        TkxUriInitLinkController::Release(item);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(pool.InUseCount(), 0);
+}
+
+TEST(WorkerCrawlDelay, RequestStartsOfFourThreadsAreTheDelayApart) {
+  TkxCrawlDelayGate gate;
+  constexpr int kDelayMs = 60;
+  std::mutex lock;
+  std::vector<std::chrono::steady_clock::time_point> starts;
+  const auto began = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 3; ++i) {
+        gate.Wait(kDelayMs);
+        std::lock_guard<std::mutex> hold(lock);
+        starts.push_back(std::chrono::steady_clock::now());
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::sort(starts.begin(), starts.end());
+  ASSERT_EQ(starts.size(), 12u);
+  EXPECT_GE(starts.front() - began, std::chrono::milliseconds(kDelayMs));  // the first waits too
+  for (size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_GE(starts[i] - starts[i - 1], std::chrono::milliseconds(kDelayMs) - std::chrono::milliseconds(2))
+        // (the tolerance covers the moment between the gate's exit and the time stamp)
+        << "start " << i;
+  }
+}
+
+TEST(WorkerCrawlDelay, NoDelayDoesNotWait) {
+  TkxCrawlDelayGate gate;
+  const auto began = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100; ++i) gate.Wait(0);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(20));
+}
+
+}  // namespace
+}  // namespace velmora

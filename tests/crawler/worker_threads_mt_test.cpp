@@ -1,0 +1,75 @@
+// Worker creation, limit and idle end, driven through the session's queue calls.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "crawler/session/links_fetcher.h"
+#include "session_test_support.h"
+
+namespace velmora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Polls until `done` or the time is up.
+template <class Predicate>
+bool WaitUntil(Predicate done, std::chrono::milliseconds limit) {
+  const auto until = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST(WorkerThreads, OneWorkerEndsAfterTwoIdleSecondsAndAQueueCallStartsAnother) {
+  test::TempDir dir;
+  dir.Write("a.txt", "a");
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions(test::DiskCrawlOptions(dir.path().string(), 1));
+  const std::string root = session.Settings().RootAliases.front();
+
+  ASSERT_TRUE(session.QueueInitLink(session.TakeInitLinkItem(root + "a.txt", false, TkxRelationKind::StartPath, nullptr),
+                                    nullptr));
+  EXPECT_EQ(session.ActiveWorkers(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return session.InternalListCount() == 1; }, std::chrono::seconds(5)));
+  const auto idle_from = Clock::now();
+  ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::seconds(5)));
+  const auto idle_for = Clock::now() - idle_from;
+  EXPECT_GE(idle_for, std::chrono::milliseconds(1800));
+  EXPECT_LE(idle_for, std::chrono::milliseconds(3000));
+
+  ASSERT_TRUE(session.QueueInitLink(session.TakeInitLinkItem(root, false, TkxRelationKind::StartPath, nullptr),
+                                    nullptr));
+  EXPECT_EQ(session.ActiveWorkers(), 1);
+  session.StopFetch();
+  ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::seconds(2)));
+}
+
+TEST(WorkerThreads, ABurstCreatesWorkersUpToTheLimitAndStopEndsThemAtTheNextPoll) {
+  test::TempDir dir;
+  test::WriteFolderTree(dir, 0, 60);
+  TkxWebSiteLinksFetcher session;
+  TkxWebSiteLinksFetcher_Options options = test::DiskCrawlOptions(dir.path().string(), 3);
+  options.CrawlDelayConnect = 20;  // keeps the workers busy
+  session.SetOptions(options);
+  const std::string root = session.Settings().RootAliases.front();
+  int most = 0;
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_TRUE(session.QueueInitLink(
+        session.TakeInitLinkItem(root + "f" + std::to_string(i) + ".txt", false, TkxRelationKind::StartPath, nullptr),
+        nullptr));
+    most = std::max(most, session.ActiveWorkers());
+  }
+  EXPECT_EQ(most, 3);
+  session.StopFetch();
+  EXPECT_FALSE(session.QueueInitLink(session.TakeInitLinkItem(root, false, TkxRelationKind::StartPath, nullptr), nullptr));
+  // Each worker finishes the unit it runs (one crawl delay at most) and ends.
+  ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::milliseconds(500)));
+  EXPECT_LT(session.InternalList().Count(), 60);
+}
+
+}  // namespace
+}  // namespace velmora
