@@ -154,7 +154,9 @@ class RateReporter : public benchmark::ConsoleReporter {
     if (gumbo == rates_.end() || gumbo->second <= 0) return;
     std::cout << "corpus: " << Pages().pages.size() << " pages, " << Pages().bytes / 1e6 << " MB\n";
     for (const auto& [name, rate] : rates_) {
-      std::cout << name << ": " << rate / 1e6 << " MB/s, " << rate / gumbo->second << "x gumbo\n";
+      std::cout << name << ": " << rate / 1e6 << " MB/s";
+      if (name.rfind("BM_DocReader", 0) == 0) std::cout << ", " << rate / gumbo->second << "x gumbo";
+      std::cout << "\n";
     }
   }
 
