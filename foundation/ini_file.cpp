@@ -223,7 +223,8 @@ std::string IniFile::ToText() const {
     for (const Entry& entry : section.entries) {
       out += entry.key;
       out += '=';
-      out += entry.value;
+      // A line break would split the value and could forge keys or sections.
+      for (char c : entry.value) out += (c == '\r' || c == '\n') ? ' ' : c;
       out += '\n';
     }
   }

@@ -53,7 +53,8 @@ class IniFile {
   // Parses the file; false (and an empty object) when it cannot be read.
   bool LoadFromFile(const std::filesystem::path& path);
 
-  // The tidy text, one "\n" after every line.
+  // The tidy text, one "\n" after every line. A CR or LF inside a value is written as a
+  // blank (values that must keep them are written escaped).
   std::string ToText() const;
   // Writes ToText() atomically.
   bool SaveToFile(const std::filesystem::path& path, unsigned mode = 0644) const;

@@ -97,6 +97,14 @@ TEST(IniFileTest, WritesTidyTextInFirstWrittenOrder) {
   EXPECT_EQ(file.ToText(), "[B]\nx=changed\n\n[A]\ny=2\nz=1\n\n[C]\nn=3\n");
 }
 
+TEST(IniFileTest, LineBreaksInAValueCannotForgeEntries) {
+  IniFile file;
+  file.WriteString("S", "Path", "/a\n[Evil]\r\nKey=1");
+  IniFile reread = IniFile::Parse(file.ToText());
+  EXPECT_EQ(reread.SectionNames(), std::vector<std::string>{"S"});
+  EXPECT_EQ(reread.ReadString("S", "Path", ""), "/a [Evil]  Key=1");
+}
+
 TEST(IniFileTest, ListsAreNumberedSections) {
   IniFile file;
   file.WriteList("L", {"a", "b", "c"});
