@@ -31,6 +31,7 @@
 #include "foundation/read_write_lock.h"
 #include "foundation/stack_core.h"
 #include "foundation/thread_managers.h"
+#include "parsing/symbol_table.h"
 
 namespace velmora {
 
@@ -135,6 +136,8 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxThreadCacheDataItem* CacheItemOfCurrentThread();
   // The redirect map: the address of a redirecting page to the record it leads to.
   TkxUriInfo* RedirectMapFind(std::string_view address);
+  // Tag names of the page analysis to their codes (tag_table.h).
+  TkxSymbolTable& Tags() { return tags_; }
   // The scope of the scan: cleaning, classification and filters.
   TkxLinkScope& Scope() { return scope_; }
 
@@ -199,6 +202,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxCriticalSection analyze_stack_lock_;
   TkxStackCore analyze_stack_;
 
+  TkxSymbolTable tags_;
   TkxMultiReadExclusiveWrite_CounterLock redirect_map_lock_;
   std::map<std::string, TkxUriInfo*, std::less<>> redirect_map_;
 

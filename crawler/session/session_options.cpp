@@ -8,6 +8,7 @@
 
 #include "crawler/scope/clean_link.h"
 #include "crawler/session/links_fetcher.h"
+#include "crawler/session/tag_table.h"
 #include "foundation/bucket_hash.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_container_box.h"
@@ -66,7 +67,9 @@ void TkxWebSiteLinksFetcher::SetOptions(const TkxWebSiteLinksFetcher_Options& op
   TkxWebSiteLinksFetcher_Options& s = settings_;
 
   SizeWorkStructures(s.MaxConnections);
-  // The tag table of the page analysis is filled by that task's hook here.
+  FillTagTable(tags_);
+  // With AllowCookies and no CookieManager given, the session's own cookie store and
+  // its lock are created here once the HTTP engines provide the store.
 
   if (s.SearchLinksFlashSWF && !FileExists(s.ExternalFlashTool)) s.SearchLinksFlashSWF = false;
   if (s.WebsiteValidationEnable && !FileExists(s.TidyToolPath)) s.TidyToolPath.clear();

@@ -13,7 +13,12 @@ namespace velmora {
 
 namespace {
 
-int32_t CurrentThreadId() { return static_cast<int32_t>(gettid()); }
+// The kernel's id of the calling thread, asked once per thread (it is looked up for
+// every unit of work).
+int32_t CurrentThreadId() {
+  thread_local const auto id = static_cast<int32_t>(gettid());
+  return id;
+}
 
 }  // namespace
 

@@ -1,0 +1,1 @@
+velmora_bench(worker_loop velmora_crawler)

@@ -1,0 +1,70 @@
+// What SetOptions prepares before a scan.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "crawler/session/links_fetcher.h"
+#include "crawler/session/tag_table.h"
+#include "session_test_support.h"
+#include "sitedata/uri_container_box.h"
+
+namespace velmora {
+namespace {
+
+TEST(SessionOptions, WorkingCopyIsNormalisedAndTheGivenRecordKept) {
+  test::TempDir dir;
+  const std::string tool = dir.Write("tidy", "#!/bin/sh\n").string();
+  TkxWebSiteLinksFetcher_Options options = test::DiskCrawlOptions(dir.path().string(), 3);
+  options.SearchLinksFlashSWF = true;
+  options.ExternalFlashTool = (dir.path() / "no-such-tool").string();
+  options.WebsiteValidationEnable = true;
+  options.TidyToolPath = tool;
+  options.CutoutLinksPageSessionVarsPartInternalVars = {"sid"};
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions(options);
+  const TkxWebSiteLinksFetcher_Options& working = session.Settings();
+  EXPECT_FALSE(working.SearchLinksFlashSWF);
+  EXPECT_EQ(working.TidyToolPath, tool);
+  EXPECT_EQ(working.CutoutLinksPageSessionVarsPartInternalVars, TkxStringArray{"sid="});
+  EXPECT_EQ(working.Session, &session);
+  EXPECT_TRUE(session.OptionsAsGiven().SearchLinksFlashSWF);
+  EXPECT_EQ(session.OptionsAsGiven().CutoutLinksPageSessionVarsPartInternalVars, TkxStringArray{"sid"});
+  EXPECT_EQ(session.RunState(), 3);
+}
+
+TEST(SessionOptions, MissingTidyToolIsClearedAndEmptyAliasesGetOneEntry) {
+  TkxWebSiteLinksFetcher_Options options;
+  options.WebsiteValidationEnable = true;
+  options.TidyToolPath = "/no/such/tidy";
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions(options);
+  EXPECT_TRUE(session.Settings().TidyToolPath.empty());
+  EXPECT_EQ(session.Settings().RootAliases.size(), 1u);
+}
+
+TEST(SessionOptions, TagTableAndBoxStamp) {
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions({});
+  EXPECT_EQ(session.Tags().FindSymbol("img"), kTagImg);
+  EXPECT_EQ(session.Tags().FindSymbol("image"), kTagImg);
+  EXPECT_EQ(session.Tags().FindSymbol("iframe"), kTagIframe);
+  EXPECT_EQ(session.Tags().FindSymbol("div"), 0);
+  // Days since 1899-12-30: now, give or take the time zone.
+  const double now_days = static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0;
+  EXPECT_NEAR(session.Box().LastScanUpdate, now_days, 1.0);
+}
+
+TEST(SessionOptions, ResumeTakesThePreviousBox) {
+  TkxUriContainerBox previous;
+  previous.ImportanceScaleFactor = 2.5;
+  TkxWebSiteLinksFetcher_Options options;
+  options.ScanResume = true;
+  options.PreviousData = &previous;
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions(options);
+  EXPECT_EQ(session.Box().ImportanceScaleFactor, 2.5);
+}
+
+}  // namespace
+}  // namespace velmora
