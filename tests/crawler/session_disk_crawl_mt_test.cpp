@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <chrono>
 #include <thread>
 
@@ -101,6 +102,62 @@ TEST(SessionDiskCrawl, StopBeforeStartQueuesNothing) {
   session.StartFetch(false);
   EXPECT_EQ(session.InternalList().Count(), 0);
   EXPECT_EQ(session.ActiveWorkers(), 0);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(SessionDiskCrawl, DirectorySweepFindsTheFoldersOfLinkedAddresses) {
+  test::TempDir dir;
+  test::WriteFolderTree(dir, 2, 2);
+  for (const bool sweep : {false, true}) {
+    TkxWebSiteLinksFetcher session;
+    TkxWebSiteLinksFetcher_Options options = test::DiskCrawlOptions(dir.path().string(), 2);
+    options.StartPaths = {options.RootAliases.front() + "d0/d1/f0.txt"};
+    options.SearchLinksEvenNoRefs = sweep;
+    session.SetOptions(options);
+    session.StartFetch(false);
+    std::vector<std::string> found;
+    for (const auto& [relative, record] : test::Summarise(session.InternalList())) found.push_back(relative);
+    if (sweep) {
+      EXPECT_EQ(found, (std::vector<std::string>{"d0/", "d0/d1/", "d0/d1/f0.txt", "d0/d1/f1.txt", "d0/f0.txt",
+                                                 "d0/f1.txt"}));
+    } else {
+      EXPECT_EQ(found, std::vector<std::string>{"d0/d1/f0.txt"});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(SessionDiskCrawl, FailingHandlersAreReportedAndTheScanGoesOn) {
+  test::TempDir dir;
+  const int expected = test::WriteFolderTree(dir, 1, 3);
+  TkxWebSiteLinksFetcher session;
+  TkxWebSiteLinksFetcher_Options options = test::DiskCrawlOptions(dir.path().string(), 2);
+  std::atomic<int> reports{0};
+  options.OnException = [&](const void* sender, const std::exception& error) {
+    EXPECT_EQ(sender, &session);
+    EXPECT_STREQ(error.what(), "progress view gone");
+    ++reports;
+  };
+  options.OnScanLog = [](const TkxUriInfo*, const TkxUriInitLinkItem*, std::string_view) {
+    throw std::runtime_error("log disk full");
+  };
+  session.OnProgress = [](TkxWebSiteLinksFetcher*, const TkxFetchProgressCounters&) {
+    throw std::runtime_error("progress view gone");
+  };
+  session.SetOptions(options);
+  session.StartFetch(false);
+  EXPECT_GT(reports.load(), 0);
+  EXPECT_EQ(session.InternalList().Count(), expected);
 }
 
 }  // namespace
