@@ -13,6 +13,12 @@ namespace velmora {
 
 namespace {
 
+// The main root of the scan (empty before the settings were prepared).
+const std::string& FirstAlias(const TkxWebSiteLinksFetcher_Options& options) {
+  static const std::string kNone;
+  return options.RootAliases.empty() ? kNone : options.RootAliases.front();
+}
+
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 std::string_view Trim(std::string_view text) {
@@ -138,7 +144,7 @@ void FixMultiSlashes(std::string& relative, const TkxWebSiteLinksFetcher_Options
 void Classify(TkxCleanLinkData& data, const std::string& base, TkxScannerEngine engine,
               const TkxWebSiteLinksFetcher_Options& options) {
   std::string& address = data.Address;
-  const std::string& first_alias = options.RootAliases.empty() ? std::string() : options.RootAliases.front();
+  const std::string& first_alias = FirstAlias(options);
   const std::string& delimiter = options.PathDelimiter;
   const char delimiter_char = delimiter.empty() ? '/' : delimiter.front();
   bool resolve = true;
@@ -218,7 +224,7 @@ void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& opt
 
   const TkxScannerEngine engine =
       EngineOfFetcherClass(TkxWebPageContentFetcherHelper::ClassFor(address, default_class));
-  const std::string& first_alias = options.RootAliases.empty() ? std::string() : options.RootAliases.front();
+  const std::string& first_alias = FirstAlias(options);
 
   // 3. Disk roots with another delimiter.
   if (engine == TkxScannerEngine::Disk && options.PathDelimiter != "/" && !UriIsWebAddress(address)) {
