@@ -59,7 +59,6 @@ void BM_DiskCrawl(benchmark::State& state) {
   TkxWebSiteLinksFetcher_Options options;
   options.ScannerEngine = TkxScannerEngine::Disk;
   options.RootPathKind = 2;
-  options.CaseSensitivePaths = true;
   options.ListDepthLevelPaths = -1;
   options.ScanDepthLevelPaths = -1;
   options.ConnectTryCount = 1;

@@ -74,6 +74,9 @@ void TkxWebSiteLinksFetcher::SetOptions(const TkxWebSiteLinksFetcher_Options& op
   if (s.SearchLinksFlashSWF && !FileExists(s.ExternalFlashTool)) s.SearchLinksFlashSWF = false;
   if (s.WebsiteValidationEnable && !FileExists(s.TidyToolPath)) s.TidyToolPath.clear();
 
+  // Folder and file names here are case sensitive: a disk root compared without regard
+  // to case would be lower-cased and then name folders that do not exist.
+  if (s.IsDiskRoot()) s.CaseSensitivePaths = true;
   // Filter lists, path filters and their expressions; root aliases and start paths in
   // their compared form, session variable names with their "=", index names lower-cased.
   scope_.SetOptions(s);

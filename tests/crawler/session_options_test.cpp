@@ -31,6 +31,10 @@ TEST(SessionOptions, WorkingCopyIsNormalisedAndTheGivenRecordKept) {
   EXPECT_TRUE(session.OptionsAsGiven().SearchLinksFlashSWF);
   EXPECT_EQ(session.OptionsAsGiven().CutoutLinksPageSessionVarsPartInternalVars, TkxStringArray{"sid"});
   EXPECT_EQ(session.RunState(), 3);
+  // A disk root keeps the case of its folder names (the temporary folder has capitals).
+  EXPECT_FALSE(options.CaseSensitivePaths);
+  EXPECT_TRUE(working.CaseSensitivePaths);
+  EXPECT_EQ(working.RootAliases, options.RootAliases);
 }
 
 TEST(SessionOptions, MissingTidyToolIsClearedAndEmptyAliasesGetOneEntry) {

@@ -49,8 +49,6 @@ inline TkxWebSiteLinksFetcher_Options DiskCrawlOptions(const std::string& folder
   options.ConnectTryCount = 1;
   options.ConnectTryWait = 0;
   options.CollectWebsiteDataExAllRefs = true;
-  // Folder names on this platform are case sensitive (the temporary folder has capitals).
-  options.CaseSensitivePaths = true;
   return options;
 }
 
