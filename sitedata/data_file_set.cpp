@@ -1,0 +1,124 @@
+#include "sitedata/data_file_set.h"
+
+#include "foundation/code_tables.h"
+#include "foundation/ini_file.h"
+#include "foundation/text_mode.h"
+#include "sitedata/data_file_output.h"
+#include "sitedata/data_file_reader.h"
+#include "sitedata/data_file_values.h"
+#include "sitedata/uri_address.h"
+#include "sitedata/uri_container_box.h"
+#include "sitedata/uri_list.h"
+#include "sitedata/uri_tree.h"
+
+namespace velmora {
+namespace {
+
+// The text between "<name>" and "</name>", or nullopt.
+std::optional<std::string_view> Between(std::string_view text, std::string_view name) {
+  const std::string open = "<" + std::string(name) + ">";
+  const std::string close = "</" + std::string(name) + ">";
+  const std::size_t start = text.find(open);
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::size_t value = start + open.size();
+  const std::size_t end = text.find(close, value);
+  if (end == std::string_view::npos) return std::nullopt;
+  return text.substr(value, end - value);
+}
+
+bool WriteListFiles(const std::filesystem::path& folder, const TkxUriTree& tree, std::string_view core_name,
+                    std::string_view extended_name, const DataFileOptions& options,
+                    const DataFileProgress& progress) {
+  TkxUriList list;  // shares the tree's records without owning them
+  TreeToList(tree, list);
+  bool ok = false;
+  {
+    TkxAtomicFileStream stream(folder / core_name);
+    ok = WriteCoreFile(list, stream, options.Fast, progress) && stream.Commit();
+  }
+  if (options.WithAnalysisData) {
+    TkxAtomicFileStream stream(folder / extended_name);
+    ok = WriteExtendedFile(list, stream, options.Fast, progress) && stream.Commit() && ok;
+  }
+  return ok;
+}
+
+}  // namespace
+
+void LoadDataSharedText(TkxUriContainerBox& box, std::string_view text) {
+  if (text.find("<data>") == std::string_view::npos || text.find("<structure>") == std::string_view::npos) return;
+  const auto factor = Between(text, "importancestatsscorescalefactor");
+  box.ImportanceScaleFactor = factor ? TkxUriCommons::XmlTextToFloat(TrimXmlText(*factor), -1.0) : -1.0;
+  const auto last_scan = Between(text, "lastscanupdate");
+  box.LastScanUpdate = last_scan ? XmlTextToDateTime(*last_scan) : 0;
+}
+
+void LoadDataSharedFile(TkxUriContainerBox& box, const std::filesystem::path& path) {
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) return;
+  LoadDataSharedText(box, SystemCodePageIsUtf8() ? *bytes : Utf8ToCodePage(*bytes));
+}
+
+bool SaveWebsiteDataFiles(const std::filesystem::path& folder, const TkxUriContainerBox& box,
+                          const TkxUriTree* internal_tree, const TkxUriTree* external_tree,
+                          const DataFileOptions& options, const DataFileProgress& progress) {
+  bool ok = SaveDataSharedFile(box, folder / kDataSharedFileName);
+  if (internal_tree != nullptr) {
+    ok = WriteListFiles(folder, *internal_tree, kInternalCoreFileName, kInternalExtendedFileName, options,
+                        progress) && ok;
+  }
+  if (!options.InternalOnly && external_tree != nullptr) {
+    ok = WriteListFiles(folder, *external_tree, kExternalCoreFileName, kExternalExtendedFileName, options,
+                        progress) && ok;
+  }
+  return ok;
+}
+
+WebsiteData::WebsiteData()
+    : Box(std::make_unique<TkxUriContainerBox>()),
+      Internal(std::make_unique<TkxUriTree>()),
+      External(std::make_unique<TkxUriTree>()) {
+  Internal->Name = "links-hotarea";
+  External->Name = "links-external";
+}
+
+WebsiteData::WebsiteData(WebsiteData&&) noexcept = default;
+WebsiteData& WebsiteData::operator=(WebsiteData&&) noexcept = default;
+WebsiteData::~WebsiteData() = default;
+
+WebsiteData LoadWebsiteDataFiles(const std::filesystem::path& folder, const DataFileOptions& options,
+                                 TkxSharedStringsOptmizer_Core* shared_strings, const DataFileProgress& progress) {
+  WebsiteData data;
+  LoadDataSharedFile(*data.Box, folder / kDataSharedFileName);
+
+  TkxUriList internal;
+  internal.SharedStrings = shared_strings;
+  TkxUriList external;
+  external.SharedStrings = shared_strings;
+  ReadDataFile(internal, folder / kInternalCoreFileName, options.Fast, nullptr, progress);
+  internal.SetCompareMode(kUriCompareStructure);
+  internal.SetSorted(true);
+  if (!options.InternalOnly) {
+    ReadDataFile(external, folder / kExternalCoreFileName, options.Fast, nullptr, progress);
+    external.SetCompareMode(kUriCompareAddressExtern);
+    external.SetSorted(true);
+  }
+
+  if (options.WithAnalysisData) {
+    TkxUriListInternal_ID internal_ids;
+    TkxUriListInternal_ID external_ids;
+    BuildIdIndex(internal.PathIndex, internal_ids);
+    BuildIdIndex(external.PathIndex, external_ids);
+    const DataFileIndexes indexes{&external_ids, &internal_ids, &external.PathIndex, &internal.PathIndex};
+    ReadDataFile(internal, folder / kInternalExtendedFileName, options.Fast, &indexes, progress);
+    if (!options.InternalOnly) {
+      ReadDataFile(external, folder / kExternalExtendedFileName, options.Fast, &indexes, progress);
+    }
+  }
+
+  ListToTree(internal, *data.Internal, true, progress, true);
+  ListToTree(external, *data.External, false, progress, true);
+  return data;
+}
+
+}  // namespace velmora
