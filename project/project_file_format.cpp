@@ -1,0 +1,270 @@
+#include "project/project_file_format.h"
+
+#include <algorithm>
+#include <array>
+
+#include "project/project_file_password.h"
+
+namespace velmora {
+namespace {
+
+using Opt = TProjectOptions;
+
+constexpr std::string_view kMisc = "Misc";
+constexpr std::string_view kScanner = "Scanner";
+constexpr std::string_view kData = "Data";
+
+enum class KeyKind : uint8_t {
+  Flag,
+  Number,
+  Text,
+  Engine,
+  Password,
+  MaxConnections,
+  LoginFlag,  // reads with 0 as its default, whatever the field held
+  LoginText,  // reads with "" as its default
+  LinkConversion,
+  UserAgent,
+};
+
+struct ScannerKey {
+  std::string_view Key;
+  KeyKind Kind;
+  bool Opt::*Flag = nullptr;
+  int32_t Opt::*Number = nullptr;
+  std::string Opt::*Text = nullptr;
+  int32_t Min = 0;
+  int32_t Max = 0;
+};
+
+constexpr ScannerKey B(std::string_view key, bool Opt::*flag, KeyKind kind = KeyKind::Flag) {
+  return {key, kind, flag, nullptr, nullptr, 0, 0};
+}
+constexpr ScannerKey N(std::string_view key, int32_t Opt::*number, int32_t min, int32_t max,
+                       KeyKind kind = KeyKind::Number) {
+  return {key, kind, nullptr, number, nullptr, min, max};
+}
+constexpr ScannerKey T(std::string_view key, std::string Opt::*text, KeyKind kind = KeyKind::Text) {
+  return {key, kind, nullptr, nullptr, text, 0, 0};
+}
+constexpr ScannerKey S(std::string_view key, KeyKind kind) { return {key, kind, nullptr, nullptr, nullptr, 0, 0}; }
+
+// Section "Scanner" in file order.
+constexpr std::array kScannerKeys{
+    B("ScanResume", &Opt::ScanResume),
+    B("ScanResume_ErrorFix", &Opt::ScanResume_ErrorFix),
+    B("ScanRefresh", &Opt::ScanRefresh),
+    S("ScannerEngine", KeyKind::Engine),
+    T("ProxyAddress", &Opt::ProxyAddress),
+    N("ProxyPort", &Opt::ProxyPort, 0, 65535),
+    T("ProxyUser", &Opt::ProxyUser),
+    T("ProxyPass", &Opt::ProxyPass, KeyKind::Password),
+    B("MaxConnectionsLim", &Opt::MaxConnectionsLim),
+    N("MaxConnections", &Opt::MaxConnections, 0, 100, KeyKind::MaxConnections),
+    N("CrawlDelayConnect", &Opt::CrawlDelayConnect, 0, 100000),
+    N("TimeOutConnect", &Opt::TimeOutConnect, 500, 600000),
+    N("TimeOutRead", &Opt::TimeOutRead, 500, 600000),
+    N("ConnectTryWait", &Opt::ConnectTryWait, 50, 600000),
+    N("ConnectTryCount", &Opt::ConnectTryCount, 1, 10),
+    B("ConnectUseGetNoHead", &Opt::ConnectUseGetNoHead),
+    B("ConnectUsePersistent", &Opt::ConnectUsePersistent),
+    T("RequestHeaderAcceptLanguage", &Opt::RequestHeaderAcceptLanguage),
+    B("CollectWebsiteDataExAllRefs", &Opt::CollectWebsiteDataExAllRefs),
+    B("CollectWebsiteDataExAllCats", &Opt::CollectWebsiteDataExAllCats),
+    B("CaseSensitivePaths", &Opt::CaseSensitivePaths),
+    B("CrawlErrorPaths", &Opt::CrawlErrorPaths),
+    B("VerifyExternalLinks", &Opt::VerifyExternalLinks),
+    B("AllowRedirects", &Opt::AllowRedirects),
+    B("AllowCookies", &Opt::AllowCookies),
+    B("AllowGZipDeflate", &Opt::AllowGZipDeflate),
+    B("CreateScanLogFile", &Opt::CreateScanLogFile),
+    B("StorePagesMemory", &Opt::StorePagesMemory),
+    B("StoreContentTitles", &Opt::StoreContentTitles),
+    B("StoreContentDescs", &Opt::StoreContentDescs),
+    B("StoreContentKeys", &Opt::StoreContentKeys),
+    N("ServiceW3CValidateHTML", &Opt::ServiceW3CValidateHTML, 0, 4),
+    N("ServiceW3CValidateCSS", &Opt::ServiceW3CValidateCSS, 0, 4),
+    B("WebsiteValidationEnable", &Opt::WebsiteValidationEnable),
+    B("SearchLinksAllTags", &Opt::SearchLinksAllTags),
+    B("SearchLinksFormTags", &Opt::SearchLinksFormTags),
+    B("SearchLinksEvenNoRefs", &Opt::SearchLinksEvenNoRefs),
+    B("FixURLsWithDefPortDefined", &Opt::FixURLsWithDefPortDefined),
+    B("FixURLsWithIncorrectWWW", &Opt::FixURLsWithIncorrectWWW),
+    B("FixURLsWithIncorrectProtocol", &Opt::FixURLsWithIncorrectProtocol),
+    B("FixURLsWithIncorrectRoot", &Opt::FixURLsWithIncorrectRoot),
+    B("FixURLsEnsureUrlEncodingPath", &Opt::FixURLsEnsureUrlEncodingPath),
+    B("FixURLsEnsureUrlEncodingQuery", &Opt::FixURLsEnsureUrlEncodingQuery),
+    B("SearchLinksJavascript", &Opt::SearchLinksJavascript),
+    B("SearchLinksJavascriptEx", &Opt::SearchLinksJavascriptEx),
+    B("SearchLinksFlashSWF", &Opt::SearchLinksFlashSWF),
+    B("ApplyFiltersWebmasterOutput", &Opt::ApplyFiltersWebmasterOutput),
+    B("RobotsFileHitTest", &Opt::RobotsFileHitTest),
+    B("RobotsFileObey", &Opt::RobotsFileObey),
+    B("RobotsFileObey_CrawlDelay", &Opt::RobotsFileObey_CrawlDelay),
+    B("RobotsMetaObeyNoIndex", &Opt::RobotsMetaObeyNoIndex),
+    B("RobotsMetaObeyNoFollow", &Opt::RobotsMetaObeyNoFollow),
+    B("RobotsAObeyNoFollow", &Opt::RobotsAObeyNoFollow),
+    B("RobotsLinkObeyCanonical", &Opt::RobotsLinkObeyCanonical),
+    B("CrawlerConsiderIFrameAlsoAsLink", &Opt::CrawlerConsiderIFrameAlsoAsLink),
+    B("IgnoreDynamicCircular", &Opt::IgnoreDynamicCircular),
+    N("IgnorePathsCharsCount", &Opt::IgnorePathsCharsCount, 0, 2048),
+    B("CutoutLinksPageGetParamsPartInternal", &Opt::CutoutLinksPageGetParamsPartInternal),
+    B("CutoutLinksPageRelativePartInternal", &Opt::CutoutLinksPageRelativePartInternal),
+    B("CutoutLinksPageRelativePartExternal", &Opt::CutoutLinksPageRelativePartExternal),
+    B("CorrectLinksBackSlashInternal", &Opt::CorrectLinksBackSlashInternal),
+    B("CorrectLinksMultiSlashInternal", &Opt::CorrectLinksMultiSlashInternal),
+    B("CutoutLinksPageSessionVarsPartInternal", &Opt::CutoutLinksPageSessionVarsPartInternal),
+    B("DirIndexFileNamesIsDup", &Opt::DirIndexFileNamesIsDup),
+    T("RootPath", &Opt::RootPath),
+    T("SaveFilesPath", &Opt::SaveFilesPath),
+    T("ExternalFlashTool", &Opt::ExternalFlashTool),
+    B("ExternalSSLToolEnabled", &Opt::ExternalSSLToolEnabled),
+    B("ExternalSSLToolLegal", &Opt::ExternalSSLToolLegal),
+    B("AllowInvalidCertificates", &Opt::AllowInvalidCertificates),
+    N("ScanDepthLevelPaths", &Opt::ScanDepthLevelPaths, -1, 999),
+    B("ScanPathExtsCase", &Opt::ScanPathExtsCase),
+    N("ListDepthLevelPaths", &Opt::ListDepthLevelPaths, -1, 999),
+    B("ListPathExtsCase", &Opt::ListPathExtsCase),
+    T("UserAgentID", &Opt::UserAgentID, KeyKind::UserAgent),
+    T("LoginPath", &Opt::LoginPath, KeyKind::LoginText),
+    T("LoginFieldsValues", &Opt::LoginFieldsValues, KeyKind::LoginText),
+    T("Username", &Opt::Username, KeyKind::LoginText),
+    B("LoginBasicAuthHeaders", &Opt::LoginBasicAuthHeaders, KeyKind::LoginFlag),
+    T("Password", &Opt::Password, KeyKind::Password),
+    B("SpellCheckEnable", &Opt::SpellCheckEnable),
+    T("SaveFilesDefaultName", &Opt::SaveFilesDefaultName),
+    S("SaveFilesLinkConversion", KeyKind::LinkConversion),
+    B("SaveFilesLinkExtConversionHtml", &Opt::SaveFilesLinkExtConversionHtml),
+};
+
+struct ListSection {
+  std::string_view Section;
+  std::vector<std::string> Opt::*List;
+  bool KeepWhenMissing;  // outside the new-project reset
+};
+
+constexpr std::array kListSections{
+    ListSection{"Scanner.CutoutLinksPageSessionVarsPartInternalVars", &Opt::CutoutLinksPageSessionVarsPartInternalVars,
+                false},
+    ListSection{"Scanner.DirIndexFileNames", &Opt::DirIndexFileNames, false},
+    ListSection{"Scanner.RootAliases", &Opt::RootAliases, false},
+    ListSection{"Scanner.StartPaths", &Opt::StartPaths, false},
+    ListSection{"Scanner.AllowPaths", &Opt::AllowPaths, false},
+    ListSection{"Scanner.IgnorePaths", &Opt::IgnorePaths, false},
+    ListSection{"Scanner.ScanPathMimes", &Opt::ScanPathMimes, false},
+    ListSection{"Scanner.ScanPathExts", &Opt::ScanPathExts, false},
+    ListSection{"Scanner.OutputPaths", &Opt::OutputPaths, false},
+    ListSection{"Scanner.ListPathFilters", &Opt::ListPathFilters, false},
+    ListSection{"Scanner.ListPathMimes", &Opt::ListPathMimes, false},
+    ListSection{"Scanner.ListPathExts", &Opt::ListPathExts, false},
+    ListSection{"Scanner.UserAgentIDs", &Opt::UserAgentIDs, false},
+    ListSection{"Scanner.CustomRequestHeaders", &Opt::CustomRequestHeaders, false},
+    ListSection{"Scanner.SearchContent", &Opt::SearchContent, false},
+    ListSection{"Scanner.SpellCheckDicts", &Opt::SpellCheckDicts, false},
+    ListSection{"Data.Keywords.ToolGoogleHosts", &Opt::ToolGoogleHosts, true},
+};
+
+void WriteScannerKey(const ScannerKey& key, const Opt& options, const TProjectPasswordKeys& keys, IniFile& ini) {
+  switch (key.Kind) {
+    case KeyKind::Flag:
+    case KeyKind::LoginFlag:
+      ini.WriteBool(kScanner, key.Key, options.*key.Flag);
+      return;
+    case KeyKind::Number:
+    case KeyKind::MaxConnections:
+      ini.WriteInteger(kScanner, key.Key, options.*key.Number);
+      return;
+    case KeyKind::Text:
+    case KeyKind::LoginText:
+    case KeyKind::UserAgent:
+      ini.WriteString(kScanner, key.Key, options.*key.Text);
+      return;
+    case KeyKind::Password:
+      ini.WriteString(kScanner, key.Key, EncodeProjectPassword(options.*key.Text, keys.Group, keys.FileName));
+      return;
+    case KeyKind::Engine:
+      ini.WriteString(kScanner, key.Key, ScannerEngineText(options.ScannerEngine));
+      return;
+    case KeyKind::LinkConversion:
+      ini.WriteString(kScanner, key.Key, LinkConversionText(options.SaveFilesLinkConversion));
+      return;
+  }
+}
+
+int32_t ReadNumber(const IniFile& ini, std::string_view key, int32_t current, int32_t min, int32_t max) {
+  const int64_t value = ini.ReadInteger(kScanner, key, current);
+  return static_cast<int32_t>(std::clamp<int64_t>(value, min, max));
+}
+
+void ReadScannerKey(const ScannerKey& key, const IniFile& ini, const TProjectPasswordKeys& keys, Opt& options) {
+  switch (key.Kind) {
+    case KeyKind::Flag:
+      options.*key.Flag = ini.ReadBool(kScanner, key.Key, options.*key.Flag);
+      return;
+    case KeyKind::LoginFlag:
+      options.*key.Flag = ini.ReadBool(kScanner, key.Key, false);
+      return;
+    case KeyKind::Number:
+      options.*key.Number = ReadNumber(ini, key.Key, options.*key.Number, key.Min, key.Max);
+      return;
+    case KeyKind::MaxConnections:
+      // The slider's range follows MaxConnectionsLim, read before this key.
+      options.ClampMaxConnections();
+      options.MaxConnections = ReadNumber(ini, key.Key, options.MaxConnections, key.Min, key.Max);
+      options.ClampMaxConnections();
+      return;
+    case KeyKind::Text:
+      options.*key.Text = ini.ReadString(kScanner, key.Key, options.*key.Text);
+      return;
+    case KeyKind::LoginText:
+      options.*key.Text = ini.ReadString(kScanner, key.Key, "");
+      return;
+    case KeyKind::UserAgent:
+      options.UserAgentID = ini.ReadString(
+          kScanner, key.Key, options.UserAgentIDs.empty() ? DefaultUserAgentText() : options.UserAgentIDs.front());
+      return;
+    case KeyKind::Password:
+      if (std::optional<std::string> stored = ini.FindValue(kScanner, key.Key)) {
+        options.*key.Text = DecodeProjectPassword(*stored, keys.Group, keys.FileName);
+      }
+      return;
+    case KeyKind::Engine:
+      if (auto engine = ScannerEngineFromText(ini.ReadString(kScanner, key.Key, "auto"))) {
+        options.ScannerEngine = *engine;
+      }
+      return;
+    case KeyKind::LinkConversion:
+      if (auto conversion = LinkConversionFromText(ini.ReadString(kScanner, key.Key, "disk"))) {
+        options.SaveFilesLinkConversion = *conversion;
+      }
+      return;
+  }
+}
+
+}  // namespace
+
+void WriteProjectIni(const TProjectOptions& options, const TProjectPasswordKeys& keys, IniFile& ini) {
+  ini.WriteDateTime(kMisc, "ProjectCreated", options.Created);
+  ini.WriteDateTime(kMisc, "ProjectModified", options.Modified);
+  ini.WriteString(kMisc, "SavedWithVersion", options.SavedWithVersion);
+  ini.WriteString(kMisc, "CryptPasswords", kProjectCryptVersion);
+  ini.WriteString(kMisc, "CryptDataXML", kProjectCryptVersion);
+  for (const ScannerKey& key : kScannerKeys) WriteScannerKey(key, options, keys, ini);
+  for (const ListSection& list : kListSections) ini.WriteList(list.Section, options.*list.List);
+  ini.WriteString(kData, "OverrideUserAgent", options.OverrideUserAgent);
+}
+
+void ReadProjectIni(const IniFile& ini, const TProjectPasswordKeys& keys, TProjectOptions& options) {
+  options.SavedWithVersion = ini.ReadString(kMisc, "SavedWithVersion", options.SavedWithVersion);
+  options.Created = ini.ReadDateTime(kMisc, "ProjectCreated", options.Created);
+  options.Modified = ini.ReadDateTime(kMisc, "ProjectModified", options.Modified);
+  // Lists first: the user-agent key falls back to the first alternative text.
+  for (const ListSection& list : kListSections) {
+    if (list.KeepWhenMissing && !ini.ValueExists(list.Section, "1")) continue;
+    options.*list.List = ini.ReadList(list.Section);
+  }
+  for (const ScannerKey& key : kScannerKeys) ReadScannerKey(key, ini, keys, options);
+  options.OverrideUserAgent = ini.ReadString(kData, "OverrideUserAgent", options.OverrideUserAgent);
+}
+
+}  // namespace velmora

@@ -1,0 +1,202 @@
+#pragma once
+
+// The open project as a plain value: every option of the project file with the defaults
+// of a new project, the list options, and the file facts (path, data folder, version,
+// times). The window shows and edits these values; the project file is written from
+// them and read into them.
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+class TkxProgramFolders;
+
+// "Default path type and handler".
+enum class TProjectScannerEngine : uint8_t {
+  Disk,         // "disk"
+  Http,         // "http": the built-in engine
+  HttpWinInet,  // "http_wininet": the system (libcurl) engine
+  Auto,         // "auto"
+};
+std::string_view ScannerEngineText(TProjectScannerEngine engine);
+// The engine a file value names, nullopt for any other text.
+std::optional<TProjectScannerEngine> ScannerEngineFromText(std::string_view text);
+
+// "Convert URL paths in downloaded content".
+enum class TProjectLinkConversion : uint8_t {
+  Disk,  // "disk": relative links for browsing offline
+  Http,  // "http": relative links for upload to a web server
+  None,  // "none"
+};
+std::string_view LinkConversionText(TProjectLinkConversion conversion);
+std::optional<TProjectLinkConversion> LinkConversionFromText(std::string_view text);
+
+// The user-agent text a new project sends: product, version, product page and bot name.
+std::string DefaultUserAgentText();
+
+// Where a new project's folder and file defaults point.
+struct TProjectDefaultsContext {
+  std::string ProgramFolder;        // the OpenSSL folder field; ends with "/"
+  std::string ExternalToolsFolder;  // the tidy tool path; ends with "/"
+  std::string TempFolder;           // `SaveFilesPath`; ends with "/"
+  std::string DictWordsFolder;      // holds the default spelling dictionaries; ends with "/"
+
+  static TProjectDefaultsContext FromFolders(const TkxProgramFolders& folders);
+};
+
+struct TProjectOptions {
+  // The defaults of a new project that need no folders (SaveFilesPath, SpellCheckDicts
+  // and the tool folders stay empty), and the start values of the four options outside
+  // the reset: MaxConnectionsLim 1, SaveFilesDefaultName, OverrideUserAgent and
+  // ToolGoogleHosts empty.
+  TProjectOptions();
+
+  // The file facts of a new project: no path (and nothing derived from it), version
+  // "2.3.9", created and modified `now`.
+  void Reset(std::time_t now);
+  // Sets the file path and the fields derived from it.
+  void SetFilePath(const std::string& path);
+  // Every option of the project file gets its new-project default and every list its
+  // default items, except MaxConnectionsLim, SaveFilesDefaultName, OverrideUserAgent and
+  // ToolGoogleHosts. Also sets the OpenSSL and tidy folders and clears the two storage
+  // options that live outside the file.
+  void ApplyNewProjectDefaults(const TProjectDefaultsContext& context);
+  // Clamps MaxConnections into the range MaxConnectionsLim allows (1-31 or 0-100), as
+  // the number field does when it is left.
+  void ClampMaxConnections();
+
+  // ---- File facts.
+  std::string FilePath;     // empty for a project never saved
+  std::string FileName;     // name part of FilePath, extension included
+  std::string DisplayName;  // copy of FileName
+  std::string DataPath;     // FilePath without its extension
+  std::string DataFolder;   // DataPath + "/"
+  std::string SavedWithVersion;
+  std::time_t Created = 0;
+  std::time_t Modified = 0;
+
+  // ---- Section "Scanner", file order.
+  bool ScanResume = false;
+  bool ScanResume_ErrorFix = false;
+  bool ScanRefresh = false;
+  TProjectScannerEngine ScannerEngine = TProjectScannerEngine::Auto;
+  std::string ProxyAddress;
+  int32_t ProxyPort = 8080;
+  std::string ProxyUser;
+  std::string ProxyPass;  // in the clear in memory; scrambled in the file
+  bool MaxConnectionsLim = true;
+  int32_t MaxConnections = 7;
+  int32_t CrawlDelayConnect = 0;
+  int32_t TimeOutConnect = 10000;
+  int32_t TimeOutRead = 15000;
+  int32_t ConnectTryWait = 5000;
+  int32_t ConnectTryCount = 3;
+  bool ConnectUseGetNoHead = true;
+  bool ConnectUsePersistent = true;
+  std::string RequestHeaderAcceptLanguage = "en-us,en,*";
+  bool CollectWebsiteDataExAllRefs = false;
+  bool CollectWebsiteDataExAllCats = false;
+  bool CaseSensitivePaths = true;
+  bool CrawlErrorPaths = false;
+  bool VerifyExternalLinks = false;
+  bool AllowRedirects = true;
+  bool AllowCookies = true;
+  bool AllowGZipDeflate = false;
+  bool CreateScanLogFile = false;
+  bool StorePagesMemory = false;
+  bool StoreContentTitles = false;
+  bool StoreContentDescs = false;
+  bool StoreContentKeys = false;
+  int32_t ServiceW3CValidateHTML = 0;
+  int32_t ServiceW3CValidateCSS = 0;
+  bool WebsiteValidationEnable = false;
+  bool SearchLinksAllTags = true;
+  bool SearchLinksFormTags = false;
+  bool SearchLinksEvenNoRefs = false;
+  bool FixURLsWithDefPortDefined = true;
+  bool FixURLsWithIncorrectWWW = true;
+  bool FixURLsWithIncorrectProtocol = true;
+  bool FixURLsWithIncorrectRoot = true;
+  bool FixURLsEnsureUrlEncodingPath = true;
+  bool FixURLsEnsureUrlEncodingQuery = true;
+  bool SearchLinksJavascript = true;
+  bool SearchLinksJavascriptEx = true;
+  bool SearchLinksFlashSWF = false;
+  bool ApplyFiltersWebmasterOutput = true;
+  bool RobotsFileHitTest = true;
+  bool RobotsFileObey = false;
+  bool RobotsFileObey_CrawlDelay = false;
+  bool RobotsMetaObeyNoIndex = false;
+  bool RobotsMetaObeyNoFollow = false;
+  bool RobotsAObeyNoFollow = false;
+  bool RobotsLinkObeyCanonical = false;
+  bool CrawlerConsiderIFrameAlsoAsLink = true;
+  bool IgnoreDynamicCircular = true;
+  int32_t IgnorePathsCharsCount = 384;
+  bool CutoutLinksPageGetParamsPartInternal = false;
+  bool CutoutLinksPageRelativePartInternal = true;
+  bool CutoutLinksPageRelativePartExternal = true;
+  bool CorrectLinksBackSlashInternal = true;
+  bool CorrectLinksMultiSlashInternal = true;
+  bool CutoutLinksPageSessionVarsPartInternal = true;
+  bool DirIndexFileNamesIsDup = false;
+  std::string RootPath;
+  std::string SaveFilesPath;
+  std::string ExternalFlashTool;
+  bool ExternalSSLToolEnabled = false;
+  bool ExternalSSLToolLegal = false;
+  // "Accept invalid TLS certificates (self-signed test sites)".
+  bool AllowInvalidCertificates = false;
+  int32_t ScanDepthLevelPaths = -1;
+  bool ScanPathExtsCase = false;
+  int32_t ListDepthLevelPaths = -1;
+  bool ListPathExtsCase = false;
+  std::string UserAgentID;
+  std::string LoginPath;
+  std::string LoginFieldsValues;
+  std::string Username;
+  bool LoginBasicAuthHeaders = false;
+  std::string Password;  // in the clear in memory; scrambled in the file
+  bool SpellCheckEnable = true;
+  std::string SaveFilesDefaultName;
+  TProjectLinkConversion SaveFilesLinkConversion = TProjectLinkConversion::Http;
+  bool SaveFilesLinkExtConversionHtml = true;
+
+  // ---- List sections ("Scanner.<name>", the last one "Data.Keywords.ToolGoogleHosts").
+  std::vector<std::string> CutoutLinksPageSessionVarsPartInternalVars;
+  std::vector<std::string> DirIndexFileNames;
+  std::vector<std::string> RootAliases;
+  std::vector<std::string> StartPaths;
+  std::vector<std::string> AllowPaths;
+  std::vector<std::string> IgnorePaths;
+  std::vector<std::string> ScanPathMimes;
+  std::vector<std::string> ScanPathExts;
+  std::vector<std::string> OutputPaths;
+  std::vector<std::string> ListPathFilters;
+  std::vector<std::string> ListPathMimes;
+  std::vector<std::string> ListPathExts;
+  std::vector<std::string> UserAgentIDs;
+  std::vector<std::string> CustomRequestHeaders;
+  std::vector<std::string> SearchContent;
+  std::vector<std::string> SpellCheckDicts;
+  std::vector<std::string> ToolGoogleHosts;
+
+  // ---- Section "Data".
+  std::string OverrideUserAgent;
+
+  // ---- Tool-page options outside the project file.
+  std::string SSLToolPath;
+  std::string TidyToolPath;
+  bool StoreResponseHeadersText = false;
+  bool StoreRefsCatOther = false;
+};
+
+// The 35 page extensions of the default analysis and output extension lists.
+const std::vector<std::string>& ProjectPageExtensions();
+
+}  // namespace velmora
