@@ -54,17 +54,22 @@ int32_t TkxList::IndexOf(const void* key) const {
 }
 
 bool TkxList::FindItem(const void* item, int32_t& index) const {
-  return Bisect(Count(), [&](int32_t i) { return CompareItems(Items()[i], item); }, index);
+  return Bisect(
+      Count(), [&](int32_t i) { return CompareItems(Items()[i], item); }, index);
 }
 
 bool TkxList::FindInt(int64_t number, int32_t& index) const {
-  return Bisect(Count(), [&](int32_t i) { return CompareItemInt(Items()[i], number); }, index);
+  return Bisect(
+      Count(), [&](int32_t i) { return CompareItemInt(Items()[i], number); }, index);
 }
 
-void TkxList::Grow() { SetCapacity(NextCapacity(Capacity())); }
+void TkxList::Grow() {
+  SetCapacity(NextCapacity(Capacity()));
+}
 
 bool TkxList::FindKey(const void* key, int32_t& index) const {
-  return Bisect(Count(), [&](int32_t i) { return CompareItemKey(Items()[i], key); }, index);
+  return Bisect(
+      Count(), [&](int32_t i) { return CompareItemKey(Items()[i], key); }, index);
 }
 
 int TkxList::CompareItems(const void* a, const void* b) const {
@@ -73,8 +78,12 @@ int TkxList::CompareItems(const void* a, const void* b) const {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-int TkxList::CompareItemKey(const void*, const void*) const { return 0; }
+int TkxList::CompareItemKey(const void*, const void*) const {
+  return 0;
+}
 
-int TkxList::CompareItemInt(const void*, int64_t) const { return 0; }
+int TkxList::CompareItemInt(const void*, int64_t) const {
+  return 0;
+}
 
 }  // namespace velmora

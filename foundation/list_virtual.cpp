@@ -40,7 +40,9 @@ void TkxListVirtual::Sort() {
   QuickSortRange(0, Count() - 1, take_pivot, compare_to_pivot, exchange);
 }
 
-void TkxListVirtual::Grow() { SetCapacity(NextCapacity(Capacity())); }
+void TkxListVirtual::Grow() {
+  SetCapacity(NextCapacity(Capacity()));
+}
 
 int TkxListVirtual::CompareEntries(const void* a, const void* b) const {
   const auto x = reinterpret_cast<uintptr_t>(a);

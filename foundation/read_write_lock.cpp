@@ -111,7 +111,9 @@ int32_t TkxMultiReadExclusiveWrite_CounterLock::WaitingWriters() {
   return waiting_writers_;
 }
 
-TkxReadWriteMaster::TkxReadWriteMaster(uint8_t mode) : mode_(mode) { Resize(1); }
+TkxReadWriteMaster::TkxReadWriteMaster(uint8_t mode) : mode_(mode) {
+  Resize(1);
+}
 
 void TkxReadWriteMaster::Resize(int32_t n) {
   if (n < 1) n = 1;

@@ -67,7 +67,9 @@ TkxSharedStringsOptmizer_Core::TkxSharedStringsOptmizer_Core() : lookup_(this), 
   lookup_.SetSorted(true);
 }
 
-TkxSharedStringsOptmizer_Core::~TkxSharedStringsOptmizer_Core() { Clear(true); }
+TkxSharedStringsOptmizer_Core::~TkxSharedStringsOptmizer_Core() {
+  Clear(true);
+}
 
 const char* TkxSharedStringsOptmizer_Core::Intern(std::string_view text) {
   int32_t position;

@@ -18,7 +18,9 @@ std::string_view TrimText(std::string_view text) {
   return text;
 }
 
-TkxStringList::~TkxStringList() { Clear(); }
+TkxStringList::~TkxStringList() {
+  Clear();
+}
 
 void TkxStringList::SetSorted(bool on) {
   sorted_ = on;
@@ -74,7 +76,8 @@ void TkxStringList::Sort() {
 }
 
 bool TkxStringList::Find(std::string_view text, int32_t& index) const {
-  return Bisect(Count(), [&](int32_t i) { return CompareStrings(items_[i].Text, text); }, index);
+  return Bisect(
+      Count(), [&](int32_t i) { return CompareStrings(items_[i].Text, text); }, index);
 }
 
 int32_t TkxStringList::IndexOf(std::string_view text) const {

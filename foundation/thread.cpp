@@ -51,7 +51,9 @@ void TkxThread::WaitFor() {
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-void TkxThread::Wait(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void TkxThread::Wait(uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void TkxThread::SetMainThreadSynchronizer(Synchronizer synchronizer) {
   MainThreadSynchronizer() = std::move(synchronizer);

@@ -14,7 +14,9 @@ int64_t ReadClockMs(clockid_t clock) {
 
 }  // namespace
 
-void TkxGetTickCountEx::Reset() { *this = TkxGetTickCountEx(); }
+void TkxGetTickCountEx::Reset() {
+  *this = TkxGetTickCountEx();
+}
 
 void TkxGetTickCountEx::Start(bool use_thread_time) {
   Reset();

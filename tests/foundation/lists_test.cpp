@@ -1,11 +1,11 @@
 // TkxList, TkxListVirtual and TkxStackCore.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "foundation/kx_errors.h"
 #include "foundation/list.h"
@@ -16,8 +16,12 @@ namespace velmora {
 namespace {
 
 // Items are small numbers dressed as references; only their values are compared.
-void* Ref(uintptr_t value) { return reinterpret_cast<void*>(value); }
-uintptr_t Val(const void* item) { return reinterpret_cast<uintptr_t>(item); }
+void* Ref(uintptr_t value) {
+  return reinterpret_cast<void*>(value);
+}
+uintptr_t Val(const void* item) {
+  return reinterpret_cast<uintptr_t>(item);
+}
 
 std::vector<uintptr_t> Values(const TkxList& list) {
   std::vector<uintptr_t> values;
@@ -78,7 +82,7 @@ TEST(TkxList, BisectionReportsTheInsertionIndex) {
     uintptr_t key;
     bool found;
     int32_t index;
-  } cases[] = {{5, false, 0}, {10, true, 0}, {15, false, 1}, {20, true, 1},
+  } cases[] = {{5, false, 0},  {10, true, 0}, {15, false, 1}, {20, true, 1},
                {25, false, 2}, {30, true, 2}, {35, false, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);

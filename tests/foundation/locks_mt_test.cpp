@@ -1,16 +1,16 @@
 // Wake order of the read/write lock in its three modes, and the locks and keyed pool
 // under real contention (run under ThreadSanitizer too).
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <semaphore>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "foundation/data_controller.h"
 #include "foundation/read_write_lock.h"
@@ -22,37 +22,63 @@ using namespace std::chrono_literals;
 
 // One thread that takes the lock, stays inside until told to leave, then releases it.
 struct Actor {
+  bool writer = false;
   std::thread thread;
   std::atomic<bool> inside{false};
   std::binary_semaphore leave{0};
 };
 
+// Who is inside, by kind: which one of several waiting writers a semaphore wakes is
+// not defined, only how many threads of each kind get in.
+struct Inside {
+  int readers = 0;
+  int writers = 0;
+  bool operator==(const Inside&) const = default;
+};
+
+void PrintTo(const Inside& inside, std::ostream* out) {
+  *out << inside.readers << " readers, " << inside.writers << " writers";
+}
+
 struct Step {
-  enum Kind { Read, Write, Leave, Expect } kind;
-  std::string actor;                  // Read, Write, Leave
-  std::set<std::string> inside = {};  // Expect: who holds the lock
+  enum Kind { Read, Write, Leave, LeaveWriter, Expect } kind;
+  std::string actor;   // Read, Write, Leave
+  Inside inside = {};  // Expect: who holds the lock
   int32_t state = 0;
   int32_t waiting_readers = 0;
   int32_t waiting_writers = 0;
 };
 
-Step Read(std::string a) { return {Step::Read, std::move(a)}; }
-Step Write(std::string a) { return {Step::Write, std::move(a)}; }
-Step Leave(std::string a) { return {Step::Leave, std::move(a)}; }
-Step Expect(std::set<std::string> inside, int32_t state, int32_t waiting_readers,
-            int32_t waiting_writers) {
-  return {Step::Expect, "", std::move(inside), state, waiting_readers, waiting_writers};
+Step Read(std::string a) {
+  return {Step::Read, std::move(a)};
+}
+Step Write(std::string a) {
+  return {Step::Write, std::move(a)};
+}
+Step Leave(std::string a) {
+  return {Step::Leave, std::move(a)};
+}
+// The writer inside leaves, whichever of the queued writers it was.
+Step LeaveWriter() {
+  return {Step::LeaveWriter, ""};
+}
+// The lock's state and queues, and how many readers / writers are inside.
+Step Expect(int32_t state, int32_t waiting_readers, int32_t waiting_writers) {
+  const Inside inside = state < 0 ? Inside{0, 1} : Inside{state, 0};
+  return {Step::Expect, "", inside, state, waiting_readers, waiting_writers};
 }
 
 class LockScenario {
  public:
   explicit LockScenario(uint8_t mode) : lock_(mode) {}
+  // After a failed step some actors may still hold or wait for the lock: let every
+  // one of them leave before joining, so the holders wake the waiters.
   ~LockScenario() {
     for (auto& [name, actor] : actors_) {
-      if (actor->thread.joinable()) {
-        actor->leave.release();
-        actor->thread.join();
-      }
+      if (actor->thread.joinable()) actor->leave.release();
+    }
+    for (auto& [name, actor] : actors_) {
+      if (actor->thread.joinable()) actor->thread.join();
     }
   }
 
@@ -65,12 +91,17 @@ class LockScenario {
         case Step::Write:
           Begin(step.actor, step.kind == Step::Write);
           break;
-        case Step::Leave: {
-          Actor& actor = *actors_.at(step.actor);
-          actor.leave.release();
-          actor.thread.join();
+        case Step::Leave:
+          Dismiss(*actors_.at(step.actor));
           break;
-        }
+        case Step::LeaveWriter:
+          for (auto& [name, actor] : actors_) {
+            if (actor->writer && actor->inside) {
+              Dismiss(*actor);
+              break;
+            }
+          }
+          break;
         case Step::Expect:
           Check(step);
           if (::testing::Test::HasFailure()) return;
@@ -80,9 +111,15 @@ class LockScenario {
   }
 
  private:
+  static void Dismiss(Actor& actor) {
+    actor.leave.release();
+    actor.thread.join();
+  }
+
   void Begin(const std::string& name, bool write) {
     auto actor = std::make_unique<Actor>();
     Actor* a = actor.get();
+    a->writer = write;
     actors_[name] = std::move(actor);
     a->thread = std::thread([this, a, write] {
       write ? lock_.BeginWrite() : lock_.BeginRead();
@@ -93,12 +130,12 @@ class LockScenario {
     });
   }
 
-  std::set<std::string> Inside() const {
-    std::set<std::string> names;
+  Inside Holders() const {
+    Inside holders;
     for (const auto& [name, actor] : actors_) {
-      if (actor->inside) names.insert(name);
+      if (actor->inside) ++(actor->writer ? holders.writers : holders.readers);
     }
-    return names;
+    return holders;
   }
 
   // The counters are updated before anyone is woken, so once they match, the holders
@@ -107,7 +144,7 @@ class LockScenario {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
       if (lock_.State() == want.state && lock_.WaitingReaders() == want.waiting_readers &&
-          lock_.WaitingWriters() == want.waiting_writers && Inside() == want.inside) {
+          lock_.WaitingWriters() == want.waiting_writers && Holders() == want.inside) {
         return;
       }
       std::this_thread::sleep_for(1ms);
@@ -115,7 +152,7 @@ class LockScenario {
     EXPECT_EQ(lock_.State(), want.state);
     EXPECT_EQ(lock_.WaitingReaders(), want.waiting_readers);
     EXPECT_EQ(lock_.WaitingWriters(), want.waiting_writers);
-    EXPECT_EQ(Inside(), want.inside);
+    EXPECT_EQ(Holders(), want.inside);
   }
 
   TkxMultiReadExclusiveWrite_CounterLock lock_;
@@ -130,10 +167,9 @@ struct ModeCase {
 
 // Readers never wait for a queued writer; the writer goes in after the last reader.
 const std::vector<Step> kPrefersReaders = {
-    Read("R1"),  Expect({"R1"}, 1, 0, 0),       Write("W1"), Expect({"R1"}, 1, 0, 1),
-    Read("R2"),  Expect({"R1", "R2"}, 2, 0, 1), Leave("R1"), Expect({"R2"}, 1, 0, 1),
-    Leave("R2"), Expect({"W1"}, -1, 0, 0),      Read("R3"),  Expect({"W1"}, -1, 1, 0),
-    Leave("W1"), Expect({"R3"}, 1, 0, 0),       Leave("R3"), Expect({}, 0, 0, 0),
+    Read("R1"),    Expect(1, 0, 0), Write("W1"), Expect(1, 0, 1),  Read("R2"), Expect(2, 0, 1),
+    Leave("R1"),   Expect(1, 0, 1), Leave("R2"), Expect(-1, 0, 0), Read("R3"), Expect(-1, 1, 0),
+    LeaveWriter(), Expect(1, 0, 0), Leave("R3"), Expect(0, 0, 0),
 };
 
 const std::vector<ModeCase> kModeCases = {
@@ -142,20 +178,18 @@ const std::vector<ModeCase> kModeCases = {
     // writer goes before the waiting readers.
     {"mode1_writers_first",
      1,
-     {Read("R1"), Expect({"R1"}, 1, 0, 0), Write("W1"), Expect({"R1"}, 1, 0, 1), Read("R2"),
-      Expect({"R1"}, 1, 1, 1), Write("W2"), Expect({"R1"}, 1, 1, 2), Leave("R1"),
-      Expect({"W1"}, -1, 1, 1), Leave("W1"), Expect({"W2"}, -1, 1, 0), Leave("W2"),
-      Expect({"R2"}, 1, 0, 0), Leave("R2"), Expect({}, 0, 0, 0)}},
+     {Read("R1"), Expect(1, 0, 0), Write("W1"), Expect(1, 0, 1), Read("R2"), Expect(1, 1, 1),
+      Write("W2"), Expect(1, 1, 2), Leave("R1"), Expect(-1, 1, 1), LeaveWriter(), Expect(-1, 1, 0),
+      LeaveWriter(), Expect(1, 0, 0), Leave("R2"), Expect(0, 0, 0)}},
     // A new reader waits behind a waiting writer, but after each write all waiting
     // readers go in together before the next writer.
     {"mode2_readers_between_writes",
      2,
-     {Read("R1"),  Expect({"R1"}, 1, 0, 0),       Write("W1"), Expect({"R1"}, 1, 0, 1),
-      Read("R2"),  Read("R3"),                    Expect({"R1"}, 1, 2, 1),
-      Write("W2"), Expect({"R1"}, 1, 2, 2),       Leave("R1"), Expect({"W1"}, -1, 2, 1),
-      Leave("W1"), Expect({"R2", "R3"}, 2, 0, 1), Read("R4"),  Expect({"R2", "R3"}, 2, 1, 1),
-      Leave("R2"), Expect({"R3"}, 1, 1, 1),       Leave("R3"), Expect({"W2"}, -1, 1, 0),
-      Leave("W2"), Expect({"R4"}, 1, 0, 0),       Leave("R4"), Expect({}, 0, 0, 0)}},
+     {Read("R1"),       Expect(1, 0, 0), Write("W1"),     Expect(1, 0, 1),  Read("R2"),
+      Read("R3"),       Expect(1, 2, 1), Write("W2"),     Expect(1, 2, 2),  Leave("R1"),
+      Expect(-1, 2, 1), LeaveWriter(),   Expect(2, 0, 1), Read("R4"),       Expect(2, 1, 1),
+      Leave("R2"),      Expect(1, 1, 1), Leave("R3"),     Expect(-1, 1, 0), LeaveWriter(),
+      Expect(1, 0, 0),  Leave("R4"),     Expect(0, 0, 0)}},
     // An unknown mode would wake nobody and hang its waiters; it behaves as mode 0.
     {"unknown_mode_as_mode0", 9, kPrefersReaders},
 };

@@ -1,10 +1,10 @@
 // Bucket hashes, the striped lock set, the keyed pool and the stopwatch.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "foundation/bucket_hash.h"
 #include "foundation/data_controller.h"
@@ -14,7 +14,9 @@
 namespace velmora {
 namespace {
 
-const void* Address(uint64_t value) { return reinterpret_cast<const void*>(value); }
+const void* Address(uint64_t value) {
+  return reinterpret_cast<const void*>(value);
+}
 
 TEST(PointerHash, FixedValues) {
   const struct {
@@ -60,7 +62,8 @@ TEST(SmallestPrimeNotBelow, BucketCounts) {
   const struct {
     uint32_t n;
     uint32_t expected;
-  } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}, {4, 5}, {16, 17}, {32, 37}, {128, 131}, {1000, 1009}};
+  } cases[] = {{0, 2},   {1, 2},   {2, 2},     {3, 3},      {4, 5},
+               {16, 17}, {32, 37}, {128, 131}, {1000, 1009}};
   for (const auto& c : cases) EXPECT_EQ(SmallestPrimeNotBelow(c.n), c.expected) << c.n;
 }
 

@@ -1,12 +1,13 @@
 // String lists, their helper operations and the shared string store.
-#include <string>
-#include <vector>
+#include "foundation/string_list.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/kx_errors.h"
 #include "foundation/shared_strings.h"
-#include "foundation/string_list.h"
 #include "foundation/text_mode.h"
 
 namespace velmora {

@@ -1,5 +1,6 @@
 // The thread base: what the body runs, how exceptions and termination are reported,
 // priority, and the start-lock rule of threads that free themselves.
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "foundation/thread.h"
 

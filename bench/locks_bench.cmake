@@ -1,0 +1,1 @@
+velmora_bench(locks velmora_foundation)
