@@ -299,8 +299,13 @@ void TkxWebSiteLinksFetcher::RunWorkers(bool pump_messages) {
       if (work_left && run_state != -1) {
         // The last worker ended for idleness just as an item was queued: start one
         // for it instead of ending the scan with work on the stack.
+        // When no worker can be made, the driver takes the unit itself.
         const WorkerPermit permit = AcquireWorker(nullptr);
-        if (permit.NewWorker != nullptr) permit.NewWorker->Start();
+        if (permit.NewWorker != nullptr) {
+          permit.NewWorker->Start();
+        } else {
+          StepOnce(nullptr);
+        }
         continue;
       }
       const int32_t size = ListCount(*internal_list_, internal_list_lock_);
