@@ -215,11 +215,10 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxMultiReadExclusiveWrite_CounterLock external_list_lock_;
   std::unique_ptr<TkxUriList> external_list_;
 
-  // Serialise folder creation and file writes of saved content.
+  // Serialise folder creation and file writes of saved content (used by the saving).
   TkxCriticalSection save_folders_lock_;
   TkxCriticalSection save_files_lock_;
 
-  bool options_set_ = false;
 };
 
 }  // namespace velmora

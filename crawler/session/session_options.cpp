@@ -82,7 +82,6 @@ void TkxWebSiteLinksFetcher::SetOptions(const TkxWebSiteLinksFetcher_Options& op
   scope_.SetOptions(s);
   if (s.RootAliases.empty()) s.RootAliases.emplace_back();
   PrepareResults();
-  options_set_ = true;
 }
 
 void TkxWebSiteLinksFetcher::PrepareResults() {

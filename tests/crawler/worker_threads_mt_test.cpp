@@ -71,5 +71,31 @@ TEST(WorkerThreads, ABurstCreatesWorkersUpToTheLimitAndStopEndsThemAtTheNextPoll
   EXPECT_LT(session.InternalList().Count(), 60);
 }
 
+TEST(WorkerThreads, CrawlDelaySpacesTheRequestsOfAllWorkers) {
+  test::TempDir dir;
+  const int addresses = test::WriteFolderTree(dir, 0, 5);
+  // Every address is requested twice: once when recorded, once for its content.
+  const int requests = 2 * addresses;
+  for (const int delay_ms : {0, 50}) {
+    TkxWebSiteLinksFetcher session;
+    TkxWebSiteLinksFetcher_Options options = test::DiskCrawlOptions(dir.path().string(), 4);
+    options.CrawlDelayConnect = delay_ms;
+    const auto began = Clock::now();
+    Clock::duration done_after{};
+    session.OnProgress = [&](TkxWebSiteLinksFetcher*, const TkxFetchProgressCounters& counters) {
+      if (counters[2] == addresses && done_after == Clock::duration{}) done_after = Clock::now() - began;
+    };
+    session.OnWait = [](TkxWebSiteLinksFetcher*) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    session.SetOptions(options);
+    session.StartFetch(false);
+    ASSERT_NE(done_after, Clock::duration{});
+    if (delay_ms > 0) {
+      EXPECT_GE(done_after, std::chrono::milliseconds(requests * delay_ms));
+    } else {
+      EXPECT_LT(done_after, std::chrono::milliseconds(300));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora
