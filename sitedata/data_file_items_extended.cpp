@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "sitedata/data_file_items.h"
 #include "sitedata/data_file_reader.h"
@@ -29,10 +30,44 @@ bool TotalAllows(const TkxUriInfo& r, UriRelationKind kind) {
   return false;
 }
 
+// ID lookups answered from a table indexed by ID when the IDs are dense (as a
+// container's counter hands them out), else by the index's bisection. Each entry of
+// a large file names another record, and bisecting a million records for each was
+// most of a load's time.
+class IdLookup {
+ public:
+  explicit IdLookup(const TkxUriListInternal_ID* index) : index_(index) {
+    if (index == nullptr) return;
+    uint32_t highest = 0;
+    for (int32_t i = 0; i < index->Count(); ++i) highest = std::max(highest, index->Record(i)->ID);
+    if (static_cast<uint64_t>(highest) > 4 * static_cast<uint64_t>(index->Count()) + 1024) return;
+    table_.assign(static_cast<std::size_t>(highest) + 1, nullptr);
+    for (int32_t i = 0; i < index->Count(); ++i) {
+      TkxUriInfo*& slot = table_[index->Record(i)->ID];
+      if (slot == nullptr) slot = index->Record(i);
+    }
+  }
+
+  TkxUriInfo* Find(uint32_t id) const {
+    if (index_ == nullptr) return nullptr;
+    if (table_.empty()) return index_->FindById(id);
+    return id < table_.size() ? table_[id] : nullptr;
+  }
+
+ private:
+  const TkxUriListInternal_ID* index_;
+  std::vector<TkxUriInfo*> table_;
+};
+
 class ExtendedItemHandler : public DataFileItemHandler {
  public:
   ExtendedItemHandler(TkxUriList& list, bool fast, const DataFileIndexes& indexes)
-      : list_(list), fast_(fast), indexes_(indexes), reading_external_(&list.PathIndex == indexes.ExternalPaths) {}
+      : list_(list),
+        fast_(fast),
+        indexes_(indexes),
+        reading_external_(&list.PathIndex == indexes.ExternalPaths),
+        internal_ids_(indexes.InternalIds),
+        external_ids_(indexes.ExternalIds) {}
 
   void ExpectItems(int64_t, std::size_t) override {}
 
@@ -110,13 +145,9 @@ class ExtendedItemHandler : public DataFileItemHandler {
 
   bool Usable() const { return record_ != nullptr && record_->Extension != nullptr; }
 
-  const TkxUriListInternal_ID* OwnIds() const {
-    return reading_external_ ? indexes_.ExternalIds : indexes_.InternalIds;
-  }
-
   void FindById(std::string_view text) {
     const int64_t id = XmlTextToIntegerIn(text, 0, 0, std::numeric_limits<uint32_t>::max());
-    if (id != 0 && OwnIds() != nullptr) record_ = OwnIds()->FindById(static_cast<uint32_t>(id));
+    if (id != 0) record_ = (reading_external_ ? external_ids_ : internal_ids_).Find(static_cast<uint32_t>(id));
   }
 
   // Only external items are found by their address, and only outside fast mode.
@@ -131,11 +162,10 @@ class ExtendedItemHandler : public DataFileItemHandler {
   // The record an entry or a redirect target names: by ID, else (outside fast mode)
   // by its address text in the path index.
   TkxUriInfo* Resolve(bool external, std::string_view id_text, std::string_view text) {
-    const TkxUriListInternal_ID* ids = external ? indexes_.ExternalIds : indexes_.InternalIds;
     const TkxUriListInternal_Path* paths = external ? indexes_.ExternalPaths : indexes_.InternalPaths;
     const int64_t id = XmlTextToIntegerIn(id_text, 0, 0, std::numeric_limits<uint32_t>::max());
-    if (ids != nullptr && id != 0) {
-      if (TkxUriInfo* found = ids->FindById(static_cast<uint32_t>(id))) return found;
+    if (id != 0) {
+      if (TkxUriInfo* found = (external ? external_ids_ : internal_ids_).Find(static_cast<uint32_t>(id))) return found;
     }
     if (fast_ || paths == nullptr) return nullptr;
     const std::string_view key = decoder_.Decode(text);
@@ -224,6 +254,8 @@ class ExtendedItemHandler : public DataFileItemHandler {
   const bool fast_;
   const DataFileIndexes& indexes_;
   const bool reading_external_;
+  const IdLookup internal_ids_;
+  const IdLookup external_ids_;
 
   bool in_item_ = false;
   bool in_imd_ = false;

@@ -162,6 +162,22 @@ TEST(DataFileReaderTest, ExternalRedirectSourcesAndUnknownEntriesAreDropped) {
   EXPECT_EQ(ext.LinkedFrom->CountAt(0), 4);
 }
 
+TEST(DataFileReaderTest, SparseIdsAreFoundToo) {
+  test::TempDir dir;
+  TwoLists lists(dir,
+                 "<item><kid>5</kid><pathrela>a.html</pathrela><lksta>1</lksta></item>"
+                 "<item><kid>4000000000</kid><pathrela>b.html</pathrela></item>",
+                 "");
+  ReadDataFile(lists.internal,
+               dir.Write("in-ex.xml", ExtendedFile("<item><imd><kid>5</kid></imd><lkstt>1</lkstt><lkstl>"
+                                                   "<lksti c=\"1\" k=\"4000000000\"/></lkstl></item>")),
+               true, &lists.indexes, nullptr);
+  const UriInfoExtension& ext = *lists.Internal("a.html")->Extension;
+  ASSERT_TRUE(ext.LinksTo);
+  ASSERT_EQ(ext.LinksTo->Count(), 1);
+  EXPECT_EQ(ext.LinksTo->RecordAt(0), lists.Internal("b.html"));
+}
+
 TEST(DataFileReaderTest, OnlyExternalItemsAreFoundByAddressAndOnlyOutsideFastMode) {
   for (const bool fast : {false, true}) {
     SCOPED_TRACE(fast);

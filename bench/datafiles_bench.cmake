@@ -1,0 +1,1 @@
+velmora_bench(datafiles velmora_sitedata)
