@@ -112,7 +112,7 @@ TEST(DataFileReaderTest, RelationBlocksNeedTheirTotalFromTheCoreFile) {
     SCOPED_TRACE(counted);
     test::TempDir dir;
     TwoLists lists(dir,
-                   "<item><kid>1</kid><pathrela>a.html</pathrela>" +
+                   "<item><imd><kid>1</kid></imd><pathrela>a.html</pathrela>" +
                        std::string(counted ? "<lksta>1</lksta><sumfa>1</sumfa>" : "") +
                        "</item><item><imd><kid>2</kid></imd><pathrela>b.html</pathrela></item>",
                    "");
@@ -141,9 +141,9 @@ TEST(DataFileReaderTest, RelationBlocksNeedTheirTotalFromTheCoreFile) {
 TEST(DataFileReaderTest, ExternalRedirectSourcesAndUnknownEntriesAreDropped) {
   test::TempDir dir;
   TwoLists lists(dir,
-                 "<item><kid>1</kid><pathrela>a.html</pathrela><redta>3</redta><lnkta>2</lnkta></item>"
-                 "<item><kid>2</kid><pathrela>b.html</pathrela></item>",
-                 "<item><kid>1</kid><pathrela>http://x.test/</pathrela></item>");
+                 "<item><imd><kid>1</kid></imd><pathrela>a.html</pathrela><redta>3</redta><lnkta>2</lnkta></item>"
+                 "<item><imd><kid>2</kid></imd><pathrela>b.html</pathrela></item>",
+                 "<item><imd><kid>1</kid></imd><pathrela>http://x.test/</pathrela></item>");
   ReadDataFile(lists.internal,
                dir.Write("in-ex.xml", ExtendedFile("<item><imd><kid>1</kid></imd><redtf>3</redtf><redfl>"
                                                    "<redfi k=\"1\" l=\"ext\">http://x.test/</redfi><redfi k=\"2\"/>"
@@ -165,8 +165,8 @@ TEST(DataFileReaderTest, ExternalRedirectSourcesAndUnknownEntriesAreDropped) {
 TEST(DataFileReaderTest, SparseIdsAreFoundToo) {
   test::TempDir dir;
   TwoLists lists(dir,
-                 "<item><kid>5</kid><pathrela>a.html</pathrela><lksta>1</lksta></item>"
-                 "<item><kid>4000000000</kid><pathrela>b.html</pathrela></item>",
+                 "<item><imd><kid>5</kid></imd><pathrela>a.html</pathrela><lksta>1</lksta></item>"
+                 "<item><imd><kid>4000000000</kid></imd><pathrela>b.html</pathrela></item>",
                  "");
   ReadDataFile(lists.internal,
                dir.Write("in-ex.xml", ExtendedFile("<item><imd><kid>5</kid></imd><lkstt>1</lkstt><lkstl>"
@@ -182,8 +182,8 @@ TEST(DataFileReaderTest, OnlyExternalItemsAreFoundByAddressAndOnlyOutsideFastMod
   for (const bool fast : {false, true}) {
     SCOPED_TRACE(fast);
     test::TempDir dir;
-    TwoLists lists(dir, "<item><kid>1</kid><pathrela>a.html</pathrela><lnkta>1</lnkta></item>",
-                   "<item><kid>1</kid><pathrela>http://x.test/</pathrela><lnkta>1</lnkta></item>");
+    TwoLists lists(dir, "<item><imd><kid>1</kid></imd><pathrela>a.html</pathrela><lnkta>1</lnkta></item>",
+                   "<item><imd><kid>1</kid></imd><pathrela>http://x.test/</pathrela><lnkta>1</lnkta></item>");
     const std::string block = "<lnktf>1</lnktf><lnkfl><lnkfi c=\"1\" k=\"1\"/></lnkfl></item>";
     ReadDataFile(lists.external,
                  dir.Write("ex-ex.xml", ExtendedFile("<item><imd><kid>99</kid></imd><pathroot></pathroot><pathrela>"
@@ -214,8 +214,8 @@ TEST(DataFileReaderTest, MissingFileOrItemsReadNothing) {
 TEST(DataFileReaderTest, ItemLargerThanAChunkIsReadWhole) {
   test::TempDir dir;
   const std::string big(5000, 'x');
-  const std::string items = "<item><kid>1</kid><pathrela>a</pathrela></item><item><kid>2</kid><title>" + big +
-                            "</title><pathrela>b</pathrela></item><item><kid>3</kid><pathrela>c</pathrela></item>";
+  const std::string items = "<item><imd><kid>1</kid></imd><pathrela>a</pathrela></item><item><imd><kid>2</kid></imd><title>" + big +
+                            "</title><pathrela>b</pathrela></item><item><imd><kid>3</kid></imd><pathrela>c</pathrela></item>";
   for (const std::size_t chunk : {std::size_t{64}, std::size_t{700}, kDataFileChunkSize}) {
     TkxUriList list;
     list.OwnsRecords = true;
