@@ -229,6 +229,32 @@ TEST(DataFileReaderTest, ItemLargerThanAChunkIsReadWhole) {
   }
 }
 
+TEST(DataSharedFileTest, ValuesNeedDataAndStructure) {
+  struct Case {
+    const char* text;
+    double factor;
+    double last_scan;
+  };
+  const Case cases[] = {
+      {"<data><importancestatsscorescalefactor>2.5</importancestatsscorescalefactor></data>", 7, 9},
+      {"<data><structure><lastscanupdate>2025-12-09 12:00:00</lastscanupdate></structure></data>", -1, 46000.5},
+      {"<data><structure><importancestatsscorescalefactor>x</importancestatsscorescalefactor>"
+       "<lastscanupdate>soon</lastscanupdate></structure></data>",
+       -1, 0},
+      {"<data><structure><importancestatsscorescalefactor>1.25</importancestatsscorescalefactor>"
+       "</structure></data>",
+       1.25, 0},
+  };
+  for (const Case& c : cases) {
+    TkxUriContainerBox box;
+    box.ImportanceScaleFactor = 7;
+    box.LastScanUpdate = 9;
+    LoadDataSharedText(box, c.text);
+    EXPECT_DOUBLE_EQ(box.ImportanceScaleFactor, c.factor) << c.text;
+    EXPECT_DOUBLE_EQ(box.LastScanUpdate, c.last_scan) << c.text;
+  }
+}
+
 TEST(DataFileWriterTest, ProgressRunsFromZeroToAHundredAndBack) {
   const test::SampleSite site = test::MakeGeneratedSite(150, 3);
   TkxUriList list;
