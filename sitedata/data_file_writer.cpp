@@ -85,6 +85,11 @@ class LineWriter {
   bool fast_;
 };
 
+struct EntryKey {
+  uint32_t Id;
+  int32_t Index;
+};
+
 // Reports (100, percent) whenever the whole percentage changes.
 class ProgressSteps {
  public:
@@ -214,14 +219,13 @@ void WriteEntryEnd(LineWriter& w, E element, const TkxUriInfo& target, std::stri
 
 // Entry positions in the order of their records' IDs (then addresses). The lists keep
 // memory order, which differs from run to run; this keeps saved files reproducible.
-const std::vector<int32_t>& EntryOrder(const TkxUriInfo_Shared_List& entries, std::vector<int32_t>& order) {
+// Each ID is fetched once: the records lie all over memory.
+const std::vector<EntryKey>& EntryOrder(const TkxUriInfo_Shared_List& entries, std::vector<EntryKey>& order) {
   order.resize(static_cast<std::size_t>(entries.Count()));
-  for (int32_t i = 0; i < entries.Count(); ++i) order[static_cast<std::size_t>(i)] = i;
-  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    const TkxUriInfo* ra = entries.RecordAt(a);
-    const TkxUriInfo* rb = entries.RecordAt(b);
-    if (ra->ID != rb->ID) return ra->ID < rb->ID;
-    return ra->GetFullAddress() < rb->GetFullAddress();
+  for (int32_t i = 0; i < entries.Count(); ++i) order[static_cast<std::size_t>(i)] = {entries.RecordAt(i)->ID, i};
+  std::sort(order.begin(), order.end(), [&](const EntryKey& a, const EntryKey& b) {
+    if (a.Id != b.Id) return a.Id < b.Id;
+    return entries.RecordAt(a.Index)->GetFullAddress() < entries.RecordAt(b.Index)->GetFullAddress();
   });
   return order;
 }
@@ -229,12 +233,13 @@ const std::vector<int32_t>& EntryOrder(const TkxUriInfo_Shared_List& entries, st
 // A relation block: its count, then one line per entry. Counted entries carry "c";
 // RedirectedFrom entries carry "l" for sources outside the list instead.
 void WriteRelationBlock(LineWriter& w, const TkxUriList& list, const DataFileRelationBlock& block,
-                        const TkxUriInfo_Shared_List& entries, std::vector<int32_t>& order) {
+                        const TkxUriInfo_Shared_List& entries, std::vector<EntryKey>& order) {
   const bool counted = block.Kind != UriRelationKind::RedirectedFrom;
   w.Number(2, block.CountElement, entries.Count());
   w.Open(2, block.ListElement);
   const std::string_view entry_name = w.Name(block.EntryElement);
-  for (const int32_t i : EntryOrder(entries, order)) {
+  for (const EntryKey& key : EntryOrder(entries, order)) {
+    const int32_t i = key.Index;
     const TkxUriInfo& other = *entries.RecordAt(i);
     w.Indent(3);
     w.Out().append("<").append(entry_name);
@@ -269,7 +274,7 @@ bool HasRelationData(const UriInfoExtension* ext) {
                             ext->RedirectedTo != nullptr);
 }
 
-void WriteExtendedItem(LineWriter& w, const TkxUriList& list, TkxUriInfo& r, std::vector<int32_t>& order) {
+void WriteExtendedItem(LineWriter& w, const TkxUriList& list, TkxUriInfo& r, std::vector<EntryKey>& order) {
   const bool fast = w.Fast();
   UriInfoExtension& ext = *r.Extension;
   w.Open(1, E::Item);
@@ -358,7 +363,7 @@ bool WriteExtendedFile(const TkxUriList& list, TkxDataFileStream& stream, bool f
   w.Out().append(kXmlDeclaration).append("<data>\r\n");
   WriteMeta(w, nullptr);
   WriteItemsOpen(w, list);
-  std::vector<int32_t> order;
+  std::vector<EntryKey> order;
   for (int32_t i = 0; i < count; ++i) {
     TkxUriInfo* record = list.Record(i);
     if (record != nullptr && HasRelationData(record->Extension)) WriteExtendedItem(w, list, *record, order);
