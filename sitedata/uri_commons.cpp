@@ -19,7 +19,7 @@ std::string FormatFixed(double value) {
   std::string text(buffer, static_cast<std::size_t>(length));
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
-  if (text == "-0") text = "0";  // a negative value that rounds to zero
+  if (text == "-0") return std::string(1, '0');  // a negative value that rounds to zero
   return text;
 }
 
