@@ -1,0 +1,74 @@
+#include "crawler/analysis/analyze_content.h"
+
+#include "crawler/analysis/page_analyzer.h"
+#include "crawler/fetch/content_text.h"
+#include "crawler/session/links_fetcher.h"
+#include "foundation/text_mode.h"
+#include "sitedata/uri_address.h"
+#include "sitedata/uri_info.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr uint8_t kFirstSearchedResponse = 14;
+constexpr uint8_t kLastSearchedResponse = 28;
+
+bool IsFlashExtension(const std::string& lower_extension) {
+  return lower_extension == ".swf" || lower_extension == ".swt";
+}
+
+}  // namespace
+
+void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& item, TkxThread_Worker* worker) {
+  const TkxWebSiteLinksFetcher_Options& s = session.Settings();
+  TkxUriInfo* record = item.Record;
+  TkxMultiReadExclusiveWrite_CounterLock& lock = session.RecordLock(record);
+  uint8_t code;
+  std::string address;
+  TkxContentTextKinds announced;
+  {
+    TkxReadLock hold(lock);
+    code = record->ResponseCode;
+    address.assign(record->GetFullAddress());
+    announced = {record->MimeCode, record->CharsetCode};
+  }
+  const bool searched_code = code >= kFirstSearchedResponse && code <= kLastSearchedResponse;
+  if (!searched_code && !s.CrawlErrorPaths) return;
+  item.AcceptRelative = searched_code;
+
+  const std::string extension = LowerCase(UriGetExtension(address));
+  const bool flash = IsFlashExtension(extension);
+  std::string text;
+  if (!flash) {
+    // The final kinds count <meta charset> and byte order marks, which the request could not see.
+    const TkxContentTextKinds kinds =
+        DecodeContentText(item.Content, extension.empty() ? extension : extension.substr(1), announced, text);
+    TkxWriteLock hold(lock);
+    record->MimeCode = kinds.ContentKind;
+    record->CharsetCode = kinds.CharsetKind;
+    if (s.CharsTable != nullptr) record->ValidationErrorsSpelling = 0;
+  } else if (s.CharsTable != nullptr) {
+    TkxWriteLock hold(lock);
+    record->ValidationErrorsSpelling = 0;
+  }
+
+  TkxPageAnalyzer analyzer({&s, &item, &lock, &session.Tags(),
+                            [&](std::string_view found, TkxRelationKind kind) {
+                              session.AddFoundLink(found, kind, false, worker, item);
+                            }});
+  if (s.SearchLinksJavascript && extension == ".css") {
+    analyzer.AnalyzeStyleSheet(text);
+  } else if (s.SearchLinksJavascriptEx && extension == ".js") {
+    analyzer.AnalyzeScript(text);
+  } else if (!(s.SearchLinksFlashSWF && flash)) {
+    analyzer.AnalyzeHtml(text);
+    analyzer.SearchContent(text);
+  } else {
+    analyzer.AnalyzeFlash();
+  }
+  analyzer.StoreSpellingErrors();
+  // The online validation of the page, once there is one, follows here.
+}
+
+}  // namespace velmora

@@ -1,0 +1,523 @@
+// AnalyzeHtml: a head pass for the hints that must be known before the first reference
+// (robots meta, base address, canonical link), then the main pass over every element.
+
+#include <algorithm>
+#include <optional>
+
+#include "crawler/analysis/form_combinations.h"
+#include "crawler/analysis/http_date.h"
+#include "crawler/analysis/page_analyzer.h"
+#include "crawler/analysis/page_text.h"
+#include "crawler/scope/clean_link.h"
+#include "crawler/session/tag_table.h"
+#include "crawler/workers/work_items.h"
+#include "foundation/code_tables.h"
+#include "foundation/read_write_lock.h"
+#include "foundation/text_mode.h"
+#include "parsing/html_doc_utilities.h"
+#include "parsing/sgml_doc_reader.h"
+#include "parsing/sgml_doc_utilities.h"
+#include "sitedata/uri_address.h"
+#include "sitedata/uri_info.h"
+
+namespace velmora {
+
+struct TkxPageAnalyzer::WalkState {
+  bool in_head = false;
+  bool do_not_follow = false;
+  bool canonical_seen = false;
+  bool title_found = false;
+  bool in_form = false;
+  bool form_started = false;  // the fields below belong to an open <form>
+  TkxFormFields form;
+};
+
+namespace {
+
+using Reader = TkxSgmlDocReader;
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::optional<std::string> Attribute(std::string_view text, const TkxElementExCore& element, std::string_view name) {
+  return Reader::GetAttributeValue(text, element.Attributes, name);
+}
+
+// The key of a <meta>: its name, or its http-equiv when the name is missing or empty;
+// trimmed and lower-cased.
+std::string MetaKey(std::string_view text, const TkxElementExCore& element) {
+  std::optional<std::string> key = Attribute(text, element, "name");
+  if (!key || Trim(*key).empty()) key = Attribute(text, element, "http-equiv");
+  return key ? LowerCase(Trim(*key)) : std::string();
+}
+
+bool IsClosedTag(const TkxElementExCore& element) {
+  return element.Result.Closed &&
+         (element.Kind == TkxElementKind::ekStartTag || element.Kind == TkxElementKind::ekEndTag);
+}
+
+// Whether a blank-separated word of `rel` is "nofollow".
+bool RelHasNoFollow(std::string_view rel) {
+  const std::string lower = LowerCase(rel);
+  std::size_t pos = 0;
+  while (pos < lower.size()) {
+    const std::size_t start = lower.find_first_not_of(" \t\r\n\f", pos);
+    if (start == std::string::npos) break;
+    std::size_t end = lower.find_first_of(" \t\r\n\f", start);
+    if (end == std::string::npos) end = lower.size();
+    if (std::string_view(lower).substr(start, end - start) == "nofollow") return true;
+    pos = end;
+  }
+  return false;
+}
+
+// "7 days" -> minutes; 0 for anything that is not a positive count and a known unit.
+int64_t RevisitMinutes(std::string_view content) {
+  content = Trim(content);
+  const std::size_t blank = content.find(' ');
+  const std::string_view count_text = content.substr(0, blank);
+  const std::string unit = blank == std::string_view::npos ? std::string() : LowerCase(Trim(content.substr(blank + 1)));
+  if (count_text.empty() || count_text.size() > 9 ||
+      !std::all_of(count_text.begin(), count_text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return 0;
+  }
+  const int64_t count = std::stoll(std::string(count_text));
+  if (unit == "days") return count * 1440;
+  if (unit == "weeks") return count * 10080;
+  if (unit == "months") return count * 43200;
+  return 0;
+}
+
+// The address of a meta refresh without the quotes pages often put around it.
+std::string_view Unquoted(std::string_view address) {
+  if (address.size() >= 2 && (address.front() == '\'' || address.front() == '"') && address.back() == address.front()) {
+    return address.substr(1, address.size() - 2);
+  }
+  return address;
+}
+
+}  // namespace
+
+void TkxPageAnalyzer::AnalyzeHtml(std::string_view text) {
+  WalkState walk;
+  HeadPass(text, walk);
+  walk.do_not_follow = s_.RobotsMetaObeyNoFollow && (StateBits() & kCrawlStateMetaNoFollow) != 0;
+  walk.in_head = false;
+  MainPass(text, walk);
+}
+
+void TkxPageAnalyzer::HeadPass(std::string_view text, WalkState& walk) {
+  TkxElementExCore element;
+  Reader::InitElement(text, element);
+  for (int32_t position = 0;;) {
+    Reader::ReadElement(text, position, element);
+    if (element.Result.ElementStart < 0) break;
+    position = std::max(element.Result.Cursor, position + 1);
+    if (!IsClosedTag(element)) continue;
+    const int32_t code = TagCode(LowerCase(Reader::ElementName(text, element)));
+    if (element.Kind == TkxElementKind::ekEndTag) {
+      if (code == kTagHead) break;
+      continue;
+    }
+    if (code == kTagBody) break;
+    if (code == kTagHead) {
+      walk.in_head = true;
+      continue;
+    }
+    if (!walk.in_head) continue;
+    if (code == kTagMeta) {
+      if (MetaKey(text, element) != "robots") continue;
+      const std::string content = LowerCase(Trim(Attribute(text, element, "content").value_or("")));
+      CrawlStateWord bits = 0;
+      if (content.find("none") != std::string::npos || content.find("noindex") != std::string::npos) {
+        bits |= kCrawlStateMetaNoIndex;
+      }
+      if (content.find("none") != std::string::npos || content.find("nofollow") != std::string::npos) {
+        bits |= kCrawlStateMetaNoFollow;
+      }
+      if (bits != 0) SetStateBits(bits);
+    } else if (code == kTagBase) {
+      const std::optional<std::string> href = Attribute(text, element, "href");
+      if (!href || Trim(*href).empty()) continue;
+      TkxCleanLinkData data;
+      data.Base = page_address_;
+      data.Address = PageTextToCodePage(TkxSgmlDocUtilities::DecodeEntities(Trim(*href), DecodingCharset(charset_)),
+                                        charset_);
+      CleanLink(data, s_);
+      // Relative references are resolved in the folder the base address names.
+      if (!data.Address.empty()) page_.Item->BasePath = UriCutToDirectory(UriStripQuery(data.Address), false);
+    } else if (code == kTagLink && !walk.canonical_seen) {
+      const std::optional<std::string> href = Attribute(text, element, "href");
+      if (!href || LowerCase(Trim(Attribute(text, element, "rel").value_or(""))) != "canonical") continue;
+      walk.canonical_seen = true;
+      SetStateBits(kCrawlStateCanonicalSeen);
+      if (s_.RobotsLinkObeyCanonical) Report(*href, TkxRelationKind::Redirect, true);
+    }
+  }
+}
+
+bool TkxPageAnalyzer::RawTextContent(std::string_view text, std::string_view lower_name, TkxElementExCore& element,
+                                     int32_t& position, std::string_view& content) {
+  const int32_t start = element.Result.Cursor;
+  Reader::SkipToEndTag(text, start, element, lower_name);
+  if (element.Result.ElementStart < 0) return false;
+  content = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(element.Result.ElementStart - start));
+  position = std::max(element.Result.Cursor, position + 1);
+  return true;
+}
+
+void TkxPageAnalyzer::MainPass(std::string_view text, WalkState& walk) {
+  TkxElementExCore element;
+  Reader::InitElement(text, element);
+  for (int32_t position = 0;;) {
+    Reader::ReadElement(text, position, element);
+    if (element.Result.ElementStart < 0) break;
+    const int32_t here = position;
+    position = std::max(element.Result.Cursor, here + 1);
+    if (element.Kind == TkxElementKind::ekText) {
+      if (s_.CharsTable != nullptr && element.Text.Start >= 0 && element.Text.End > element.Text.Start) {
+        CountSpelling(text.substr(static_cast<std::size_t>(element.Text.Start),
+                                  static_cast<std::size_t>(element.Text.End - element.Text.Start)));
+      }
+      continue;
+    }
+    if (!IsClosedTag(element)) continue;
+    const int32_t code = TagCode(LowerCase(Reader::ElementName(text, element)));
+    if (element.Kind == TkxElementKind::ekEndTag) {
+      if (code != 0) EndTag(code, walk);
+      continue;
+    }
+    if (code == 0) {
+      if (s_.SearchLinksAllTags && !walk.do_not_follow) EventAttributes(text, element);
+      continue;
+    }
+    // The raw-text elements: their content is consumed here as a unit; without an end
+    // tag it is read on as HTML.
+    std::string_view content;
+    if (code == kTagStyle && walk.in_head) {
+      if (RawTextContent(text, "style", element, position, content) && s_.SearchLinksJavascript &&
+          !walk.do_not_follow) {
+        AnalyzeStyleSheet(content);
+      }
+      continue;
+    }
+    if (code == kTagTitle && walk.in_head && !walk.title_found && s_.StoreContentTitles) {
+      if (RawTextContent(text, "title", element, position, content)) {
+        const std::string title = RecordText(Trim(content));
+        walk.title_found = true;
+        TkxWriteLock hold(*page_.RecordLock);
+        record_->SetTitle(title);
+      }
+      continue;
+    }
+    if (code == kTagScript) {
+      const bool search = s_.SearchLinksJavascript && !walk.do_not_follow;
+      if (search) AttributeReference(text, element, "src", TkxRelationKind::Source);
+      if (element.CloseStyle != kCloseStyleSlash && RawTextContent(text, "script", element, position, content) &&
+          search) {
+        AnalyzeScript(content);
+      }
+      continue;
+    }
+    StartTag(text, code, element, walk);
+  }
+}
+
+void TkxPageAnalyzer::EndTag(int32_t code, WalkState& walk) {
+  switch (code) {
+    case kTagHead:
+      walk.in_head = false;
+      break;
+    case kTagSelect:
+      walk.form.EndSelect();
+      break;
+    case kTagForm: {
+      walk.in_form = false;
+      if (!walk.form_started) break;
+      walk.form_started = false;
+      for (const std::string& address : walk.form.End()) Report(address, TkxRelationKind::Link, true);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TkxPageAnalyzer::StartTag(std::string_view text, int32_t code, TkxElementExCore& element, WalkState& walk) {
+  const bool follow = !walk.do_not_follow;
+  const bool all_tags = s_.SearchLinksAllTags && follow;
+  const bool forms = s_.SearchLinksFormTags && follow;
+  const bool in_accepted_form = forms && walk.form_started && walk.form.MethodAccepted();
+  switch (code) {
+    case kTagHtml: {
+      uint8_t language;
+      {
+        TkxReadLock hold(*page_.RecordLock);
+        language = record_->LanguageCode;
+      }
+      if (language > 1) break;
+      std::optional<std::string> lang = Attribute(text, element, "lang");
+      if (!lang) lang = Attribute(text, element, "xml:lang");
+      if (!lang) break;
+      const uint8_t found = LanguageCode(Trim(*lang));
+      TkxWriteLock hold(*page_.RecordLock);
+      record_->LanguageCode = found;
+      break;
+    }
+    case kTagHead:
+      walk.in_head = true;
+      break;
+    case kTagBody:
+      walk.in_head = false;
+      if (!all_tags) break;
+      if (s_.SearchLinksJavascript) {
+        if (const auto onload = Attribute(text, element, "onload")) AnalyzeScript(*onload);
+      }
+      AttributeReference(text, element, "background", TkxRelationKind::Source);
+      break;
+    case kTagLink:
+      if (all_tags) AttributeReference(text, element, "href", TkxRelationKind::Source);
+      break;
+    case kTagMeta:
+      Meta(text, element);
+      break;
+    case kTagA: {
+      if (!follow) break;
+      if (s_.RobotsAObeyNoFollow) {
+        const auto rel = Attribute(text, element, "rel");
+        if (rel && RelHasNoFollow(*rel)) break;
+      }
+      for (const TkxElementExAttrData& attribute : element.Attributes) {
+        if (!attribute.Valid) continue;
+        const std::string name = LowerCase(Reader::AttributeName(text, attribute));
+        const std::string_view value = Reader::AttributeValueView(text, attribute);
+        if (name == "href") {
+          AnalyzeHref(value);
+        } else {
+          AnalyzeEventAttribute(name, value);
+        }
+      }
+      break;
+    }
+    case kTagArea:
+      if (!all_tags) break;
+      if (const auto href = Attribute(text, element, "href")) AnalyzeHref(*href);
+      break;
+    case kTagTd:
+    case kTagTable:
+    case kTagImg: {
+      const bool image = code == kTagImg;
+      if (!follow || (!image && !s_.SearchLinksAllTags)) break;
+      for (const TkxElementExAttrData& attribute : element.Attributes) {
+        if (!attribute.Valid) continue;
+        const std::string name = LowerCase(Reader::AttributeName(text, attribute));
+        const std::string_view value = Reader::AttributeValueView(text, attribute);
+        if (name == (image ? "src" : "background")) {
+          if (s_.SearchLinksAllTags) Report(value, TkxRelationKind::Source, true);
+        } else if (image ? (name == "title" || name == "alt") : name == "summary") {
+          CountSpelling(value);
+        } else {
+          AnalyzeEventAttribute(name, value);
+        }
+      }
+      break;
+    }
+    case kTagEmbed:
+      if (all_tags) AttributeReference(text, element, "src", TkxRelationKind::Source);
+      break;
+    case kTagApplet:
+      if (all_tags) AttributeReference(text, element, "code", TkxRelationKind::Source);
+      break;
+    case kTagObject:
+      if (all_tags) AttributeReference(text, element, "data", TkxRelationKind::Source);
+      break;
+    case kTagParam:
+      if (all_tags) Param(text, element);
+      break;
+    case kTagFrame:
+    case kTagIframe:
+      if (!follow) break;
+      if (code == kTagFrame || s_.CrawlerConsiderIFrameAlsoAsLink) {
+        AttributeReference(text, element, "src", TkxRelationKind::Link);
+      }
+      AttributeReference(text, element, "src", TkxRelationKind::Source);
+      break;
+    case kTagForm:
+      walk.in_form = true;
+      if (!forms) break;
+      walk.form_started = true;
+      walk.form.Begin(Attribute(text, element, "action").value_or(""), Attribute(text, element, "method").value_or(""));
+      break;
+    case kTagInput:
+      Input(text, element, walk);
+      break;
+    case kTagButton:
+    case kTagSelect: {
+      if (!in_accepted_form) {
+        if (follow) EventAttributes(text, element);
+        break;
+      }
+      const auto name = Attribute(text, element, "name");
+      if (!name || name->empty()) break;
+      if (code == kTagButton) {
+        walk.form.AddField(*name, Attribute(text, element, "value").value_or(""));
+      } else {
+        walk.form.BeginSelect(*name);
+      }
+      break;
+    }
+    case kTagOption:
+      if (in_accepted_form && walk.form.InSelect()) {
+        walk.form.AddOption(Attribute(text, element, "value").value_or(""));
+      } else if (follow) {
+        EventAttributes(text, element);
+      }
+      break;
+    default:
+      // base, and style or title where they are not read as raw text.
+      if (follow) EventAttributes(text, element);
+      break;
+  }
+}
+
+void TkxPageAnalyzer::Input(std::string_view text, const TkxElementExCore& element, WalkState& walk) {
+  if (walk.do_not_follow) return;
+  for (const TkxElementExAttrData& attribute : element.Attributes) {
+    if (!attribute.Valid) continue;
+    const std::string name = LowerCase(Reader::AttributeName(text, attribute));
+    if (name == "name" || name == "type" || name == "value") continue;
+    if (name == "src") {
+      if (s_.SearchLinksAllTags) Report(Reader::AttributeValueView(text, attribute), TkxRelationKind::Source, true);
+    } else {
+      AnalyzeEventAttribute(name, Reader::AttributeValueView(text, attribute));
+    }
+  }
+  if (!s_.SearchLinksFormTags || !walk.form_started || !walk.form.MethodAccepted()) return;
+  const auto name = Attribute(text, element, "name");
+  if (!name || name->empty()) return;
+  const std::string type = Attribute(text, element, "type").value_or("");
+  const std::string value = Attribute(text, element, "value").value_or("");
+  if (type == "reset" || type == "submit") return;
+  if (type == "checkbox") {
+    walk.form.AddCheckbox(*name);
+  } else if (type == "radio") {
+    walk.form.AddRadio(*name, value);
+  } else {
+    walk.form.AddField(*name, value);
+  }
+}
+
+void TkxPageAnalyzer::Meta(std::string_view text, const TkxElementExCore& element) {
+  const std::string key = MetaKey(text, element);
+  if (key.empty()) return;
+  const std::optional<std::string> content_value = Attribute(text, element, "content");
+  const std::string_view content = content_value ? std::string_view(*content_value) : std::string_view();
+  if (key == "refresh") {
+    if (!content_value) return;
+    const TkxMetaRefresh refresh = TkxHtmlDocUtilities::ParseMetaRefresh(content);
+    std::string_view address = Unquoted(Trim(refresh.Address));
+    if (address.empty()) address = page_address_;
+    if (refresh.Delay == 0) {
+      SetStateBits(kCrawlStateMetaRefreshSeen);
+      Report(address, TkxRelationKind::Redirect, true);
+    } else {
+      Report(address, TkxRelationKind::Source, true);
+    }
+  } else if (key == "revisit-after" || key == "revisit") {
+    const uint16_t minutes = static_cast<uint16_t>(std::clamp<int64_t>(RevisitMinutes(content), 0, 65535));
+    TkxWriteLock hold(*page_.RecordLock);
+    record_->RevisitAfterMins = minutes;
+  } else if (key == "last-modified") {
+    {
+      TkxReadLock hold(*page_.RecordLock);
+      if (record_->LastModified >= 1.0) return;
+    }
+    const double date = ParseHttpDate(Trim(content));
+    if (date < 1.0) return;
+    TkxWriteLock hold(*page_.RecordLock);
+    record_->LastModified = date;
+  } else if (key == "content-language") {
+    const uint8_t found = LanguageCode(Trim(content));
+    TkxWriteLock hold(*page_.RecordLock);
+    if (record_->LanguageCode <= 1) record_->LanguageCode = found;
+  } else if ((key == "description" && s_.StoreContentDescs) || (key == "keywords" && s_.StoreContentKeys)) {
+    const std::string_view trimmed = Trim(content);
+    const std::string stored = RecordText(trimmed);
+    {
+      TkxWriteLock hold(*page_.RecordLock);
+      if (key == "description") {
+        record_->SetDescription(stored);
+      } else {
+        record_->SetKeywords(stored);
+      }
+    }
+    CountSpelling(trimmed);
+  }
+}
+
+void TkxPageAnalyzer::Param(std::string_view text, const TkxElementExCore& element) {
+  const std::string name = LowerCase(Attribute(text, element, "name").value_or(""));
+  const std::string value = Attribute(text, element, "value").value_or("");
+  if (name == "code" || name == "movie" || name == "url" || name == "src" || name == "data") {
+    Report(value, TkxRelationKind::Source, true);
+    return;
+  }
+  if (name != "flashvars") return;
+  std::string_view rest = value;
+  while (!rest.empty()) {
+    const std::size_t amp = rest.find('&');
+    const std::string_view part = rest.substr(0, amp);
+    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    const std::size_t equals = part.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string key = LowerCase(part.substr(0, equals));
+    const std::string_view var = part.substr(equals + 1);
+    if (key == "streamname") {
+      std::string stream(var);
+      if (UriGetExtension(stream).empty()) stream += ".flv";
+      Report(stream, TkxRelationKind::Source, true);
+    } else if (key == "videosrc" || key == "thumbsrc") {
+      Report(var, TkxRelationKind::Source, true);
+    }
+  }
+}
+
+void TkxPageAnalyzer::EventAttributes(std::string_view text, const TkxElementExCore& element) {
+  if (!s_.SearchLinksJavascript) return;
+  for (const TkxElementExAttrData& attribute : element.Attributes) {
+    if (!attribute.Valid) continue;
+    AnalyzeEventAttribute(LowerCase(Reader::AttributeName(text, attribute)),
+                          Reader::AttributeValueView(text, attribute));
+  }
+}
+
+void TkxPageAnalyzer::AttributeReference(std::string_view text, const TkxElementExCore& element,
+                                         std::string_view name, TkxRelationKind kind) {
+  if (const auto value = Attribute(text, element, name)) Report(*value, kind, true);
+}
+
+void TkxPageAnalyzer::AnalyzeHref(std::string_view value) {
+  const std::string_view href = Trim(value);
+  if (href.size() >= 11 && LowerCase(href.substr(0, 11)) == "javascript:") {
+    if (s_.SearchLinksJavascript) AnalyzeScript(href.substr(11));
+    return;
+  }
+  Report(href, TkxRelationKind::Link, true);
+}
+
+void TkxPageAnalyzer::AnalyzeEventAttribute(std::string_view name, std::string_view value) {
+  if (!s_.SearchLinksJavascript) return;
+  const std::string lower = LowerCase(name);
+  if (lower == "onchange" || lower == "onclick" || lower == "onmouseout" || lower == "onmouseover" ||
+      lower == "onmousemove") {
+    if (value.size() >= 11 && LowerCase(value.substr(0, 11)) == "javascript:") value.remove_prefix(11);
+    AnalyzeScript(value);
+  } else if (lower == "style") {
+    AnalyzeStyleSheet(value);
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,191 @@
+// The link search in style sheets and scripts: regular expressions find the texts that
+// may be addresses, and the candidate test keeps those that look like files or folders.
+
+#include <algorithm>
+
+#include "crawler/analysis/link_search_expressions.h"
+#include "crawler/analysis/page_analyzer.h"
+#include "crawler/workers/work_items.h"
+#include "foundation/text_mode.h"
+#include "parsing/regex.h"
+#include "parsing/sgml_doc_utilities.h"
+#include "sitedata/uri_address.h"
+
+namespace velmora {
+
+namespace {
+
+// The page-tracking script of the web-analytics service, which every tracked page names
+// and which is never part of the site.
+constexpr std::string_view kTrackingScriptHost = ".google-analytics.com";
+constexpr std::string_view kTrackingScriptPath = "/ga.js";
+
+bool IsTrackingScript(std::string_view text) {
+  if (text.size() < kTrackingScriptPath.size() || !text.ends_with(kTrackingScriptPath)) return false;
+  std::string_view host = text.substr(0, text.size() - kTrackingScriptPath.size());
+  for (std::string_view scheme : {"https://", "http://", "//"}) {
+    if (host.starts_with(scheme)) {
+      host.remove_prefix(scheme.size());
+      break;
+    }
+  }
+  if (host == kTrackingScriptHost) return true;
+  // "www.google-analytics.com" and "ssl.google-analytics.com" name the same script.
+  const std::size_t dot = host.find('.');
+  return dot != std::string_view::npos && dot > 0 && host.substr(dot) == kTrackingScriptHost &&
+         host.substr(0, dot).find_first_of("/:") == std::string_view::npos;
+}
+
+bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Texts that are code rather than an address: an escape sequence ("\n", "\\", "\x41"),
+// braces, or a bare scheme.
+bool LooksLikeScriptCode(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '\\' && (IsLetterOrDigit(text[i + 1]) || text[i + 1] == '\\')) return true;
+  }
+  return text.find_first_of("{}") != std::string_view::npos || text == "http://" || text == "https://";
+}
+
+bool BeginsOrEndsWith(std::string_view text, std::string_view delimiter) {
+  return !delimiter.empty() && (text.starts_with(delimiter) || text.ends_with(delimiter));
+}
+
+bool ExtensionListed(std::string_view extension, const TkxWebSiteLinksFetcher_Options& s) {
+  if (s.ListPathExts.empty()) return extension.size() >= 3 && extension.size() <= 5;
+  return std::any_of(s.ListPathExts.begin(), s.ListPathExts.end(), [&](const std::string& listed) {
+    return s.ListPathExtsCase ? listed == extension : SameText(listed, extension);
+  });
+}
+
+// The group's text when it took part in the match and is not empty.
+bool GroupText(const TkxRegex& regex, int group, std::string& text) {
+  if (regex.MatchLen(group) <= 0) return false;
+  text = regex.Match(group);
+  return true;
+}
+
+}  // namespace
+
+bool TkxPageAnalyzer::IsLinkCandidate(std::string_view text, bool script, const TkxWebSiteLinksFetcher_Options& s) {
+  if (text.empty()) return false;
+  if (UriIsWebAddress(text) || PathIsLocal(text)) return true;
+  if (script && LooksLikeScriptCode(text)) return false;
+  const std::string stripped = UriStripQuery(text);
+  if (stripped.empty()) return false;
+  if (BeginsOrEndsWith(stripped, s.PathDelimiter)) return true;
+  const std::size_t dot = stripped.rfind('.');
+  if (dot == std::string::npos) return false;
+  return ExtensionListed(std::string_view(stripped).substr(dot), s);
+}
+
+void TkxPageAnalyzer::AnalyzeStyleSheet(std::string_view text) {
+  if (text.empty()) return;
+  const struct {
+    std::string_view expression;
+    int group;
+  } kSearches[] = {{kStyleUrlExpression, kStyleUrlGroup}, {kStyleImportExpression, kStyleImportGroup}};
+  for (const auto& search : kSearches) {
+    TkxRegex regex;
+    regex.SetModifiers(kLinkSearchModifiers);
+    regex.SetExpression(search.expression);
+    std::string candidate;
+    for (bool found = regex.ExecText(text); found; found = regex.ExecNext()) {
+      if (GroupText(regex, search.group, candidate) && IsLinkCandidate(candidate, false, s_)) {
+        Report(candidate, TkxRelationKind::Source, false);
+      }
+    }
+  }
+}
+
+void TkxPageAnalyzer::AnalyzeScript(std::string_view text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  if (std::all_of(text.begin(), text.end(), blank)) return;
+
+  // First phase: addresses given to the location or to window.open.
+  const std::string lower = LowerCase(text);
+  const std::size_t first_word = s_.SearchLinksJavascriptEx ? 1 : 0;
+  for (std::size_t w = first_word; w < std::size(kScriptSearchWords); ++w) {
+    const std::string_view word = kScriptSearchWords[w];
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t at = lower.find(word, from);
+      if (at == std::string::npos || text.size() - (at + word.size()) < 3) break;
+      std::size_t start = at + word.size();
+      const char next = text[start];
+      if (next != '"' && next != '\'' && next != '=') {
+        from = start;
+        continue;
+      }
+      ++start;
+      if (text[start] == '"' || text[start] == '\'') {
+        ++start;
+      } else if (text[start] == '\\' && start + 1 < text.size() && (text[start + 1] == '"' || text[start + 1] == '\'')) {
+        start += 2;
+      }
+      const std::size_t end = text.find_first_of("'\",);", start);
+      if (end == std::string_view::npos) break;
+      if (text[end] == ';') {
+        from = end + 1;
+        continue;
+      }
+      std::string_view candidate = text.substr(start, end - start);
+      if (candidate.ends_with('\\') && !candidate.ends_with("\\\\")) candidate.remove_suffix(1);
+      Report(candidate, TkxRelationKind::Source, false);
+      from = end;
+    }
+  }
+  if (!s_.SearchLinksJavascriptEx) return;
+
+  // Second phase: the strings of assignments, array literals and call arguments. Only
+  // texts that look like addresses are taken meanwhile.
+  TkxAnalyzeLinkItem& item = *page_.Item;
+  const bool accept_any = item.AcceptAnyText;
+  item.AcceptAnyText = false;
+  struct Restore {
+    TkxAnalyzeLinkItem& item;
+    bool value;
+    ~Restore() { item.AcceptAnyText = value; }
+  } restore{item, accept_any};
+
+  TkxRegex statements;
+  statements.SetModifiers(kLinkSearchModifiers);
+  statements.SetExpression(kScriptStatementExpression);
+  std::string part;
+  for (bool found = statements.ExecText(text); found; found = statements.ExecNext()) {
+    if (!GroupText(statements, 2, part) && !GroupText(statements, 4, part)) {
+      if (statements.MatchPos(8) > 0) {
+        const std::string called = statements.Match(7);
+        if (called.find("_trackPageview") != std::string::npos || called.find("urchinTracker") != std::string::npos ||
+            called == "RegExp") {
+          continue;
+        }
+        if (!GroupText(statements, 8, part)) continue;
+      } else if (!GroupText(statements, 12, part)) {
+        continue;
+      }
+    }
+    ScriptStrings(part);
+  }
+}
+
+void TkxPageAnalyzer::ScriptStrings(std::string_view part) {
+  TkxRegex strings;
+  strings.SetModifiers(kLinkSearchModifiers);
+  strings.SetExpression(kScriptStringExpression);
+  std::string candidate;
+  for (bool found = strings.ExecText(part); found; found = strings.ExecNext()) {
+    if (!GroupText(strings, 4, candidate) && !GroupText(strings, 7, candidate) &&
+        !GroupText(strings, 9, candidate) && !GroupText(strings, 12, candidate)) {
+      continue;
+    }
+    if (IsTrackingScript(candidate)) continue;
+    if (TkxSgmlDocUtilities::ContainsMarkup(candidate)) {
+      AnalyzeHtml(candidate);
+    } else if (IsLinkCandidate(candidate, true, s_)) {
+      Report(candidate, TkxRelationKind::Source, false);
+    }
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,96 @@
+// What every search of a page shares: reporting references, record texts and bits,
+// spelling counts, and the content search.
+
+#include "crawler/analysis/page_analyzer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "crawler/analysis/page_text.h"
+#include "crawler/workers/work_items.h"
+#include "foundation/read_write_lock.h"
+#include "foundation/text_mode.h"
+#include "parsing/doc_custom_search.h"
+#include "parsing/sgml_doc_utilities.h"
+#include "parsing/spelling.h"
+#include "parsing/symbol_table.h"
+#include "sitedata/uri_info.h"
+
+namespace velmora {
+
+namespace {
+
+// The names registered for each tag code: a lookup must name the tag exactly, not only
+// begin with it ("header" is not "head", "frameset" is not "frame").
+constexpr std::array<std::string_view, 26> kTagNames = {
+    "",       "html",  "base",   "body",   "head",   "meta",   "style",  "link",   "title",
+    "form",   "a",     "td",     "table",  "img",    "script", "input",  "button", "select",
+    "option", "embed", "applet", "object", "param",  "frame",  "iframe", "area",
+};
+
+}  // namespace
+
+TkxPageAnalyzer::TkxPageAnalyzer(Page page)
+    : page_(std::move(page)), s_(*page_.Settings), record_(page_.Item->Record) {
+  TkxReadLock hold(*page_.RecordLock);
+  page_address_.assign(record_->GetFullAddress());
+  charset_ = record_->CharsetCode;
+  spelling_errors_ = record_->ValidationErrorsSpelling;
+}
+
+int32_t TkxPageAnalyzer::TagCode(std::string_view lower_name) const {
+  const int32_t code = page_.Tags->FindSymbol(lower_name);
+  if (code <= 0 || code >= static_cast<int32_t>(kTagNames.size())) return 0;
+  if (lower_name == kTagNames[static_cast<std::size_t>(code)]) return code;
+  return code == 13 && lower_name == "image" ? code : 0;
+}
+
+void TkxPageAnalyzer::Report(std::string_view text, TkxRelationKind kind, bool decode) {
+  std::string address = decode ? TkxSgmlDocUtilities::DecodeEntities(text, DecodingCharset(charset_)) : std::string(text);
+  address = PageTextToCodePage(address, charset_);
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  // An empty reference would only name the page itself.
+  if (std::all_of(address.begin(), address.end(), blank)) return;
+  page_.AddFoundLink(address, kind);
+}
+
+std::string TkxPageAnalyzer::RecordText(std::string_view text) const { return PageTextToUtf8(text, charset_); }
+
+void TkxPageAnalyzer::CountSpelling(std::string_view text) {
+  if (s_.CharsTable == nullptr) return;
+  CountMisspellings(PageTextToCodePage(text, charset_), s_.CharsTable, spelling_errors_);
+}
+
+void TkxPageAnalyzer::StoreSpellingErrors() {
+  if (s_.CharsTable == nullptr) return;
+  TkxWriteLock hold(*page_.RecordLock);
+  record_->ValidationErrorsSpelling = spelling_errors_;
+}
+
+void TkxPageAnalyzer::SetStateBits(CrawlStateWord bits) {
+  TkxWriteLock hold(*page_.RecordLock);
+  record_->CrawlState = record_->CrawlState | bits;
+}
+
+CrawlStateWord TkxPageAnalyzer::StateBits() const {
+  TkxReadLock hold(*page_.RecordLock);
+  return record_->CrawlState;
+}
+
+void TkxPageAnalyzer::SearchContent(std::string_view text) {
+  const auto& names = s_.SearchContentNames;
+  const auto& patterns = s_.SearchContentPatterns;
+  if (names.empty() || names.size() != patterns.size() || record_->Extension == nullptr) return;
+  std::string result;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int count = TkxDocCustomSearch::CountContentMatches(text, patterns[i]);
+    if (count <= 0) continue;
+    if (!result.empty()) result.push_back(';');
+    result.append(names[i]).append("=").append(std::to_string(count));
+  }
+  const std::string stored = RecordText(result);
+  TkxWriteLock hold(*page_.RecordLock);
+  record_->Extension->SetSearchStrings(stored);
+}
+
+}  // namespace velmora

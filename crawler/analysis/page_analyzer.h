@@ -1,0 +1,107 @@
+#pragma once
+
+// The link extraction of one page: HTML, style sheets, scripts and Flash movies are
+// searched for references, which go to the crawl session one by one, and the page facts
+// found on the way (robots hints, canonical and refresh redirects, base address, title,
+// description, keywords, language, revisit interval, last-modified time, spelling
+// errors, content-search counts) are written to the page's record.
+//
+// One analyzer per analysed page, used by one worker thread. Record fields are written
+// under the record's write lock; the tag table is only read.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "crawler/options/crawl_options.h"
+#include "crawler/options/crawl_state.h"
+#include "parsing/sgml_element.h"
+
+namespace velmora {
+
+class TkxMultiReadExclusiveWrite_CounterLock;
+class TkxSymbolTable;
+class TkxUriInfo;
+struct TkxAnalyzeLinkItem;
+
+class TkxPageAnalyzer {
+ public:
+  // Receives each found reference: character references already decoded where the page's
+  // markup asks for it, and the text converted from the page's character set to the
+  // code page, so it can be cleaned at once.
+  using FoundLinkSink = std::function<void(std::string_view text, TkxRelationKind kind)>;
+
+  struct Page {
+    const TkxWebSiteLinksFetcher_Options* Settings = nullptr;  // prepared (scope filters)
+    TkxAnalyzeLinkItem* Item = nullptr;                        // its Record is the page
+    TkxMultiReadExclusiveWrite_CounterLock* RecordLock = nullptr;
+    TkxSymbolTable* Tags = nullptr;  // filled by FillTagTable
+    FoundLinkSink AddFoundLink;
+  };
+
+  explicit TkxPageAnalyzer(Page page);
+
+  // The references and facts of an HTML text: a head pass (robots hints, base address,
+  // canonical link) and then the main pass over every element.
+  void AnalyzeHtml(std::string_view text);
+  // background(-image) url(...) declarations and @import rules.
+  void AnalyzeStyleSheet(std::string_view text);
+  // Addresses assigned to locations or opened in windows; with SearchLinksJavascriptEx
+  // also the strings of assignments, arrays and call arguments.
+  void AnalyzeScript(std::string_view text);
+  // Converts the item's content (a Flash movie) with ExternalFlashTool and analyses
+  // the converter's output as HTML.
+  void AnalyzeFlash();
+  // The counts of SearchContentPatterns in the page text, stored on the record.
+  void SearchContent(std::string_view text);
+
+  // The script and style handling of one attribute (by its name).
+  void AnalyzeEventAttribute(std::string_view name, std::string_view value);
+  // An href: a "javascript:" address is searched as a script, anything else is a link.
+  void AnalyzeHref(std::string_view value);
+
+  // Whether a text found by the style-sheet or (`script`) script search is reported.
+  static bool IsLinkCandidate(std::string_view text, bool script, const TkxWebSiteLinksFetcher_Options& settings);
+
+  // Spelling errors are counted here and written to the record by this call.
+  void StoreSpellingErrors();
+
+ private:
+  struct WalkState;
+
+  void HeadPass(std::string_view text, WalkState& walk);
+  void MainPass(std::string_view text, WalkState& walk);
+  void StartTag(std::string_view text, int32_t code, TkxElementExCore& element, WalkState& walk);
+  void EndTag(int32_t code, WalkState& walk);
+  void Meta(std::string_view text, const TkxElementExCore& element);
+  void Param(std::string_view text, const TkxElementExCore& element);
+  void Input(std::string_view text, const TkxElementExCore& element, WalkState& walk);
+  // Every valid attribute through AnalyzeEventAttribute.
+  void EventAttributes(std::string_view text, const TkxElementExCore& element);
+  // The value of one attribute as a reference of `kind`, when the attribute is there.
+  void AttributeReference(std::string_view text, const TkxElementExCore& element, std::string_view name,
+                          TkxRelationKind kind);
+  void ScriptStrings(std::string_view part);
+  // Moves on to the end of a raw-text element; false (nothing consumed) without one.
+  bool RawTextContent(std::string_view text, std::string_view lower_name, TkxElementExCore& element,
+                      int32_t& position, std::string_view& content);
+
+  // Hands a reference on; `decode` decodes character references first.
+  void Report(std::string_view text, TkxRelationKind kind, bool decode);
+  void CountSpelling(std::string_view text);
+  // A text of the page as the record keeps it (UTF-8).
+  std::string RecordText(std::string_view text) const;
+  int32_t TagCode(std::string_view lower_name) const;
+  void SetStateBits(CrawlStateWord bits);
+  CrawlStateWord StateBits() const;
+
+  Page page_;
+  const TkxWebSiteLinksFetcher_Options& s_;
+  TkxUriInfo* record_;
+  std::string page_address_;
+  uint8_t charset_ = 0;  // of the text being analysed
+  uint8_t spelling_errors_ = 0;
+};
+
+}  // namespace velmora
