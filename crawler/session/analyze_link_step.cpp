@@ -2,6 +2,7 @@
 // entries of a listed folder are queued, and the page is completed. The page analysis
 // (HTML, style sheets, scripts), saving and validation plug into the marked places.
 
+#include "crawler/analysis/analyze_content.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/session/links_fetcher.h"
@@ -98,8 +99,7 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
           record->CrawlState = (record->CrawlState & ~(kAnalysed | kCrawlStateMetaNoIndex | kCrawlStateMetaNoFollow)) |
                                kCrawlStateAnalysisStarted;
         }
-        // Page analysis (HTML, style sheets, scripts, Flash) and content search go here;
-        // it reports references through AddFoundLink. Online validation follows it.
+        AnalyzePageContent(*this, item, worker);
         CompleteAnalyzedPage(item);
       } else {
         TkxWriteLock hold(RecordLock(record));
