@@ -5,6 +5,7 @@
 
 #include "crawler/analysis/link_search_expressions.h"
 #include "crawler/analysis/page_analyzer.h"
+#include "crawler/analysis/script_words.h"
 #include "crawler/workers/work_items.h"
 #include "foundation/text_mode.h"
 #include "parsing/regex.h"
@@ -102,39 +103,12 @@ void TkxPageAnalyzer::AnalyzeScript(std::string_view text) {
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   if (std::all_of(text.begin(), text.end(), blank)) return;
 
-  // First phase: addresses given to the location or to window.open.
-  const std::string lower = LowerCase(text);
-  const std::size_t first_word = s_.SearchLinksJavascriptEx ? 1 : 0;
-  for (std::size_t w = first_word; w < std::size(kScriptSearchWords); ++w) {
-    const std::string_view word = kScriptSearchWords[w];
-    std::size_t from = 0;
-    for (;;) {
-      const std::size_t at = lower.find(word, from);
-      if (at == std::string::npos || text.size() - (at + word.size()) < 3) break;
-      std::size_t start = at + word.size();
-      const char next = text[start];
-      if (next != '"' && next != '\'' && next != '=') {
-        from = start;
-        continue;
-      }
-      ++start;
-      if (text[start] == '"' || text[start] == '\'') {
-        ++start;
-      } else if (text[start] == '\\' && start + 1 < text.size() && (text[start + 1] == '"' || text[start + 1] == '\'')) {
-        start += 2;
-      }
-      const std::size_t end = text.find_first_of("'\",);", start);
-      if (end == std::string_view::npos) break;
-      if (text[end] == ';') {
-        from = end + 1;
-        continue;
-      }
-      std::string_view candidate = text.substr(start, end - start);
-      if (candidate.ends_with('\\') && !candidate.ends_with("\\\\")) candidate.remove_suffix(1);
-      Report(candidate, TkxRelationKind::Source, false);
-      from = end;
-    }
-  }
+  // First phase: addresses given to the location or to window.open, reported as they
+  // stand (AddFoundLink applies its own checks).
+  FindScriptWordCandidates(text, s_.SearchLinksJavascriptEx, [&](std::size_t, std::string_view candidate) {
+    if (candidate.ends_with('\\') && !candidate.ends_with("\\\\")) candidate.remove_suffix(1);
+    Report(candidate, TkxRelationKind::Source, false);
+  });
   if (!s_.SearchLinksJavascriptEx) return;
 
   // Second phase: the strings of assignments, array literals and call arguments. Only
