@@ -1,0 +1,1 @@
+velmora_fuzz(address velmora_sitedata)

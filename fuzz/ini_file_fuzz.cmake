@@ -1,0 +1,1 @@
+velmora_fuzz(ini_file velmora_foundation)
