@@ -2,6 +2,7 @@
 
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/fetch/content_text.h"
+#include "foundation/code_tables.h"
 #include "crawler/session/links_fetcher.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
@@ -41,12 +42,15 @@ void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
   const bool flash = IsFlashExtension(extension);
   std::string text;
   if (!flash) {
-    // The final kinds count <meta charset> and byte order marks, which the request could not see.
-    const TkxContentTextKinds kinds =
-        DecodeContentText(item.Content, extension.empty() ? extension : extension.substr(1), announced, text);
+    const std::string bare_extension = extension.empty() ? extension : extension.substr(1);
+    const TkxContentTextKinds kinds = DecodeContentText(item.Content, bare_extension, announced, text);
     TkxWriteLock hold(lock);
-    record->MimeCode = kinds.ContentKind;
-    record->CharsetCode = kinds.CharsetKind;
+    // A page's own declaration (<meta charset>, a byte order mark) is what its texts are
+    // written in; other files keep the kinds their response announced.
+    if (bare_extension.empty() || IsPageExtension(bare_extension)) {
+      record->MimeCode = kinds.ContentKind;
+      record->CharsetCode = kinds.CharsetKind;
+    }
     if (s.CharsTable != nullptr) record->ValidationErrorsSpelling = 0;
   } else if (s.CharsTable != nullptr) {
     TkxWriteLock hold(lock);

@@ -14,6 +14,12 @@ constexpr uint8_t kCharsetUtf32 = 4;
 
 bool IsUnicode(uint8_t charset) { return charset >= kCharsetUtf8 && charset <= kCharsetUtf32; }
 
+// Text of a file whose character set nobody declared (style sheets and scripts served
+// without one) is taken as UTF-8 when it is valid UTF-8, else as Latin-1.
+bool ReadsAsCodePage(std::string_view text, uint8_t charset) {
+  return IsUnicode(charset) || (charset == 0 && SystemCodePageIsUtf8() && IsValidUtf8(text));
+}
+
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -21,14 +27,14 @@ bool IsAscii(std::string_view text) {
 }  // namespace
 
 std::string PageTextToCodePage(std::string_view text, uint8_t charset) {
-  if (IsAscii(text) || IsUnicode(charset)) return std::string(text);
+  if (IsAscii(text) || ReadsAsCodePage(text, charset)) return std::string(text);
   std::string utf8 = ToUtf8(text, CharsetName(charset));
   return SystemCodePageIsUtf8() ? utf8 : Utf8ToCodePage(utf8);
 }
 
 std::string PageTextToUtf8(std::string_view text, uint8_t charset) {
   if (IsAscii(text)) return std::string(text);
-  if (IsUnicode(charset)) return CodePageToUtf8(text);
+  if (ReadsAsCodePage(text, charset)) return CodePageToUtf8(text);
   return ToUtf8(text, CharsetName(charset));
 }
 

@@ -3,7 +3,8 @@
 // Conversions of text taken from a page. The analysed text of a page in a Unicode
 // character set is already in the code page; any other page keeps its own bytes, which
 // are converted here once they leave the page (addresses before cleaning, texts stored
-// on the record).
+// on the record). Charset code 0 means not declared: valid UTF-8 then counts as UTF-8,
+// anything else as Latin-1.
 
 #include <cstdint>
 #include <string>

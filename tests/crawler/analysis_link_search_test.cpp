@@ -64,6 +64,13 @@ div { BACKGROUND-IMAGE : url( 'tile.gif' ) })"),
   EXPECT_THAT(page.StyleSheet(""), IsEmpty());
 }
 
+TEST(AnalysisLinkSearch, FilesWithoutADeclaredCharsetReadAsUtf8WhenTheyAre) {
+  AnalyzedPage page("style.css");
+  page.record.CharsetCode = 0;
+  EXPECT_THAT(page.StyleSheet("a{background:url(caf\xC3\xA9.png)}"), ElementsAre(SourceRef("caf\xC3\xA9.png")));
+  EXPECT_THAT(page.StyleSheet("a{background:url(caf\xE9.png)}"), ElementsAre(SourceRef("caf\xC3\xA9.png")));
+}
+
 TEST(AnalysisLinkSearch, ScriptFirstPhaseSearchWords) {
   AnalyzedPage page;
   struct Case {
