@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_relation_record.h"
@@ -73,9 +74,7 @@ void TkxWebSiteLinksFetcher::CompletePage(TkxUriInfo* page, void* scan_entry, bo
                                             : (state & kCrawlStateInternal) != 0;
   }
   scan_data_->Release(entry);
-  if (convert_now) {
-    // Call site of the link conversion of saved content (saving task).
-  }
+  if (convert_now) saved_copy_->ConvertSavedFile(*page);
   if (count_references) {
     std::lock_guard<TkxCriticalSection> hold(counters_lock_);
     ++counters_[2];

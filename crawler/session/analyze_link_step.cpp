@@ -5,6 +5,7 @@
 #include "crawler/analysis/analyze_content.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
+#include "crawler/saving/save_step.h"
 #include "crawler/session/links_fetcher.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_relation_record.h"
@@ -83,7 +84,7 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
       for (const std::string& listed : fetcher->ExtraAddresses()) {
         QueuePageReference(record, listed, TkxRelationKind::StartPath, worker);
       }
-      // Saving of the content (saving task) goes here.
+      if (saved) SaveAnalyzedContent(*saved_copy_, item);
       const bool error_fix_only = s.ScanResume_ErrorFix && !s.ScanResume;
       if (analysed_as_content && !error_fix_only) {
         constexpr uint32_t kAnalysed = kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished |

@@ -36,6 +36,7 @@
 namespace velmora {
 
 class TkxThread_Worker;
+class TkxSavedCopy;
 class TkxUriContainerBox;
 class TkxUriList;
 
@@ -140,6 +141,8 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxSymbolTable& Tags() { return tags_; }
   // The scope of the scan: cleaning, classification and filters.
   TkxLinkScope& Scope() { return scope_; }
+  // The saved copy: storage names, saving and link conversion (after SetOptions).
+  TkxSavedCopy& SavedCopy() { return *saved_copy_; }
 
   void ScanLog(const TkxUriInfo* record, const TkxUriInitLinkItem* item, std::string_view text) const;
   void ReportException(const void* sender, const std::exception& error) const;
@@ -207,6 +210,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   std::map<std::string, TkxUriInfo*, std::less<>> redirect_map_;
 
   TkxLinkScope scope_;
+  std::unique_ptr<TkxSavedCopy> saved_copy_;
   TkxCrawlDelayGate crawl_delay_;
 
   std::unique_ptr<TkxUriContainerBox> box_;

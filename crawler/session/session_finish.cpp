@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
@@ -18,11 +19,13 @@ namespace {
 // Removes (and frees) the records of `list` that `drop` picks, unlinking their
 // relations first.
 template <class Predicate>
-void RemoveRecords(TkxUriList& list, bool is_external, TkxReadWriteMaster& locks, Predicate drop) {
+void RemoveRecords(TkxUriList& list, bool is_external, TkxReadWriteMaster& locks, TkxSavedCopy& saved,
+                   Predicate drop) {
   for (int32_t i = list.Count() - 1; i >= 0; --i) {
     TkxUriInfo* record = list.Record(i);
     if (!drop(record)) continue;
-    // A saved page is converted before it goes (link conversion task).
+    // A saved page is converted before it goes.
+    saved.ConvertIfPending(*record);
     ClearReferences(record, is_external, &locks);
     list.PathIndex.Delete(i);
     if (list.OwnsRecords) delete record;
@@ -62,14 +65,14 @@ void MarkDeducedRedirects(TkxUriList& list, TkxReadWriteMaster& locks, uint32_t 
 
 void TkxWebSiteLinksFetcher::FinishFetch() {
   const TkxWebSiteLinksFetcher_Options& s = settings_;
-  // Redirect stub pages of saved directories are written here (saving task).
+  saved_copy_->WriteRedirectPages(*internal_list_);
 
   if (!s.StoreRefsCatOther) {
-    RemoveRecords(*external_list_, true, record_locks_,
+    RemoveRecords(*external_list_, true, record_locks_, *saved_copy_,
                   [](const TkxUriInfo* r) { return (r->CrawlState & kCrawlStateNonHttp) != 0; });
   }
   if (s.ApplyFiltersWebmasterOutput) {
-    RemoveRecords(*internal_list_, false, record_locks_, [&s](const TkxUriInfo* r) {
+    RemoveRecords(*internal_list_, false, record_locks_, *saved_copy_, [&s](const TkxUriInfo* r) {
       const uint32_t state = r->CrawlState;
       return (s.RobotsMetaObeyNoIndex && (state & kCrawlStateMetaNoIndex)) ||
              (s.RobotsFileObey && (state & kCrawlStateRobotsBlocked)) || (state & kCrawlStateNotOutput);
@@ -97,8 +100,8 @@ void TkxWebSiteLinksFetcher::FinishFetch() {
                         record->Extension != nullptr, &record_locks_);
     }
   }
-  // Saved pages whose links still wait are converted here (link conversion task); the
-  // validation controllers' stop flags are cleared by the validation task's hook.
+  saved_copy_->ConvertPendingFiles(*internal_list_);
+  // The validation controllers' stop flags are cleared by the validation task's hook.
   internal_list_->PathIndex.SetCapacity(internal_list_->Count());
   external_list_->PathIndex.SetCapacity(external_list_->Count());
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "crawler/saving/saved_copy.h"
 #include "crawler/scope/clean_link.h"
 #include "crawler/session/links_fetcher.h"
 #include "crawler/session/tag_table.h"
@@ -81,6 +82,9 @@ void TkxWebSiteLinksFetcher::SetOptions(const TkxWebSiteLinksFetcher_Options& op
   // their compared form, session variable names with their "=", index names lower-cased.
   scope_.SetOptions(s);
   if (s.RootAliases.empty()) s.RootAliases.emplace_back();
+  saved_copy_ = std::make_unique<TkxSavedCopy>(
+      s, scope_, [this](std::string_view address) { return RedirectMapFind(address); },
+      [this](const TkxUriInfo* record) -> TkxMultiReadExclusiveWrite_CounterLock& { return RecordLock(record); });
   PrepareResults();
 }
 

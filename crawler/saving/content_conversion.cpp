@@ -1,0 +1,70 @@
+// ConvertContent and the bookkeeping of replacements within one content.
+
+#include "crawler/saving/content_conversion.h"
+
+#include <algorithm>
+
+#include "crawler/saving/saved_copy.h"
+#include "foundation/text_mode.h"
+#include "sitedata/uri_address.h"
+
+namespace velmora {
+
+TkxFixContentToDisk_Data TkxFixContentToDisk_Data::Embedded(std::string_view text) const {
+  TkxFixContentToDisk_Data inner;
+  inner.ReEncoded = ReEncoded;
+  inner.Charset = Charset;
+  inner.Record = Record;
+  inner.PageAddress = PageAddress;
+  inner.BaseAddress = BaseAddress;
+  inner.Content = text;
+  inner.CandidatesOnly = CandidatesOnly;
+  return inner;
+}
+
+void TkxFixContentToDisk_Data::Replace(std::size_t position, std::string_view old_text, std::string new_text) {
+  if (old_text == new_text) return;
+  Replacements.push_back({position, old_text.size(), std::move(new_text)});
+}
+
+std::string TkxFixContentToDisk_Data::Result() const {
+  if (Replacements.empty()) return std::string(Content);
+  std::vector<const Replacement*> order;
+  order.reserve(Replacements.size());
+  for (const Replacement& replacement : Replacements) order.push_back(&replacement);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Replacement* a, const Replacement* b) { return a->Position < b->Position; });
+  std::string result;
+  result.reserve(Content.size() + Content.size() / 8);
+  std::size_t copied = 0;
+  for (const Replacement* replacement : order) {
+    // A replacement inside text already replaced (never made by the converters) is dropped.
+    if (replacement->Position < copied || replacement->Position + replacement->OldLength > Content.size()) continue;
+    result.append(Content.substr(copied, replacement->Position - copied));
+    result.append(replacement->NewText);
+    copied = replacement->Position + replacement->OldLength;
+  }
+  result.append(Content.substr(copied));
+  return result;
+}
+
+std::string TkxSavedCopy::ConvertContent(const TkxSavedRecordFacts& record, std::string_view text) {
+  TkxFixContentToDisk_Data data;
+  const bool unicode = record.Charset == 2 || record.Charset == 3;
+  data.ReEncoded = unicode;
+  data.Charset = unicode ? 2 : record.Charset;
+  data.Record = &record;
+  data.PageAddress = record.Address;
+  data.Content = text;
+  const std::string extension = LowerCase(UriGetExtension(record.Relative));
+  if (extension == ".css" && s_.SearchLinksJavascript) {
+    ConvertStyleSheetLinks(*this, data);
+  } else if (extension == ".js" && s_.SearchLinksJavascriptEx) {
+    ConvertScriptLinks(*this, data);
+  } else {
+    ConvertHtmlLinks(*this, data);
+  }
+  return data.Result();
+}
+
+}  // namespace velmora

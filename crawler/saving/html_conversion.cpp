@@ -1,0 +1,432 @@
+// ConvertHtmlLinks: the references of an HTML text in their local form, the base element
+// removed (it would redirect the local links), and the character set declared as the
+// saved file holds it.
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "crawler/analysis/page_text.h"
+#include "crawler/saving/content_conversion.h"
+#include "crawler/saving/saved_copy.h"
+#include "crawler/scope/clean_link.h"
+#include "crawler/scope/link_scope.h"
+#include "crawler/session/tag_table.h"
+#include "foundation/code_tables.h"
+#include "foundation/text_mode.h"
+#include "parsing/html_doc_utilities.h"
+#include "parsing/sgml_doc_reader.h"
+#include "parsing/sgml_doc_utilities.h"
+#include "sitedata/uri_address.h"
+
+namespace velmora {
+
+namespace {
+
+using Reader = TkxSgmlDocReader;
+
+constexpr std::string_view kJavascriptScheme = "javascript:";
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool IsClosedTag(const TkxElementExCore& element) {
+  return element.Result.Closed &&
+         (element.Kind == TkxElementKind::ekStartTag || element.Kind == TkxElementKind::ekEndTag);
+}
+
+bool StartsWithText(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
+}
+
+bool RelHasNoFollow(std::string_view rel) {
+  const std::string lower = LowerCase(rel);
+  std::size_t pos = lower.find("nofollow");
+  while (pos != std::string::npos) {
+    const bool starts = pos == 0 || static_cast<unsigned char>(lower[pos - 1]) <= ' ';
+    const std::size_t after = pos + 8;
+    if (starts && (after == lower.size() || static_cast<unsigned char>(lower[after]) <= ' ')) return true;
+    pos = lower.find("nofollow", after);
+  }
+  return false;
+}
+
+enum class EmbeddedKind { Script, Style };
+
+class HtmlConverter {
+ public:
+  HtmlConverter(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data)
+      : copy_(copy),
+        s_(copy.Settings()),
+        data_(data),
+        text_(data.Content),
+        charset_name_(CharsetName(data.Charset)) {
+    do_not_follow_ = s_.RobotsMetaObeyNoFollow && data.Record != nullptr && (data.Record->State & kCrawlStateMetaNoFollow);
+  }
+
+  void Run() {
+    HeadPass();
+    MainPass();
+  }
+
+ private:
+  struct Attribute {
+    std::size_t position = 0;
+    std::string_view value;
+  };
+
+  std::optional<Attribute> Find(const TkxElementExCore& element, std::string_view lower_name) const {
+    const int index = Reader::FindAttribute(text_, element.Attributes, lower_name);
+    if (index < 0) return std::nullopt;
+    return Value(element.Attributes[static_cast<std::size_t>(index)]);
+  }
+
+  std::optional<Attribute> Value(const TkxElementExAttrData& attribute) const {
+    if (attribute.ValueStart < 0) return std::nullopt;
+    return Attribute{static_cast<std::size_t>(attribute.ValueStart), Reader::AttributeValueView(text_, attribute)};
+  }
+
+  // The page's own text of a reference, cleaned against the page and its base address.
+  std::string Cleaned(std::string_view value) const {
+    const std::string decoded = TkxSgmlDocUtilities::DecodeEntities(Trim(value), DecodingCharset(data_.Charset));
+    TkxCleanLinkData clean;
+    clean.Base = data_.PageAddress;
+    clean.Address = PageTextToCodePage(decoded, data_.Charset);
+    if (!data_.BaseAddress.empty()) clean.BasePath = UriCutToDirectory(UriStripQuery(data_.BaseAddress), false);
+    copy_.Scope().CleanLink(clean);
+    if (clean.Address.empty() || clean.Other) return {};
+    const std::size_t hash = decoded.find('#');
+    if (hash != std::string::npos) clean.Address.append(decoded.substr(hash));
+    return clean.Address;
+  }
+
+  void Reference(std::size_t position, std::string_view value, bool page_reference) {
+    if (Trim(value).empty()) return;
+    const std::string cleaned = Cleaned(value);
+    if (cleaned.empty()) return;
+    data_.Replace(position, value, copy_.ConvertLink(data_.PageAddress, cleaned, !page_reference, true));
+  }
+
+  void AttributeReference(const TkxElementExCore& element, std::string_view name, bool page_reference) {
+    if (std::optional<Attribute> attribute = Find(element, name)) {
+      Reference(attribute->position, attribute->value, page_reference);
+    }
+  }
+
+  void Embedded(std::size_t position, std::string_view text, EmbeddedKind kind) {
+    if (text.empty()) return;
+    TkxFixContentToDisk_Data inner = data_.Embedded(text);
+    if (kind == EmbeddedKind::Script) {
+      ConvertScriptLinks(copy_, inner);
+    } else {
+      ConvertStyleSheetLinks(copy_, inner);
+    }
+    data_.Replace(position, text, inner.Result());
+  }
+
+  void HrefRule(const Attribute& attribute, bool page_reference) {
+    const std::string_view value = attribute.value;
+    if (value.starts_with('#')) return;
+    if (StartsWithText(value, kJavascriptScheme)) {
+      if (s_.SearchLinksJavascript) {
+        Embedded(attribute.position + kJavascriptScheme.size(), value.substr(kJavascriptScheme.size()),
+                 EmbeddedKind::Script);
+      }
+      return;
+    }
+    Reference(attribute.position, value, page_reference);
+  }
+
+  void EventRule(std::string_view lower_name, const Attribute& attribute) {
+    if (!s_.SearchLinksJavascript) return;
+    if (lower_name == "onchange" || lower_name == "onclick" || lower_name == "onmouseout" ||
+        lower_name == "onmouseover" || lower_name == "onmousemove") {
+      std::size_t skip = StartsWithText(attribute.value, kJavascriptScheme) ? kJavascriptScheme.size() : 0;
+      Embedded(attribute.position + skip, attribute.value.substr(skip), EmbeddedKind::Script);
+    } else if (lower_name == "style") {
+      Embedded(attribute.position, attribute.value, EmbeddedKind::Style);
+    }
+  }
+
+  // Every valid attribute: `href_name` through the href rule, the others through the
+  // event rule.
+  void Attributes(const TkxElementExCore& element, std::string_view href_name, bool page_reference) {
+    for (const TkxElementExAttrData& attribute : element.Attributes) {
+      if (!attribute.Valid) continue;
+      const std::string name = LowerCase(Reader::AttributeName(text_, attribute));
+      const std::optional<Attribute> value = Value(attribute);
+      if (!value) continue;
+      if (!href_name.empty() && name == href_name) {
+        HrefRule(*value, page_reference);
+      } else {
+        EventRule(name, *value);
+      }
+    }
+  }
+
+  std::string ContentTypeMeta() const {
+    return "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + std::string(charset_name_) +
+           "\"></meta>";
+  }
+
+  void HeadPass() {
+    TkxElementExCore element;
+    Reader::InitElement(text_, element);
+    bool in_head = false;
+    for (int32_t position = 0;;) {
+      Reader::ReadElement(text_, position, element);
+      if (element.Result.ElementStart < 0) break;
+      position = std::max(element.Result.Cursor, position + 1);
+      if (!IsClosedTag(element)) continue;
+      const int32_t code = TkxSavedCopy::TagCode(LowerCase(Reader::ElementName(text_, element)));
+      if (element.Kind == TkxElementKind::ekEndTag) {
+        if (code == kTagHead) break;
+        continue;
+      }
+      if (code == kTagBody) break;
+      if (code == kTagHead) in_head = true;
+      if (!in_head || code != kTagBase) continue;
+      if (std::optional<Attribute> href = Find(element, "href")) {
+        TkxCleanLinkData clean;
+        clean.Base = data_.PageAddress;
+        clean.Address = PageTextToCodePage(
+            TkxSgmlDocUtilities::DecodeEntities(Trim(href->value), DecodingCharset(data_.Charset)), data_.Charset);
+        copy_.Scope().CleanLink(clean);
+        if (!clean.Address.empty()) data_.BaseAddress = clean.Address;
+      }
+    }
+  }
+
+  // The content of a raw-text element up to its end tag, taken as a unit (reading goes on
+  // after the end tag) and converted as an embedded text. Without an end tag it is read on
+  // as HTML.
+  void RawTextBlock(TkxElementExCore& element, std::string_view lower_name, int32_t& position, EmbeddedKind kind) {
+    const int32_t from = element.Result.Cursor;
+    Reader::SkipToEndTag(text_, from, element, lower_name);
+    if (element.Result.ElementStart < 0 || !element.Result.Valid) return;
+    const auto start = static_cast<std::size_t>(from);
+    position = std::max(element.Result.Cursor, position + 1);
+    if (s_.SearchLinksJavascript) {
+      Embedded(start, text_.substr(start, static_cast<std::size_t>(element.Result.ElementStart - from)), kind);
+    }
+  }
+
+  void EndTag(int32_t code, const TkxElementExCore& element) {
+    const std::size_t at = static_cast<std::size_t>(element.Result.ElementStart);
+    if (code == kTagHead) {
+      if (!content_type_done_ && !charset_name_.empty()) data_.Replace(at, {}, ContentTypeMeta());
+      content_type_done_ = true;
+      in_head_ = false;
+    } else if (code == kTagBase && in_head_ && base_end_pending_) {
+      data_.Replace(at, ElementText(element), {});
+      base_end_pending_ = false;
+    }
+  }
+
+  std::string_view ElementText(const TkxElementExCore& element) const {
+    const auto start = static_cast<std::size_t>(element.Result.ElementStart);
+    return text_.substr(start, static_cast<std::size_t>(element.Result.ElementEnd) + 1 - start);
+  }
+
+  void Meta(const TkxElementExCore& element) {
+    const std::optional<Attribute> content = Find(element, "content");
+    if (in_head_) {
+      if (std::optional<Attribute> charset = Find(element, "charset"); charset && !charset_name_.empty()) {
+        // The short form declares the character set just as the content-type meta does.
+        data_.Replace(charset->position, charset->value, std::string(charset_name_));
+        content_type_done_ = true;
+      }
+      const std::optional<Attribute> equiv = Find(element, "http-equiv");
+      const std::string key = equiv ? LowerCase(Trim(equiv->value)) : std::string();
+      if (key == "content-type") {
+        if (content && !charset_name_.empty()) {
+          data_.Replace(content->position, content->value, "text/html; charset=" + std::string(charset_name_));
+        }
+        content_type_done_ = true;
+      } else if (key == "refresh" && content) {
+        const TkxMetaRefresh refresh = TkxHtmlDocUtilities::ParseMetaRefresh(content->value);
+        if (refresh.Position > 0 && !refresh.Address.empty()) {
+          Reference(content->position + static_cast<std::size_t>(refresh.Position - 1), refresh.Address, true);
+        }
+      }
+      return;
+    }
+    std::optional<Attribute> key_attribute = Find(element, "name");
+    if (!key_attribute || Trim(key_attribute->value).empty()) key_attribute = Find(element, "http-equiv");
+    if (!key_attribute || !content) return;
+    const std::string key = LowerCase(Trim(key_attribute->value));
+    const std::string lower = LowerCase(content->value);
+    if (key == "refresh") {
+      const std::size_t url = lower.find("url");
+      const std::size_t equals = url == std::string::npos ? url : lower.find('=', url + 3);
+      if (equals == std::string::npos) return;
+      const std::size_t start = equals + 1;
+      const std::size_t end = ValueEnd(lower, start);
+      Reference(content->position + start, content->value.substr(start, end - start), true);
+    } else if (key == "content-type" && data_.ReEncoded) {
+      const std::size_t charset = lower.find("charset");
+      const std::size_t equals = charset == std::string::npos ? charset : lower.find('=', charset + 7);
+      if (equals == std::string::npos) return;
+      const std::size_t start = equals + 1;
+      const std::size_t end = ValueEnd(lower, start);
+      const std::string_view declared = content->value.substr(start, end - start);
+      if (!charset_name_.empty() && !SameText(Trim(declared), charset_name_)) {
+        data_.Replace(content->position + start, declared, std::string(charset_name_));
+      }
+      data_.ReEncoded = false;
+    }
+  }
+
+  // The end of a value inside a meta content: the first ";", else the first double
+  // quote, else the first ">", else the end.
+  static std::size_t ValueEnd(std::string_view lower, std::size_t start) {
+    for (char stop : {';', '"', '>'}) {
+      const std::size_t at = lower.find(stop, start);
+      if (at != std::string_view::npos) return at;
+    }
+    return lower.size();
+  }
+
+  void Param(const TkxElementExCore& element) {
+    const std::optional<Attribute> name = Find(element, "name");
+    const std::optional<Attribute> value = Find(element, "value");
+    if (!name || !value) return;
+    const std::string key = LowerCase(Trim(name->value));
+    if (key == "code" || key == "movie" || key == "url" || key == "src" || key == "data") {
+      Reference(value->position, value->value, false);
+    } else if (key == "flashvars") {
+      const std::string lower = LowerCase(value->value);
+      std::vector<std::size_t> starts;
+      for (std::string_view word : {"streamname=", "videosrc=", "thumbsrc="}) {
+        const std::size_t at = lower.find(word);
+        if (at != std::string::npos) starts.push_back(at + word.size());
+      }
+      std::sort(starts.begin(), starts.end());
+      for (std::size_t start : starts) {
+        const std::size_t end = std::min(lower.find('&', start), lower.size());
+        Reference(value->position + start, value->value.substr(start, end - start), false);
+      }
+    }
+  }
+
+  void StartTag(int32_t code, TkxElementExCore& element, int32_t& position) {
+    const bool all_tags = s_.SearchLinksAllTags;
+    const bool follow = !do_not_follow_;
+    switch (code) {
+      case kTagHead:
+        in_head_ = head_seen_ = true;
+        return;
+      case kTagBase:
+        if (!in_head_) break;
+        data_.Replace(static_cast<std::size_t>(element.Result.ElementStart), ElementText(element), {});
+        base_end_pending_ = element.CloseStyle != kCloseStyleSlash;
+        return;
+      case kTagMeta:
+        Meta(element);
+        return;
+      case kTagStyle:
+        if (!in_head_) break;
+        RawTextBlock(element, "style", position, EmbeddedKind::Style);
+        return;
+      case kTagBody:
+        if (!head_seen_ && !content_type_done_ && !charset_name_.empty()) {
+          data_.Replace(static_cast<std::size_t>(element.Result.ElementStart), {},
+                        "<head>" + ContentTypeMeta() + "</head>");
+        }
+        head_seen_ = content_type_done_ = true;
+        if (all_tags) {
+          if (std::optional<Attribute> onload = Find(element, "onload"); onload && s_.SearchLinksJavascript) {
+            Embedded(onload->position, onload->value, EmbeddedKind::Script);
+          }
+          if (follow) AttributeReference(element, "background", false);
+        }
+        in_head_ = false;
+        return;
+      case kTagLink:
+        if (all_tags) AttributeReference(element, "href", false);
+        return;
+      case kTagForm:
+        if (s_.SearchLinksFormTags && follow) AttributeReference(element, "action", true);
+        return;
+      case kTagA:
+        if (!follow) return;
+        if (s_.RobotsAObeyNoFollow) {
+          const std::optional<Attribute> rel = Find(element, "rel");
+          if (rel && RelHasNoFollow(rel->value)) return;
+        }
+        Attributes(element, "href", true);
+        return;
+      case kTagTd:
+      case kTagTable:
+        if (all_tags && follow) Attributes(element, "background", false);
+        return;
+      case kTagImg:
+      case kTagInput:
+        if (follow) Attributes(element, all_tags ? "src" : "", false);
+        return;
+      case kTagScript: {
+        if (all_tags) AttributeReference(element, "src", false);
+        if (element.CloseStyle != kCloseStyleSlash) RawTextBlock(element, "script", position, EmbeddedKind::Script);
+        return;
+      }
+      case kTagEmbed:
+      case kTagFrame:
+      case kTagIframe:
+        if (all_tags && follow) AttributeReference(element, "src", false);
+        return;
+      case kTagApplet:
+        if (all_tags && follow) AttributeReference(element, "code", false);
+        return;
+      case kTagObject:
+        if (all_tags && follow) AttributeReference(element, "data", false);
+        return;
+      case kTagArea:
+        if (all_tags && follow) AttributeReference(element, "href", false);
+        return;
+      case kTagParam:
+        if (all_tags && follow) Param(element);
+        return;
+      default:
+        break;
+    }
+    Attributes(element, "", false);
+  }
+
+  void MainPass() {
+    TkxElementExCore element;
+    Reader::InitElement(text_, element);
+    for (int32_t position = 0;;) {
+      Reader::ReadElement(text_, position, element);
+      if (element.Result.ElementStart < 0) break;
+      position = std::max(element.Result.Cursor, position + 1);
+      if (!IsClosedTag(element)) continue;
+      const int32_t code = TkxSavedCopy::TagCode(LowerCase(Reader::ElementName(text_, element)));
+      if (code == 0 && !s_.SearchLinksAllTags) continue;
+      if (element.Kind == TkxElementKind::ekEndTag) {
+        EndTag(code, element);
+      } else {
+        StartTag(code, element, position);
+      }
+    }
+  }
+
+  TkxSavedCopy& copy_;
+  const TkxWebSiteLinksFetcher_Options& s_;
+  TkxFixContentToDisk_Data& data_;
+  std::string_view text_;
+  std::string_view charset_name_;
+  bool do_not_follow_ = false;
+  bool in_head_ = false;
+  bool head_seen_ = false;
+  bool content_type_done_ = false;
+  bool base_end_pending_ = false;
+};
+
+}  // namespace
+
+void ConvertHtmlLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) { HtmlConverter(copy, data).Run(); }
+
+}  // namespace velmora

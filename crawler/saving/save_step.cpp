@@ -1,0 +1,58 @@
+#include "crawler/saving/save_step.h"
+
+#include "crawler/fetch/content_text.h"
+#include "crawler/options/crawl_state.h"
+#include "crawler/saving/saved_copy.h"
+#include "crawler/scope/link_scope.h"
+#include "crawler/workers/work_items.h"
+#include "foundation/text_mode.h"
+#include "sitedata/uri_address.h"
+#include "sitedata/uri_info.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr uint8_t kCharsetUtf16 = 3;
+
+bool HasUtf16ByteOrderMark(std::string_view content) {
+  return content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
+                                 (content[0] == '\xFE' && content[1] == '\xFF'));
+}
+
+}  // namespace
+
+void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
+  const TkxWebSiteLinksFetcher_Options& s = copy.Settings();
+  if (s.SaveFilesPath.empty() || item.Record == nullptr || !item.HasContent) return;
+  TkxUriInfo& record = *item.Record;
+  const TkxSavedRecordFacts facts = copy.Facts(record);
+  if (!(facts.State & kCrawlStateSizeConfirmed)) return;
+  const TkxLinkScope& scope = copy.Scope();
+  if (!scope.IsOutputAllowedByExtension(facts.Relative) || !scope.IsOutputAllowedByMime(facts.ContentKind)) return;
+
+  const std::string lower_extension = LowerCase(UriGetExtension(facts.Relative));
+  const bool analysable =
+      !(facts.State & kCrawlStateNotAnalysed) && !((facts.State & kCrawlStateRobotsBlocked) && s.RobotsFileObey);
+  const bool text = analysable && !item.External && lower_extension != ".swf" && lower_extension != ".swt";
+  const bool converted_later =
+      scope.IsAnalysisAllowedByExtension(facts.Relative) && scope.IsAnalysisAllowedByMime(facts.ContentKind);
+
+  // The content of a UTF-8 page is written as it came; a UTF-16 page is written as UTF-8.
+  bool saved;
+  if (text && (facts.Charset == kCharsetUtf16 || HasUtf16ByteOrderMark(item.Content))) {
+    std::string decoded;
+    const std::string bare_extension = lower_extension.empty() ? lower_extension : lower_extension.substr(1);
+    DecodeContentText(item.Content, bare_extension, {facts.ContentKind, facts.Charset}, decoded);
+    saved = copy.SaveContent(facts.Relative, facts.ContentKind, true, CodePageToUtf8(decoded));
+  } else {
+    saved = copy.SaveContent(facts.Relative, facts.ContentKind, text, item.Content);
+  }
+  if (!saved) return;
+  TkxWriteLock hold(copy.RecordLock(&record));
+  CrawlStateWord state = record.CrawlState | kCrawlStateContentSaved;
+  if (!text && !converted_later) state |= kCrawlStateLinksConverted;
+  record.CrawlState = state;
+}
+
+}  // namespace velmora

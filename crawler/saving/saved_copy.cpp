@@ -1,0 +1,212 @@
+#include "crawler/saving/saved_copy.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "crawler/options/crawl_state.h"
+#include "crawler/saving/saved_file_io.h"
+#include "crawler/scope/clean_link.h"
+#include "crawler/scope/link_scope.h"
+#include "crawler/session/tag_table.h"
+#include "foundation/text_mode.h"
+#include "sitedata/response_code.h"
+#include "sitedata/uri_address.h"
+#include "sitedata/uri_info.h"
+#include "sitedata/uri_list.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kMaxRedirectHops = 10;
+
+constexpr std::array<std::pair<std::string_view, int32_t>, 26> kTagCodes{{
+    {"a", kTagA},           {"applet", kTagApplet}, {"area", kTagArea},     {"base", kTagBase},
+    {"body", kTagBody},     {"button", kTagButton}, {"embed", kTagEmbed},   {"form", kTagForm},
+    {"frame", kTagFrame},   {"head", kTagHead},     {"html", kTagHtml},     {"iframe", kTagIframe},
+    {"image", kTagImg},     {"img", kTagImg},       {"input", kTagInput},   {"link", kTagLink},
+    {"meta", kTagMeta},     {"object", kTagObject}, {"option", kTagOption}, {"param", kTagParam},
+    {"script", kTagScript}, {"select", kTagSelect}, {"style", kTagStyle},   {"table", kTagTable},
+    {"td", kTagTd},         {"title", kTagTitle},
+}};
+
+// Folder segments, whichever of the two delimiters separates them.
+std::vector<std::string_view> Segments(std::string_view folder) {
+  std::vector<std::string_view> segments;
+  std::size_t start = 0;
+  while (start < folder.size()) {
+    std::size_t end = folder.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = folder.size();
+    if (end > start) segments.push_back(folder.substr(start, end - start));
+    start = end + 1;
+  }
+  return segments;
+}
+
+// The fragment ("#...") of a reference, which cleaning drops but the local link keeps.
+std::string_view FragmentOf(std::string_view reference) {
+  const std::size_t hash = reference.find('#');
+  return hash == std::string_view::npos ? std::string_view() : reference.substr(hash);
+}
+
+}  // namespace
+
+TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const TkxLinkScope& scope,
+                           RedirectLookup redirects, RecordLockOf record_lock)
+    : s_(settings),
+      scope_(scope),
+      redirects_(std::move(redirects)),
+      record_lock_(std::move(record_lock)),
+      delimiter_(settings.SaveFilesLinkConversion.empty() ? '/' : settings.SaveFilesLinkConversion.front()) {}
+
+int32_t TkxSavedCopy::TagCode(std::string_view lower_name) {
+  for (const auto& [name, code] : kTagCodes) {
+    if (name == lower_name) return code;
+  }
+  return 0;
+}
+
+TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {
+  TkxReadLock hold(record_lock_(&record));
+  return {std::string(record.GetFullAddress()), std::string(record.GetPathRelative()), record.MimeCode,
+          record.CharsetCode, record.CrawlState};
+}
+
+bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> content_kind, bool text,
+                               std::string_view bytes) {
+  if (s_.SaveFilesPath.empty()) return false;
+  const TkxStorageName name = StorageName(address, content_kind, false);
+  return WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, text, &folder_lock_);
+}
+
+bool TkxSavedCopy::DeleteSavedFile(const TkxUriInfo& record) {
+  if (s_.SaveFilesPath.empty()) return false;
+  const TkxSavedRecordFacts facts = Facts(record);
+  const TkxStorageName name = StorageName(facts.Relative, std::nullopt, false);
+  return RemoveSavedFile(s_.SaveFilesPath, name.Folder, name.FileName);
+}
+
+bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
+  if (s_.SaveFilesPath.empty()) return false;
+  const TkxSavedRecordFacts facts = Facts(record);
+  const TkxStorageName name = StorageName(facts.Relative, facts.ContentKind, false);
+  const std::string lower_extension = LowerCase(UriGetExtension(name.FileName));
+  if (lower_extension == ".swf" || lower_extension == ".swt") return false;
+  std::optional<std::string> content = ReadSavedFile(s_.SaveFilesPath, name.Folder, name.FileName);
+  if (!content || content->empty()) return false;
+  // A Unicode page was saved as UTF-8 and is converted in the code page.
+  const bool unicode = facts.Charset == 2 || facts.Charset == 3;
+  if (unicode && !SystemCodePageIsUtf8()) *content = Utf8ToCodePage(*content);
+  std::string converted = ConvertContent(facts, *content);
+  if (unicode && !SystemCodePageIsUtf8()) converted = CodePageToUtf8(converted);
+  if (converted == *content) return true;
+  return WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, converted, true, &folder_lock_);
+}
+
+std::string TkxSavedCopy::RelativePath(std::string_view page_relative, std::string_view target_relative) {
+  const TkxStorageName page = StorageName(page_relative, std::nullopt, false);
+  const TkxStorageName target = StorageName(target_relative, std::nullopt, false);
+  const std::vector<std::string_view> from = Segments(page.Folder);
+  const std::vector<std::string_view> to = Segments(target.Folder);
+  std::size_t common = 0;
+  while (common < from.size() && common < to.size() && from[common] == to[common]) ++common;
+  std::string path;
+  for (std::size_t i = common; i < from.size(); ++i) path.append("..").push_back(delimiter_);
+  for (std::size_t i = common; i < to.size(); ++i) path.append(to[i]).push_back(delimiter_);
+  path.append(target.FileName);
+  return path;
+}
+
+std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string_view reference,
+                                      bool keep_absolute_external, bool follow_redirects) {
+  if (s_.SaveFilesLinkConversion.empty() || reference.empty()) return std::string(reference);
+  TkxCleanLinkData data;
+  data.Base.assign(page_address);
+  data.Address.assign(reference);
+  scope_.CleanLink(data);
+  // Mail, news, FTP and telnet addresses have no local copy; a local path would break them.
+  if (data.Address.empty() || data.Other) return std::string(reference);
+  if (follow_redirects) {
+    std::string address = data.Address;
+    bool moved = false;
+    for (int hop = 0; hop < kMaxRedirectHops; ++hop) {
+      const TkxUriInfo* target = redirects_ ? redirects_(address) : nullptr;
+      if (target == nullptr) break;
+      const std::string next(target->GetFullAddress());
+      if (next == address) break;
+      address = next;
+      moved = true;
+    }
+    if (moved) {
+      data = TkxCleanLinkData();
+      data.Address = address;
+      scope_.CleanLink(data);
+    }
+  }
+  const std::string_view fragment = FragmentOf(reference);
+  TkxCleanLinkData page;
+  page.Address.assign(page_address);
+  scope_.CleanLink(page);
+  const std::string page_relative = page.Internal ? page.RelativePart : page.Address;
+  std::string local;
+  if (data.Internal) {
+    local = RelativePath(page_relative, data.RelativePart);
+  } else if (UriIsWebAddress(data.Address)) {
+    if (!keep_absolute_external) return data.Address + std::string(fragment);
+    local = RelativePath(page_relative, data.Address);
+  } else {
+    const TkxStorageName name = StorageName(data.Address, std::nullopt, false);
+    local = name.Path();
+    for (char& c : local) {
+      if (c == '\\' || c == '/') c = delimiter_;
+    }
+  }
+  return local + std::string(fragment);
+}
+
+void TkxSavedCopy::ConvertIfPending(TkxUriInfo& record) {
+  {
+    TkxWriteLock hold(record_lock_(&record));
+    const CrawlStateWord state = record.CrawlState;
+    if (!(state & kCrawlStateContentSaved) || (state & kCrawlStateLinksConverted)) return;
+    record.CrawlState = state | kCrawlStateLinksConverted;
+  }
+  ConvertSavedFile(record);
+}
+
+void TkxSavedCopy::ConvertPendingFiles(TkxUriList& list) {
+  for (int32_t i = 0; i < list.Count(); ++i) ConvertIfPending(*list.Record(i));
+}
+
+void TkxSavedCopy::WriteRedirectPages(TkxUriList& internal_list) {
+  if (s_.SaveFilesPath.empty()) return;
+  for (int32_t i = 0; i < internal_list.Count(); ++i) {
+    const TkxUriInfo* record = internal_list.Record(i);
+    const TkxSavedRecordFacts facts = Facts(*record);
+    {
+      TkxReadLock hold(record_lock_(record));
+      if (!ResponseIndexIsRedirect(record->ResponseCode)) continue;
+    }
+    const std::string_view relative = facts.Relative;
+    const std::string_view path = relative.substr(0, relative.find_first_of("?#@"));
+    if (!path.empty() && !path.ends_with('/')) continue;
+    const TkxUriInfo* target = redirects_ ? redirects_(facts.Address) : nullptr;
+    if (target == nullptr) continue;
+    for (int hop = 1; hop < kMaxRedirectHops; ++hop) {
+      const TkxUriInfo* next = redirects_(target->GetFullAddress());
+      if (next == nullptr || next == target) break;
+      target = next;
+    }
+    const TkxSavedRecordFacts final_facts = Facts(*target);
+    const std::string link = RelativePath(facts.Relative, final_facts.Relative);
+    const std::string page =
+        "<html><head><title>Page Redirected</title><meta http-equiv=\"refresh\" content=\"10;url=" + link +
+        "\"></head><body><h1>Page Redirected</h1><div>To this <a href=\"" + link +
+        "\">location</a>.</div></body></html>";
+    const TkxStorageName name = StorageName(facts.Relative, std::nullopt, false);
+    WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, page, true, &folder_lock_);
+  }
+}
+
+}  // namespace velmora

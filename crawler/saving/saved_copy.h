@@ -1,0 +1,103 @@
+#pragma once
+
+// The saved copy of a website during one crawl session: storage names, writing and
+// removing saved files, and rewriting the links of saved pages, style sheets and scripts
+// so that the copy browses from disk ("\" delimiter) or from another web server ("/").
+//
+// One per session, shared by every worker. Settings and scope are read only; the
+// storage-name table has its own lock; address records are read under the record locks
+// the session hands in. A file is converted by one thread at a time (the session's
+// state bits see to that).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "crawler/options/crawl_options.h"
+#include "crawler/options/crawl_state.h"
+#include "crawler/saving/storage_name.h"
+#include "foundation/critical_section.h"
+#include "foundation/read_write_lock.h"
+
+namespace velmora {
+
+class TkxLinkScope;
+class TkxUriInfo;
+class TkxUriList;
+
+// What conversion needs of a record, read under its lock.
+struct TkxSavedRecordFacts {
+  std::string Address;   // the whole address
+  std::string Relative;  // the relative part (the whole address for external records)
+  uint8_t ContentKind = 0;
+  uint8_t Charset = 0;
+  CrawlStateWord State = 0;
+};
+
+class TkxSavedCopy {
+ public:
+  // The record an address redirects to (the session's redirect map), or null.
+  using RedirectLookup = std::function<TkxUriInfo*(std::string_view address)>;
+  using RecordLockOf = std::function<TkxMultiReadExclusiveWrite_CounterLock&(const TkxUriInfo*)>;
+
+  // `settings` must have been prepared by `scope`; both outlive this object.
+  TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const TkxLinkScope& scope, RedirectLookup redirects,
+               RecordLockOf record_lock);
+
+  const TkxWebSiteLinksFetcher_Options& Settings() const { return s_; }
+  const TkxLinkScope& Scope() const { return scope_; }
+  TkxStorageNameTable& Names() { return names_; }
+  TkxSavedRecordFacts Facts(const TkxUriInfo& record) const;
+  // The code of a lower-cased tag name among the tags the page analysis knows, else 0.
+  static int32_t TagCode(std::string_view lower_name);
+
+  TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> content_kind, bool directory) {
+    return velmora::StorageName(address, content_kind, directory, s_, scope_, names_);
+  }
+
+  // Writes the saved file of `address` (a record's relative part), replacing an older
+  // one. `text` asks for the data to reach the disk before the file appears. False when
+  // nothing was saved: no save folder, a refused name, or a failed write.
+  bool SaveContent(std::string_view address, std::optional<uint8_t> content_kind, bool text, std::string_view bytes);
+  // Removes the saved file of a record when there is one.
+  bool DeleteSavedFile(const TkxUriInfo& record);
+
+  // Rewrites the links of a record's saved file in place (nothing when it is missing,
+  // empty or a Flash movie). True when the file was rewritten.
+  bool ConvertSavedFile(const TkxUriInfo& record);
+  // The text of a record (as the saved file holds it, in the code page) with its links
+  // rewritten; dispatched by the address's extension to the style-sheet, script or
+  // HTML converter.
+  std::string ConvertContent(const TkxSavedRecordFacts& record, std::string_view text);
+  // The local form of one reference found in the page at `page_address` (a whole
+  // address): a relative path to the saved file, or the cleaned absolute address for
+  // another site's page unless `keep_absolute_external` asks for its local copy.
+  std::string ConvertLink(std::string_view page_address, std::string_view reference, bool keep_absolute_external,
+                          bool follow_redirects);
+
+  // Converts the saved file of every record of `list` that waits for it (saved, not yet
+  // converted) and marks it converted.
+  void ConvertPendingFiles(TkxUriList& list);
+  // The same for one record.
+  void ConvertIfPending(TkxUriInfo& record);
+  TkxMultiReadExclusiveWrite_CounterLock& RecordLock(const TkxUriInfo* record) const { return record_lock_(record); }
+
+  // The "Page Redirected" pages of internal directory addresses that redirect: each
+  // points to the local copy of the final address.
+  void WriteRedirectPages(TkxUriList& internal_list);
+
+ private:
+  std::string RelativePath(std::string_view page_relative, std::string_view target_relative);
+
+  const TkxWebSiteLinksFetcher_Options& s_;
+  const TkxLinkScope& scope_;
+  RedirectLookup redirects_;
+  RecordLockOf record_lock_;
+  TkxStorageNameTable names_;
+  TkxCriticalSection folder_lock_;
+  char delimiter_;
+};
+
+}  // namespace velmora

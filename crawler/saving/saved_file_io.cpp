@@ -1,0 +1,161 @@
+#include "crawler/saving/saved_file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+
+#include "foundation/critical_section.h"
+
+namespace velmora {
+
+namespace {
+
+// Closes the descriptor it holds.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// One path element that may be used as it stands: not empty, not "." or "..", and free
+// of separators and zero bytes.
+bool IsPlainSegment(std::string_view segment) {
+  return !segment.empty() && segment != "." && segment != ".." &&
+         segment.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+// The folder below `save_folder` as an open descriptor, or an invalid one when a segment
+// is refused, missing (without `create`) or not a real folder.
+Descriptor OpenFolder(const std::string& save_folder, std::string_view folder, bool create) {
+  if (save_folder.empty()) return Descriptor();
+  if (create) {
+    std::error_code ignored;
+    std::filesystem::create_directories(save_folder, ignored);
+  }
+  Descriptor current(::open(save_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::size_t start = 0;
+  while (current.valid() && start < folder.size()) {
+    std::size_t end = folder.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = folder.size();
+    const std::string segment(folder.substr(start, end - start));
+    start = end + 1;
+    if (segment.empty()) continue;  // doubled or leading separators add no level
+    if (!IsPlainSegment(segment)) return Descriptor();
+    if (create && ::mkdirat(current.get(), segment.c_str(), 0777) != 0 && errno != EEXIST) return Descriptor();
+    current = Descriptor(::openat(current.get(), segment.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  return current;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::string TemporaryName(std::string_view name) {
+  static std::atomic<uint64_t> counter{0};
+  return ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
+         std::string(name.substr(0, 64)) + ".tmp";
+}
+
+}  // namespace
+
+bool WriteSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name,
+                    std::string_view bytes, bool write_through, TkxCriticalSection* folder_lock) {
+  if (!IsPlainSegment(name)) return false;
+  Descriptor directory;
+  if (folder_lock != nullptr) {
+    std::lock_guard<TkxCriticalSection> hold(*folder_lock);
+    directory = OpenFolder(save_folder, folder, true);
+  } else {
+    directory = OpenFolder(save_folder, folder, true);
+  }
+  if (!directory.valid()) return false;
+  const std::string temporary = TemporaryName(name);
+  const std::string final_name(name);
+  bool ok;
+  {
+    Descriptor file(::openat(directory.get(), temporary.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!file.valid()) return false;
+    ok = WriteAll(file.get(), bytes) && (!write_through || ::fdatasync(file.get()) == 0);
+  }
+  // rename replaces a symbolic link of that name itself, never the file it points to.
+  if (ok) ok = ::renameat(directory.get(), temporary.c_str(), directory.get(), final_name.c_str()) == 0;
+  if (!ok) ::unlinkat(directory.get(), temporary.c_str(), 0);
+  return ok;
+}
+
+std::optional<std::string> ReadSavedFile(const std::string& save_folder, std::string_view folder,
+                                         std::string_view name) {
+  if (!IsPlainSegment(name)) return std::nullopt;
+  const Descriptor directory = OpenFolder(save_folder, folder, false);
+  if (!directory.valid()) return std::nullopt;
+  const std::string file_name(name);
+  const Descriptor file(::openat(directory.get(), file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+bool SavedFileExists(const std::string& save_folder, std::string_view folder, std::string_view name) {
+  if (!IsPlainSegment(name)) return false;
+  const Descriptor directory = OpenFolder(save_folder, folder, false);
+  if (!directory.valid()) return false;
+  struct stat info {};
+  const std::string file_name(name);
+  return ::fstatat(directory.get(), file_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+bool RemoveSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name) {
+  if (!IsPlainSegment(name)) return false;
+  const Descriptor directory = OpenFolder(save_folder, folder, false);
+  if (!directory.valid()) return false;
+  struct stat info {};
+  const std::string file_name(name);
+  if (::fstatat(directory.get(), file_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode)) {
+    return false;
+  }
+  return ::unlinkat(directory.get(), file_name.c_str(), 0) == 0;
+}
+
+}  // namespace velmora

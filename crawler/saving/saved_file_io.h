@@ -1,0 +1,31 @@
+#pragma once
+
+// File operations confined to the save folder. A stored name's folder (backslash or "/"
+// separated) is walked one segment at a time below the save folder with descriptors that
+// never follow a symbolic link, so no name, whatever the address it came from, reaches a
+// file outside the folder: "." and ".." segments, absolute parts and links planted inside
+// the folder make the operation fail instead.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+class TkxCriticalSection;
+
+// Writes `bytes` to folder\name below `save_folder` through a temporary file in the same
+// folder and a rename, so a reader never sees half a file. Missing folders are created
+// (while holding `folder_lock` when given). With `write_through` the data reaches the disk
+// before the rename. False when the name is refused or anything fails.
+bool WriteSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name,
+                    std::string_view bytes, bool write_through, TkxCriticalSection* folder_lock);
+// The bytes of folder\name, or nullopt when it is missing, refused or unreadable.
+std::optional<std::string> ReadSavedFile(const std::string& save_folder, std::string_view folder,
+                                         std::string_view name);
+bool SavedFileExists(const std::string& save_folder, std::string_view folder, std::string_view name);
+// Removes folder\name when it exists (a symbolic link in its place is removed, not its
+// target); true when a file was removed.
+bool RemoveSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name);
+
+}  // namespace velmora

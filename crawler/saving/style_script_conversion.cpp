@@ -1,0 +1,134 @@
+// The style-sheet and script converters: the same expressions and search words as the
+// link search, with the positions of what they find.
+
+#include <algorithm>
+
+#include "crawler/analysis/link_search_expressions.h"
+#include "crawler/analysis/page_analyzer.h"
+#include "crawler/analysis/script_words.h"
+#include "crawler/saving/content_conversion.h"
+#include "crawler/saving/saved_copy.h"
+#include "foundation/text_mode.h"
+#include "parsing/regex.h"
+#include "parsing/sgml_doc_utilities.h"
+
+namespace velmora {
+
+namespace {
+
+// A group that took part and is not empty: its 0-based position and text.
+bool Group(const TkxRegex& regex, int group, std::size_t& position, std::string& text) {
+  if (regex.MatchLen(group) <= 0) return false;
+  position = static_cast<std::size_t>(regex.MatchPos(group) - 1);
+  text = regex.Match(group);
+  return true;
+}
+
+std::string DoubleBackslashes(std::string_view text) { return ReplaceAll(text, "\\", "\\\\"); }
+
+// The analytics page-tracking script, never part of the site and never downloaded.
+bool IsTrackingScriptAddress(std::string_view text) {
+  const std::string lower = LowerCase(text);
+  if (!lower.ends_with("google-analytics.com/ga.js")) return false;
+  const std::size_t host = lower.find("//");
+  return host != std::string::npos && lower.find('/', host + 2) == lower.size() - 6;
+}
+
+// A script candidate in its local form. A single trailing backslash (an escaped quote in
+// the script) is set aside and put back after the conversion.
+void ConvertScriptCandidate(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, std::size_t position,
+                            std::string_view candidate) {
+  const bool trailing = candidate.ends_with('\\') && !candidate.ends_with("\\\\");
+  std::string_view address = trailing ? candidate.substr(0, candidate.size() - 1) : candidate;
+  if (address.empty()) return;
+  std::string local = DoubleBackslashes(copy.ConvertLink(data.PageAddress, address, true, true));
+  if (trailing) local.push_back('\\');
+  data.Replace(position, candidate, std::move(local));
+}
+
+void ConvertScriptStrings(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, std::size_t part_position,
+                          std::string_view part) {
+  TkxRegex strings;
+  strings.SetModifiers(kLinkSearchModifiers);
+  strings.SetExpression(kScriptStringExpression);
+  std::size_t at = 0;
+  std::string candidate;
+  for (bool found = strings.ExecText(part); found; found = strings.ExecNext()) {
+    if (!Group(strings, 4, at, candidate) && !Group(strings, 7, at, candidate) && !Group(strings, 9, at, candidate) &&
+        !Group(strings, 12, at, candidate)) {
+      continue;
+    }
+    if (IsTrackingScriptAddress(candidate)) continue;
+    const std::size_t position = part_position + at;
+    if (TkxSgmlDocUtilities::ContainsMarkup(candidate)) {
+      TkxFixContentToDisk_Data inner = data.Embedded(data.Content.substr(position, candidate.size()));
+      inner.CandidatesOnly = false;
+      ConvertHtmlLinks(copy, inner);
+      data.Replace(position, inner.Content, inner.Result());
+    } else if (TkxPageAnalyzer::IsLinkCandidate(candidate, true, copy.Settings())) {
+      ConvertScriptCandidate(copy, data, position, candidate);
+    }
+  }
+}
+
+}  // namespace
+
+void ConvertStyleSheetLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) {
+  if (data.Content.empty()) return;
+  const struct {
+    std::string_view pattern;
+    int group;
+  } kSearches[] = {{kStyleUrlExpression, kStyleUrlGroup}, {kStyleImportExpression, kStyleImportGroup}};
+  for (const auto& search : kSearches) {
+    TkxRegex regex;
+    regex.SetModifiers(kLinkSearchModifiers);
+    regex.SetExpression(search.pattern);
+    std::size_t position = 0;
+    std::string candidate;
+    for (bool found = regex.ExecText(data.Content); found; found = regex.ExecNext()) {
+      if (!Group(regex, search.group, position, candidate)) continue;
+      if (!TkxPageAnalyzer::IsLinkCandidate(candidate, false, copy.Settings())) continue;
+      data.Replace(position, candidate,
+                   DoubleBackslashes(copy.ConvertLink(data.PageAddress, candidate, true, true)));
+    }
+  }
+}
+
+void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) {
+  const std::string_view text = data.Content;
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) return;
+  const TkxWebSiteLinksFetcher_Options& s = copy.Settings();
+
+  // First phase: texts given to the location or to window.open, at the same places the
+  // link search takes them.
+  FindScriptWordCandidates(text, s.SearchLinksJavascriptEx, [&](std::size_t start, std::string_view candidate) {
+    ConvertScriptCandidate(copy, data, start, candidate);
+  });
+  if (!s.SearchLinksJavascriptEx) return;
+
+  // Second phase: the strings of assignments, array literals and call arguments.
+  const bool candidates_only = data.CandidatesOnly;
+  data.CandidatesOnly = true;
+  TkxRegex statements;
+  statements.SetModifiers(kLinkSearchModifiers);
+  statements.SetExpression(kScriptStatementExpression);
+  std::size_t position = 0;
+  std::string part;
+  for (bool found = statements.ExecText(text); found; found = statements.ExecNext()) {
+    if (!Group(statements, 2, position, part) && !Group(statements, 4, position, part)) {
+      if (statements.MatchPos(8) > 0) {
+        const std::string called = statements.Match(7);
+        if (called.find("_trackPageview") != std::string::npos || called.find("urchinTracker") != std::string::npos ||
+            called == "RegExp" || !Group(statements, 8, position, part)) {
+          continue;
+        }
+      } else if (!Group(statements, 12, position, part)) {
+        continue;
+      }
+    }
+    ConvertScriptStrings(copy, data, position, text.substr(position, part.size()));
+  }
+  data.CandidatesOnly = candidates_only;
+}
+
+}  // namespace velmora

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "crawler/options/crawl_state.h"
+#include "crawler/saving/save_step.h"
+#include "crawler/saving/saved_file_io.h"
+#include "crawler/workers/work_items.h"
+#include "foundation/code_tables.h"
+#include "tests/crawler/saving_test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::SavedCopyFixture;
+using test::SavingOptions;
+using test::TempDir;
+
+// Every file below `root`, as paths relative to it ("a/b.html"), symbolic links included.
+std::vector<std::string> FilesBelow(const fs::path& root) {
+  std::vector<std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    if (!it->is_directory() || it->is_symlink()) files.push_back(fs::relative(it->path(), root).string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class SavingFilesTest : public ::testing::Test {
+ protected:
+  SavingFilesTest() : save_(dir_.path() / "copy"), fixture_(SavingOptions(save_.string() + "/")) {}
+
+  TempDir dir_;
+  fs::path save_;
+  SavedCopyFixture fixture_;
+};
+
+TEST_F(SavingFilesTest, SavesUnderTheStorageNameAndReplacesOlderCopies) {
+  TkxSavedCopy& copy = fixture_.Copy();
+  ASSERT_TRUE(copy.SaveContent("dir/sub/page.php", ContentKindCode("text/html"), true, "first"));
+  ASSERT_TRUE(copy.SaveContent("dir/sub/page.php", ContentKindCode("text/html"), true, "second"));
+  ASSERT_TRUE(copy.SaveContent("", std::nullopt, true, "root"));
+  ASSERT_TRUE(copy.SaveContent("img/logo", ContentKindCode("image/gif"), false, std::string("GIF\0x", 5)));
+  EXPECT_EQ(dir_.Read("copy/dir/sub/page.php.html"), "second");
+  EXPECT_EQ(dir_.Read("copy/index.html"), "root");
+  EXPECT_EQ(dir_.Read("copy/img/KX_0.gif"), std::string("GIF\0x", 5));
+  // No temporary file is left behind.
+  EXPECT_EQ(FilesBelow(save_), (std::vector<std::string>{"dir/sub/page.php.html", "img/KX_0.gif", "index.html"}));
+}
+
+TEST_F(SavingFilesTest, DeletesTheSavedFileOfARecord) {
+  ASSERT_TRUE(fixture_.Copy().SaveContent("a/b.html", std::nullopt, true, "x"));
+  TkxUriInfo record;
+  record.SetPath("http://example.com/", "a/b.html");
+  EXPECT_TRUE(fixture_.Copy().DeleteSavedFile(record));
+  EXPECT_FALSE(fs::exists(save_ / "a/b.html"));
+  EXPECT_FALSE(fixture_.Copy().DeleteSavedFile(record));
+}
+
+TEST_F(SavingFilesTest, HostileAddressesNeverWriteOutsideTheSaveFolder) {
+  const std::string long_segment(300, 'x');
+  const std::vector<std::string> addresses = {
+      "../evil.html",
+      "../../evil.html",
+      "a/../../evil.html",
+      "%2e%2e/%2e%2e/evil.html",
+      "..%2f..%2fevil.html",
+      "/etc/evil.html",
+      "//evil.html",
+      "dir\\..\\..\\evil.html",
+      "C:\\evil.html",
+      "\\\\server\\share\\evil.html",
+      "./../evil.html",
+      long_segment + "/" + long_segment + ".html",
+      std::string(5000, 'y') + ".html",
+      "re<s>er:ved|na*me?.html",
+      "a/\"quoted\".html",
+      std::string("nul\0byte.html", 13),
+      "..",
+      ".",
+  };
+  for (const std::string& address : addresses) fixture_.Copy().SaveContent(address, std::nullopt, true, "evil");
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().filename().string(), "copy") << "written outside: " << entry.path();
+  }
+  for (const std::string& file : FilesBelow(save_)) {
+    EXPECT_EQ(file.find(".."), std::string::npos) << file;
+  }
+}
+
+TEST_F(SavingFilesTest, PlantedSymbolicLinksAreNotFollowed) {
+  const fs::path outside = dir_.path() / "outside";
+  fs::create_directories(outside);
+  dir_.Write("outside/target.html", "keep");
+  fs::create_directories(save_);
+  fs::create_directory_symlink(outside, save_ / "linked");
+  fs::create_symlink(outside / "target.html", save_ / "page.html");
+
+  TkxSavedCopy& copy = fixture_.Copy();
+  EXPECT_FALSE(copy.SaveContent("linked/new.html", std::nullopt, true, "evil"));
+  EXPECT_FALSE(copy.SaveContent("linked/target.html", std::nullopt, true, "evil"));
+  EXPECT_FALSE(fs::exists(outside / "new.html"));
+  EXPECT_EQ(dir_.Read("outside/target.html"), "keep");
+  // A link in the place of the file itself is replaced, its target left alone.
+  EXPECT_TRUE(copy.SaveContent("page.html", std::nullopt, true, "mine"));
+  EXPECT_FALSE(fs::is_symlink(save_ / "page.html"));
+  EXPECT_EQ(dir_.Read("copy/page.html"), "mine");
+  EXPECT_EQ(dir_.Read("outside/target.html"), "keep");
+  // Reading and removing through the planted folder link fail too.
+  EXPECT_FALSE(ReadSavedFile(save_.string(), "linked\\", "target.html").has_value());
+  EXPECT_FALSE(RemoveSavedFile(save_.string(), "linked\\", "target.html"));
+  EXPECT_TRUE(fs::exists(outside / "target.html"));
+}
+
+// The save step of a crawl: state bits follow what was written.
+struct SaveStepCase {
+  const char* relative;
+  const char* mime;
+  bool external;
+  CrawlStateWord extra_state;
+  bool saved;
+  CrawlStateWord expected;  // of the saving bits 0x40 | 0x80
+};
+
+TEST_F(SavingFilesTest, SaveStepMarksRecordsByWhatWasWritten) {
+  fs::create_directories(save_);
+  fs::create_directory_symlink(dir_.path(), save_ / "trap");
+  const SaveStepCase cases[] = {
+      {"page.html", "text/html", false, 0, true, kCrawlStateContentSaved},
+      {"style.css", "text/css", false, 0, true, kCrawlStateContentSaved},
+      {"img/a.png", "image/png", false, kCrawlStateNotAnalysed, true, kCrawlStateContentSaved | kCrawlStateLinksConverted},
+      {"trap/x.html", "text/html", false, 0, false, 0},
+      {"pdf/doc.pdf", "application/pdf", true, kCrawlStateNotAnalysed, true, kCrawlStateContentSaved | kCrawlStateLinksConverted},
+  };
+  for (const SaveStepCase& c : cases) {
+    TkxUriInfo record;
+    record.SetPath("http://example.com/", c.relative);
+    record.MimeCode = ContentKindCode(c.mime);
+    record.CrawlState = kCrawlStateSizeConfirmed | c.extra_state;
+    TkxAnalyzeLinkItem item;
+    item.Record = &record;
+    item.External = c.external;
+    item.Content = "<p>content</p>";
+    item.HasContent = true;
+    SaveAnalyzedContent(fixture_.Copy(), item);
+    EXPECT_EQ(record.CrawlState & (kCrawlStateContentSaved | kCrawlStateLinksConverted), c.expected) << c.relative;
+    EXPECT_EQ(SavedFileExists(save_.string(), "", c.relative) || fs::exists(save_ / c.relative), c.saved)
+        << c.relative;
+  }
+  // Without content downloaded nothing is written.
+  TkxUriInfo record;
+  record.SetPath("http://example.com/", "none.html");
+  TkxAnalyzeLinkItem item;
+  item.Record = &record;
+  item.Content = "x";
+  item.HasContent = true;
+  SaveAnalyzedContent(fixture_.Copy(), item);
+  EXPECT_FALSE(fs::exists(save_ / "none.html"));
+  EXPECT_EQ(record.CrawlState & kCrawlStateContentSaved, 0u);
+}
+
+TEST_F(SavingFilesTest, Utf16PagesAreSavedAsUtf8) {
+  TkxUriInfo record;
+  record.SetPath("http://example.com/", "u.html");
+  record.MimeCode = ContentKindCode("text/html");
+  record.CharsetCode = CharsetCode("utf-16");
+  record.CrawlState = kCrawlStateSizeConfirmed;
+  TkxAnalyzeLinkItem item;
+  item.Record = &record;
+  item.Content = std::string("\xFF\xFE<\0p\0>\0\xE9\0", 10);
+  item.HasContent = true;
+  SaveAnalyzedContent(fixture_.Copy(), item);
+  EXPECT_EQ(dir_.Read("copy/u.html"), "<p>\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace velmora
