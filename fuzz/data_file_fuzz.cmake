@@ -1,0 +1,1 @@
+velmora_fuzz(data_file velmora_sitedata)
