@@ -1,0 +1,243 @@
+#include "project/command_line.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <ostream>
+#include <thread>
+
+#include "foundation/ini_file.h"
+#include "foundation/shared_strings.h"
+#include "project/module_shared.h"
+#include "project/program_folders.h"
+#include "project/program_log.h"
+#include "project/program_options.h"
+#include "project/project_file.h"
+#include "project/project_question.h"
+#include "project/running_marker.h"
+#include "project/scan_controller.h"
+#include "sitedata/response_code.h"
+#include "sitedata/uri_info.h"
+#include "sitedata/uri_list.h"
+#include "sitedata/uri_tree.h"
+#include "text/language_controller.h"
+#include "text/language_startup.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kMainWindowSection = "TFormFront";
+constexpr auto kWaitStep = std::chrono::milliseconds(250);
+constexpr int64_t kProgressEveryMs = 3000;
+
+bool Checked(const IniFile& ini, std::string_view action, bool default_value) {
+  return ini.ReadBool(kMainWindowSection, std::string(action) + ".Checked", default_value);
+}
+
+std::string WorkingFolder() {
+  std::error_code error;
+  const std::filesystem::path cwd = std::filesystem::current_path(error);
+  if (error) return {};
+  std::string folder = cwd.string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string ProgressLine(const TkxFetchProgressCounters& c, int64_t elapsed_ms) {
+  return "velmora: scan: " + std::to_string(c[3]) + " internal addresses, " + std::to_string(c[0]) +
+         " pages analysed, " + std::to_string(c[2]) + " complete, " + std::to_string(c[5]) +
+         " external addresses, " + std::to_string(elapsed_ms / 1000) + " s";
+}
+
+// "12 addresses; response codes 200 x10, 404 x2" over a tree's records.
+std::string ResponseCodeTally(const TkxUriTree* tree) {
+  if (tree == nullptr) return "addresses: none";
+  TkxUriList list;
+  TreeToList(*tree, list);
+  std::map<int, int> codes;
+  int addresses = 0;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const TkxUriInfo* record = list.Record(i);
+    if (record->ResponseCode == kResponseIndexVirtual) continue;
+    ++addresses;
+    ++codes[ResponseIndexToCode(record->ResponseCode)];
+  }
+  std::string text = "addresses: " + std::to_string(addresses);
+  const char* separator = "; response codes ";
+  for (const auto& [code, count] : codes) {
+    text += separator + std::to_string(code) + " x" + std::to_string(count);
+    separator = ", ";
+  }
+  return text;
+}
+
+// The program without its window: everything the command line needs, set up as the
+// window's start-up would.
+class HeadlessProgram : public TCommandLineHost {
+ public:
+  HeadlessProgram(const TkxProgramFolders& folders, std::ostream& err)
+      : folders_(folders),
+        err_(err),
+        questions_(&log_, err),
+        project_(options_, program_, data_, questions_, language_, TProjectDefaultsContext::FromFolders(folders)),
+        scan_(options_, data_, questions_, language_, &log_,
+              TScanJobFolders{folders.ExternalToolsPath(), folders.TempPath(), folders.LogsMiscPath()}) {
+    log_.SetLogFile(folders.ProgramLogFile());
+    program_.Load(folders.OptionsFile(), folders.ProgramPath());
+    program_.PruneReopenList();
+    StartLanguageController(language_, TkxlgStartupSettings{folders.TransPath(), program_.LanguageCulture,
+                                                            folders.ProgramLogFile(), folders.DataPath()});
+    const IniFile options_ini = LoadOptionsIni(folders.OptionsFile(), folders.ProgramPath());
+    ReadMainWindowDataOptions(options_ini, project_.DataFiles, scan_.WindowOptions);
+    project_.Log = &log_;
+    project_.SharedStrings = &strings_;
+    project_.Events.Prepare = [this](TProjectOptions&) {
+      TkxWebSiteLinksFetcher_Options scratch;
+      scan_.Prepare(false, scratch);
+    };
+    scan_.SharedStrings = &strings_;
+    scan_.Hidden = true;
+    // The window starts with a new project holding the defaults.
+    project_.Open({}, true);
+  }
+
+  ~HeadlessProgram() override {
+    program_.CurrentProject = options_.FilePath;
+    program_.Save(folders_.OptionsFile(), folders_.ProgramPath());
+  }
+
+  void SetTimeLimit(int32_t seconds) { scan_.TimeLimitSeconds = seconds; }
+  TkxLogging* Log() { return &log_; }
+
+  bool OpenProject(const std::string& path) override {
+    project_.Close();
+    return project_.Open(path, false);
+  }
+
+  bool StartScan() override {
+    last_report_ms_ = 0;
+    return scan_.Start();
+  }
+
+  bool ScanRunning() override { return scan_.ScanRunning(); }
+
+  void WaitForScanStep() override {
+    std::this_thread::sleep_for(kWaitStep);
+    const TkxFetchProgressCounters counters = scan_.Counters();
+    const int64_t elapsed = scan_.ElapsedMs();
+    scan_.Poll();
+    if (elapsed - last_report_ms_ >= kProgressEveryMs) {
+      last_report_ms_ = elapsed;
+      err_ << ProgressLine(counters, elapsed) << std::endl;
+    }
+  }
+
+  bool SaveProject() override {
+    if (options_.FilePath.empty()) {
+      // The window would ask for a name; nobody can answer here.
+      questions_.Ask(TProjectQuestionKind::Error, TProjectQuestionButtons::Ok,
+                     "The project has no file name, so it was not saved.");
+      return false;
+    }
+    return project_.Save(options_.FilePath);
+  }
+
+  void ReportScanEnd() {
+    if (scan_.ElapsedMs() == 0 && scan_.Counters() == TkxFetchProgressCounters{}) return;
+    err_ << ProgressLine(scan_.Counters(), scan_.ElapsedMs()) << " (done)" << std::endl;
+    err_ << "velmora: internal " << ResponseCodeTally(data_.Internal.get()) << std::endl;
+    err_ << "velmora: external " << ResponseCodeTally(data_.External.get()) << std::endl;
+    if (!scan_.ScanLogPath().empty()) err_ << "velmora: scan log: " << scan_.ScanLogPath() << std::endl;
+    if (!options_.SaveFilesPath.empty()) err_ << "velmora: saved copy: " << options_.SaveFilesPath << std::endl;
+  }
+
+ private:
+  const TkxProgramFolders& folders_;
+  std::ostream& err_;
+  TkxLogging log_;
+  TProgramOptions program_;
+  TkxlgLanguageController language_;
+  TkxSharedStringsOptmizer_Core strings_;
+  TProjectQuestionsHeadless questions_;
+  TProjectOptions options_;
+  WebsiteData data_;
+  TProjectFile project_;
+  TScanController scan_;
+  int64_t last_report_ms_ = 0;
+};
+
+int ExitStatus(TCommandLineOutcome outcome) {
+  switch (outcome) {
+    case TCommandLineOutcome::Done:
+      return kExitDone;
+    case TCommandLineOutcome::ProjectMissing:
+      return kExitProjectMissing;
+    case TCommandLineOutcome::ScanNotStarted:
+      return kExitScanNotStarted;
+    case TCommandLineOutcome::SaveFailed:
+      return kExitSaveFailed;
+    case TCommandLineOutcome::StoppedByUser:
+      break;
+  }
+  return kExitFailure;
+}
+
+}  // namespace
+
+void ReadMainWindowDataOptions(const IniFile& ini, DataFileOptions& data_files, TScanWindowOptions& scan) {
+  data_files.Fast = Checked(ini, "ALI_Options_SpeedSaveLoadXML", true);
+  data_files.WithAnalysisData = Checked(ini, "ALI_Options_EnableSaveLoadWebsiteData", true);
+  data_files.InternalOnly = Checked(ini, "ALI_Options_SaveLoadSitemapDataOnly", true);
+  scan.CalcUrlImportance_Noself = Checked(ini, "ALI_Options_CalcUrlImportance_Noself", true);
+  scan.CalcUrlImportance_Reduce = Checked(ini, "ALI_Options_CalcUrlImportance_Reduce", true);
+  scan.Auto_Calc_Data_Summary_Ext = Checked(ini, "ALI_Options_Auto_Calc_Data_Summary_Ext", false);
+}
+
+int RunVelmora(const std::vector<std::string>& args, const std::string& program_name, std::ostream& out,
+               std::ostream& err) {
+  {
+    // "--help" and "--version" need no folders and touch no files.
+    TModuleShared early;
+    early.ParseAppParams(args, TProjectPathFolders{}, nullptr);
+    if (early.ShowHelp) {
+      out << CommandLineUsage(program_name);
+      return kExitDone;
+    }
+    if (early.ShowVersion) {
+      out << CommandLineVersion();
+      return kExitDone;
+    }
+    if (!early.Hide) {
+      err << program_name
+          << ": the desktop window is not part of this build yet; run with -hide to work without a window "
+             "(see --help)"
+          << std::endl;
+      return kExitFailure;
+    }
+  }
+
+  TkxRunningMarker marker;
+  const TkxProgramFolders folders =
+      TkxProgramFolders::Settle(ProgramFolderOfExecutable(), TkxFolderEnvironment::FromProcess());
+  TModuleShared module;
+  int status = kExitDone;
+  {
+    HeadlessProgram program(folders, err);
+    module.ParseAppParams(args,
+                          TProjectPathFolders{WorkingFolder(), folders.ProjectsPath(),
+                                              folders.ProgramPath() + "projects/", folders.ProgramPath()},
+                          program.Log());
+    program.SetTimeLimit(module.TimeLimitSeconds);
+    const TCommandLineOutcome outcome = module.RunAppParams(program);
+    if (outcome == TCommandLineOutcome::ProjectMissing) {
+      err << program_name << ": the project file was not found or could not be read; nothing was scanned"
+          << std::endl;
+    }
+    program.ReportScanEnd();
+    status = ExitStatus(outcome);
+  }
+  return status;
+}
+
+}  // namespace velmora

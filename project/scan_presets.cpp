@@ -1,0 +1,38 @@
+#include "project/scan_presets.h"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "project/scan_preparation.h"
+
+namespace velmora {
+namespace {
+
+void AppendExtensions(TProjectOptions& options, std::initializer_list<std::string_view> extensions) {
+  for (std::string_view extension : extensions) options.ListPathExts.emplace_back(extension);
+  RemoveDuplicatesAndEmpty(options.ListPathExts);
+}
+
+}  // namespace
+
+void ApplyScannerPreset(TProjectOptions& options, TScannerPreset preset, const TProjectDefaultsContext& defaults) {
+  switch (preset) {
+    case TScannerPreset::RestoreDefaults:
+      options.ApplyNewProjectDefaults(defaults);
+      break;
+    case TScannerPreset::AddVideoFiles:
+      AppendExtensions(options, {".jpg", ".png", ".gif", ".bmp"});
+      break;
+    case TScannerPreset::AddMultimediaFiles:
+      AppendExtensions(options, {".mp3", ".wav", ".mid", ".midi"});
+      break;
+    case TScannerPreset::AddCompressedFiles:
+      AppendExtensions(options, {".zip", ".zipx", ".rar", ".arc", ".ace", ".7z", ".tar"});
+      break;
+    case TScannerPreset::AddExecutableFiles:
+      AppendExtensions(options, {".exe", ".jar"});
+      break;
+  }
+}
+
+}  // namespace velmora
