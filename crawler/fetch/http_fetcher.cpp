@@ -1,6 +1,17 @@
 #include "crawler/fetch/http_fetcher.h"
 
+#include "crawler/fetch/curl_request.h"
+#include "crawler/fetch/header_parser.h"
+#include "crawler/fetch/http_user_agent.h"
+
 namespace velmora {
+namespace {
+
+constexpr int kCommError = -4;
+
+bool HasText(const std::string& text) { return text.find_first_not_of(" \t\r\n") != std::string::npos; }
+
+}  // namespace
 
 const char* TkxWebPageContentFetcher_HttpPaths____Core::GetText(const std::string& address) {
   GetContent(address);
@@ -26,7 +37,50 @@ std::string TkxWebPageContentFetcher_HttpPaths____Core::PostTextString(const std
   return FTextStream;
 }
 
-// No client exists until the engine is built in.
-void TkxWebPageContentFetcher_HttpPaths__Indy::RecreateClient() {}
+void TkxWebPageContentFetcher_HttpPaths____Core::ParseHeaders(const std::string& raw) {
+  TkxParsedHeaders parsed = ParseRawHeaderText(raw, FAddress);
+  FResponseHeaders = std::move(parsed.Text);
+  if (parsed.HasStatus) SetResponseCodeValue(parsed.Status);
+  FRedirectTarget = std::move(parsed.RedirectTarget);
+  if (parsed.LastModified >= 1) FLastModified = parsed.LastModified;
+  if (parsed.HasContentType) {
+    FHeaderContentKind = static_cast<uint8_t>(parsed.HeaderKinds & 0xFF);
+    FHeaderCharsetKind = static_cast<uint8_t>(parsed.HeaderKinds >> 8);
+  }
+  if (parsed.HasContentLength) FContentLength = parsed.ContentLength;
+  FContentLanguage = std::move(parsed.ContentLanguage);
+}
+
+void TkxWebPageContentFetcher_HttpPaths____Core::SystemExchange(bool head, std::string& content) {
+  TkxSystemRequest request;
+  request.Head = head;
+  request.Address = FAddress;
+  request.UserAgent = FUserAgent.empty() ? std::string(kFetcherDefaultUserAgent) : FUserAgent;
+  if (FSettings != nullptr) {
+    request.Username = FSettings->Username;
+    request.Password = FSettings->Password;
+    request.ConnectTimeout = FSettings->TimeOutConnect;
+    request.ReadTimeout = FSettings->TimeOutRead;
+    request.VerifyTls = !FSettings->AllowInvalidCertificates;
+  }
+  std::string raw;
+  SystemEngineRequest(request, raw, content);
+  if (HasText(raw)) {
+    ParseHeaders(raw);
+  } else {
+    SetResponseCodeValue(kCommError);
+  }
+}
+
+void TkxWebPageContentFetcher_HttpPaths__WinInet::Probe(const std::string& address) {
+  SetAddress(address);
+  SystemExchange(true, FWorkStream);
+}
+
+std::string& TkxWebPageContentFetcher_HttpPaths__WinInet::GetContent(const std::string& address) {
+  SetAddress(address);
+  SystemExchange(false, FContentStream);
+  return FContentStream;
+}
 
 }  // namespace velmora

@@ -1,17 +1,24 @@
 #pragma once
 
-// The web fetchers. The common class decodes content into text for both engines; the
-// engines themselves send the requests.
-//
-// The engines' request code (the built-in socket client and the system libcurl client)
-// is not built in yet: until it is, their requests behave as the plain fetcher's and
-// leave the response code at rcNoRequest.
+// The web fetchers. The common class parses raw header text and decodes content into
+// text for both engines; the engines send the requests:
+//  - the socket engine (TkxWebPageContentFetcher_HttpPaths__Indy) with the built-in
+//    client TkxHttp, keeping its connection between requests when persistent;
+//  - the system engine (TkxWebPageContentFetcher_HttpPaths__WinInet) with libcurl,
+//    which opens and closes everything per request and takes the proxy from the
+//    environment (http_proxy, https_proxy, no_proxy).
+// Neither follows a redirect: the target is reported in RedirectTarget and the session
+// queues it. Failures become response codes; nothing raises out of a request.
 
+#include <memory>
 #include <string>
 
 #include "crawler/fetch/content_fetcher.h"
 
 namespace velmora {
+
+class TkxHttp;
+enum class TkxHttpOutcome : uint8_t;
 
 class TkxWebPageContentFetcher_HttpPaths____Core : public TkxWebPageContentFetcher_HttpPaths__Root {
  public:
@@ -21,21 +28,87 @@ class TkxWebPageContentFetcher_HttpPaths____Core : public TkxWebPageContentFetch
   const char* PostText(const std::string& address, const std::string& data, bool multipart) override;
   std::string PostTextString(const std::string& address, const std::string& data, bool multipart) override;
   TkxFetcherClass ClassType() const override { return TkxFetcherClass::HttpCore; }
+
+  // Takes raw response header text (status line first): response code, header text,
+  // redirect target (whatever AllowRedirects says), last-modified time, announced
+  // kinds, content length and language. Header names are matched with their case.
+  void ParseHeaders(const std::string& raw);
+
+ protected:
+  // One request through the system client (HEAD as HTTP/1.0 or GET as HTTP/1.1) to the
+  // current address, with the settings' credentials, time-outs and TLS checking; the
+  // body goes into `content`. No header text means rcCommError.
+  void SystemExchange(bool head, std::string& content);
 };
 
-// The system engine (libcurl, with the system's proxy settings).
+// The system engine (libcurl, with the environment's proxy settings).
 class TkxWebPageContentFetcher_HttpPaths__WinInet : public TkxWebPageContentFetcher_HttpPaths____Core {
  public:
   TkxFetcherClass ClassType() const override { return TkxFetcherClass::HttpWinInet; }
+  // HEAD as HTTP/1.0.
+  void Probe(const std::string& address) override;
+  // GET as HTTP/1.1 into the content stream.
+  std::string& GetContent(const std::string& address) override;
 };
 
 // The built-in socket engine.
 class TkxWebPageContentFetcher_HttpPaths__Indy : public TkxWebPageContentFetcher_HttpPaths____Core {
  public:
+  TkxWebPageContentFetcher_HttpPaths__Indy();
+  ~TkxWebPageContentFetcher_HttpPaths__Indy() override;
+
   TkxFetcherClass ClassType() const override { return TkxFetcherClass::HttpIndy; }
   // Drops the HTTP client and its connection and makes a new one; the request procedure
-  // asks for this after a socket error.
+  // asks for this after a socket error. The new client keeps the set-up time-outs
+  // (10000 and 15000 ms), redirect recording and cookies on.
   virtual void RecreateClient();
+
+  bool GetAllowCookies() override;
+  void SetAllowCookies(bool allow) override;
+  bool GetAllowRedirects() override;
+  void SetAllowRedirects(bool allow) override;
+  TkxCookieStore* GetCookieStore() override;
+  void SetCookieStore(TkxCookieStore* store) override;
+  std::string GetUserAgent() override;
+  void SetUserAgent(const std::string& user_agent) override;
+  int32_t GetTimeOutConnect() override;
+  void SetTimeOutConnect(int32_t ms) override;
+  int32_t GetTimeOutRead() override;
+  void SetTimeOutRead(int32_t ms) override;
+  // Per-request settings: user agent, basic authentication, proxy.
+  void SetAddress(const std::string& address) override;
+  void ApplySettings() override;
+  bool GetAllowGZip() override;
+  void SetAllowGZip(bool allow) override;
+  bool GetPersistent() override;
+  void SetPersistent(bool persistent) override;
+  // Copies the session's shared cookies in.
+  void BeginRequests() override;
+  // Closes a connection that is not to be kept.
+  void EndRequests() override;
+  void Probe(const std::string& address) override;
+  std::string& GetContent(const std::string& address) override;
+  std::string& PostContent(const std::string& address, const std::string& data, bool multipart) override;
+
+  // The client, for the session-level posts that share its settings.
+  TkxHttp& Client() { return *FHttp; }
+
+ private:
+  void CreateClient();
+  // Accept headers, custom headers, cookie sharing and TLS as ApplySettings sets them.
+  void ApplyClientHeaders();
+  void CopySharedCookiesIn();
+  // One request with the client; fills every field of the fetcher.
+  void Send(const std::string& method, const std::string& address, const std::string& body,
+            const std::string& content_type);
+  void TakeResponse(TkxHttpOutcome outcome, bool with_body);
+  // HTTPS without TLS enabled goes through the system engine.
+  bool ThroughSystemEngine(const std::string& address, bool head);
+
+  std::unique_ptr<TkxHttp> FHttp;
+  bool FTls = false;
+  bool FAllowRedirects = true;
+  bool FCompressorCreated = false;
 };
 
 }  // namespace velmora

@@ -1,0 +1,52 @@
+// Crawls one web address with the built-in engine and prints what it found and how
+// long it took, for bench/http_crawl_bench.sh.
+//   http_crawl_driver <root address> [connections] [http|http_wininet]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "crawler/session/links_fetcher.h"
+#include "sitedata/response_code.h"
+#include "sitedata/uri_info.h"
+#include "sitedata/uri_list.h"
+
+int main(int argc, char** argv) {
+  using namespace velmora;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <root address> [connections] [http|http_wininet]\n", argv[0]);
+    return 2;
+  }
+  const std::string root = argv[1];
+  TkxWebSiteLinksFetcher_Options options;
+  options.ScannerEngine = argc > 3 && std::string(argv[3]) == "http_wininet" ? TkxScannerEngine::HttpSystem
+                                                                              : TkxScannerEngine::HttpSocket;
+  options.MaxConnections = argc > 2 ? std::atoi(argv[2]) : 7;
+  options.UserAgentID = "velmora-bench";
+  options.PathDelimiter = "/";
+  options.RootPathKind = 3;
+  options.RootAliases = {root};
+  options.StartPaths = {root};
+  options.ListDepthLevelPaths = -1;
+  options.ScanDepthLevelPaths = -1;
+  options.AllowRedirects = true;
+  options.AllowCookies = true;
+  options.ConnectUsePersistent = true;
+  options.ConnectUseGetNoHead = true;
+  options.ConnectTryCount = 1;
+  options.ConnectTryWait = 0;
+  const auto start = std::chrono::steady_clock::now();
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions(options);
+  session.StartFetch(false);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const TkxUriList& list = session.InternalList();
+  int ok = 0;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    if (ResponseIndexToCode(list.Record(i)->ResponseCode) == 200) ++ok;
+  }
+  std::printf("records %d ok %d seconds %.3f pages_per_second %.1f\n", list.Count(), ok, seconds,
+              seconds > 0 ? ok / seconds : 0.0);
+  return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// One request through the system HTTP client (libcurl): a fresh handle per request,
+// no redirect following, the proxy from the environment (http_proxy, https_proxy,
+// no_proxy, as curl reads them), no content decoding. Any thread may call it.
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+struct TkxSystemRequest {
+  bool Head = false;  // HEAD as HTTP/1.0; otherwise GET as HTTP/1.1
+  std::string Address;
+  std::string UserAgent;
+  std::string Username;  // credentials for the server; unused when both are empty
+  std::string Password;
+  int32_t ConnectTimeout = 0;  // ms; 0 or less: curl's own limit
+  int32_t ReadTimeout = 0;     // ms without a byte before giving up; 0 or less: none
+  bool VerifyTls = true;       // certificate chain and host name against the system CA store
+};
+
+// The raw header text of the final response (status line first, CR LF separated) and,
+// for GET, its body as it arrived (read in pieces of 32 KiB). Headers stay empty when
+// no response came; the body may be cut short when the connection broke.
+void SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_headers, std::string& content);
+
+}  // namespace velmora

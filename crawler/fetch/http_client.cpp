@@ -1,0 +1,430 @@
+#include "crawler/fetch/http_client.h"
+
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <chrono>
+#include <limits>
+#include <optional>
+
+#include "crawler/fetch/cookie_store.h"
+#include "crawler/fetch/http_inflate.h"
+#include "crawler/fetch/http_url.h"
+
+namespace velmora {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using error_code = boost::system::error_code;
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool SameText(std::string_view a, std::string_view b) { return a.size() == b.size() && Lower(a) == Lower(b); }
+
+std::string Base64(const std::string& text) {
+  std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+std::string BasicCredentials(const std::string& user, const std::string& password) {
+  return "Basic " + Base64(user + ":" + password);
+}
+
+bool IsIpAddress(const std::string& host) {
+  error_code ec;
+  asio::ip::make_address(host, ec);
+  return !ec;
+}
+
+// A closed or broken connection; a reused connection that fails so before any byte of
+// the response came was closed by the server while idle and is simply opened again.
+bool IsConnectionLoss(const error_code& ec) {
+  return ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof ||
+         ec == asio::error::connection_reset || ec == asio::error::connection_aborted ||
+         ec == asio::error::broken_pipe || ec == asio::ssl::error::stream_truncated;
+}
+
+TkxHttpOutcome Classify(const error_code& ec, bool connecting) {
+  if (ec == beast::error::timeout) return connecting ? TkxHttpOutcome::ConnectTimeout : TkxHttpOutcome::ReadTimeout;
+  if (IsConnectionLoss(ec) || ec == asio::error::connection_refused || ec == asio::error::host_unreachable ||
+      ec == asio::error::network_unreachable || ec == asio::error::not_connected) {
+    return TkxHttpOutcome::SocketError;
+  }
+  return TkxHttpOutcome::Failed;
+}
+
+}  // namespace
+
+std::string TkxHttpResponse::Header(std::string_view name) const {
+  for (const auto& [key, value] : Headers)
+    if (SameText(key, name)) return value;
+  return {};
+}
+
+std::string TkxHttpResponse::RawHeaders() const {
+  std::string text;
+  for (const auto& [key, value] : Headers) {
+    if (!text.empty()) text += "\r\n";
+    text += key + ": " + value;
+  }
+  return text;
+}
+
+struct TkxHttp::Impl {
+  struct Step {
+    error_code ec;
+    bool connecting = false;
+  };
+
+  asio::io_context ioc;
+  std::unique_ptr<asio::ssl::context> tls_context;
+  std::unique_ptr<beast::tcp_stream> plain;
+  std::unique_ptr<beast::ssl_stream<beast::tcp_stream>> tls;
+  std::string key;  // what the open connection leads to
+  beast::flat_buffer buffer;
+
+  beast::tcp_stream& Lowest() { return tls ? beast::get_lowest_layer(*tls) : *plain; }
+
+  bool Open() {
+    if (!plain && !tls) return false;
+    return Lowest().socket().is_open();
+  }
+
+  void Close() {
+    if (plain || tls) {
+      error_code ignored;
+      Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+      Lowest().socket().close(ignored);
+    }
+    tls.reset();
+    plain.reset();
+    key.clear();
+    buffer.clear();
+  }
+
+  void Expire(int32_t ms) {
+    if (ms > 0) {
+      Lowest().expires_after(std::chrono::milliseconds(ms));
+    } else {
+      Lowest().expires_never();
+    }
+  }
+
+  void Run() {
+    ioc.restart();
+    ioc.run();
+  }
+
+  template <class Fn>
+  void WithStream(Fn&& fn) {
+    if (tls) {
+      fn(*tls);
+    } else {
+      fn(*plain);
+    }
+  }
+
+  error_code Write(http::request<http::string_body>& request, int32_t timeout) {
+    error_code result;
+    Expire(timeout);
+    WithStream([&](auto& stream) {
+      http::async_write(stream, request, [&](error_code ec, std::size_t) { result = ec; });
+    });
+    Run();
+    return result;
+  }
+
+  // Reads one response; `got_bytes` tells whether any of it arrived.
+  template <class Parser>
+  error_code Read(Parser& parser, int32_t timeout, bool& got_bytes) {
+    got_bytes = buffer.size() > 0;
+    error_code result;
+    while (!parser.is_done()) {
+      Expire(timeout);
+      std::size_t used = 0;
+      WithStream([&](auto& stream) {
+        http::async_read_some(stream, buffer, parser, [&](error_code ec, std::size_t n) {
+          result = ec;
+          used = n;
+        });
+      });
+      Run();
+      if (used > 0 || buffer.size() > 0) got_bytes = true;
+      if (result) break;
+    }
+    return result;
+  }
+
+  Step Connect(const TkxHttp& client, const TkxHttpUrl& url, const std::string& wanted_key, std::string& error_text) {
+    Close();
+    const bool proxied = !client.ProxyHost.empty();
+    const std::string& host = proxied ? client.ProxyHost : url.Host;
+    const uint16_t port = proxied ? client.ProxyPort : url.Port;
+    tcp::resolver resolver(ioc);
+    Step step;
+    step.connecting = true;
+    const auto endpoints = resolver.resolve(host, std::to_string(port), step.ec);
+    if (step.ec) {
+      step.ec = asio::error::host_unreachable;
+      error_text = "host not found: " + host;
+      return step;
+    }
+    plain = std::make_unique<beast::tcp_stream>(ioc);
+    Expire(client.ConnectTimeout);
+    plain->async_connect(endpoints, [&](error_code ec, const tcp::endpoint&) { step.ec = ec; });
+    Run();
+    if (step.ec) {
+      error_text = "connect: " + step.ec.message();
+      Close();
+      return step;
+    }
+    plain->socket().set_option(tcp::no_delay(true), step.ec);
+    step.ec = {};
+    step.connecting = false;
+    if (url.Https) {
+      if (proxied) {
+        step.ec = Tunnel(client, url, error_text);
+        if (step.ec) return step;
+      }
+      step.ec = Handshake(client, url.Host, error_text);
+      if (step.ec) return step;
+    }
+    key = wanted_key;
+    return step;
+  }
+
+  // CONNECT through the proxy; a refusal is a response of its own (a 407, say), which
+  // the caller reads from `proxy_status`.
+  int proxy_status = 0;
+  error_code Tunnel(const TkxHttp& client, const TkxHttpUrl& url, std::string& error_text) {
+    const std::string authority = url.HostHeader().find(':') == std::string::npos
+                                      ? url.HostHeader() + ":" + std::to_string(url.Port)
+                                      : url.HostHeader();
+    http::request<http::string_body> request{http::verb::connect, authority, 11};
+    request.set(http::field::host, authority);
+    if (!client.UserAgent.empty()) request.set(http::field::user_agent, client.UserAgent);
+    if (!client.ProxyUsername.empty() || !client.ProxyPassword.empty()) {
+      request.set(http::field::proxy_authorization, BasicCredentials(client.ProxyUsername, client.ProxyPassword));
+    }
+    error_code ec = Write(request, client.ReadTimeout);
+    if (ec) return ec;
+    http::response_parser<http::empty_body> parser;
+    parser.skip(true);
+    bool got = false;
+    ec = Read(parser, client.ReadTimeout, got);
+    if (ec) return ec;
+    proxy_status = static_cast<int>(parser.get().result_int());
+    if (proxy_status != 200) {
+      error_text = "proxy refused the tunnel";
+      return asio::error::connection_refused;
+    }
+    return {};
+  }
+
+  error_code Handshake(const TkxHttp& client, const std::string& host, std::string& error_text) {
+    if (!tls_context) {
+      tls_context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
+      tls_context->set_default_verify_paths();
+    }
+    tls = std::make_unique<beast::ssl_stream<beast::tcp_stream>>(std::move(*plain), *tls_context);
+    plain.reset();
+    if (!IsIpAddress(host)) SSL_set_tlsext_host_name(tls->native_handle(), host.c_str());
+    error_code ec;
+    if (client.TlsVerify) {
+      tls->set_verify_mode(asio::ssl::verify_peer, ec);
+      tls->set_verify_callback(asio::ssl::host_name_verification(host), ec);
+    } else {
+      tls->set_verify_mode(asio::ssl::verify_none, ec);
+    }
+    Expire(client.ReadTimeout);
+    tls->async_handshake(asio::ssl::stream_base::client, [&](error_code result) { ec = result; });
+    Run();
+    if (ec) {
+      error_text = "TLS: " + ec.message();
+      Close();
+      // A refused certificate is no socket failure: no retry can change it.
+      if (ec != beast::error::timeout && !IsConnectionLoss(ec)) return asio::error::access_denied;
+    }
+    return ec;
+  }
+};
+
+TkxHttp::TkxHttp() : impl_(std::make_unique<Impl>()), cookie_store_(new TkxCookieStore), owns_cookie_store_(true) {}
+
+TkxHttp::~TkxHttp() {
+  Disconnect();
+  if (owns_cookie_store_) delete cookie_store_;
+}
+
+void TkxHttp::SetCookieStore(TkxCookieStore* store) {
+  if (owns_cookie_store_) delete cookie_store_;
+  cookie_store_ = store;
+  owns_cookie_store_ = false;
+}
+
+bool TkxHttp::Connected() const { return impl_->Open(); }
+
+void TkxHttp::Disconnect() { impl_->Close(); }
+
+TkxHttpOutcome TkxHttp::Request(const std::string& method, const std::string& address, const std::string& body,
+                                const std::string& content_type, std::string& content) {
+  response_ = TkxHttpResponse{};
+  error_text_.clear();
+  content.clear();
+  TkxHttpUrl url;
+  if (!ParseHttpUrl(address, url)) {
+    error_text_ = "not a web address";
+    return TkxHttpOutcome::Failed;
+  }
+  if (url.Https && !TlsEnabled) {
+    error_text_ = "TLS is not enabled";
+    return TkxHttpOutcome::Failed;
+  }
+  const bool head = method == "HEAD";
+  const bool proxied = !ProxyHost.empty();
+  const std::string wanted_key = (url.Https ? "s:" : "p:") + url.HostHeader() + (proxied ? "@" + ProxyHost : "");
+  TkxCookieAddress cookie_address;
+  const bool cookie_address_ok = CookieAddressOf(address, cookie_address);
+
+  bool send_auth = BasicAuthentication;
+  std::string offered_user = send_auth ? Username : std::string();
+  std::string offered_password = send_auth ? Password : std::string();
+  std::string encoding;
+  for (int auth_round = 0;; ++auth_round) {
+    http::request<http::string_body> request;
+    request.method_string(method);
+    request.version(11);
+    request.target(proxied && !url.Https ? (url.Https ? "https://" : "http://") + url.HostHeader() + url.Target
+                                         : url.Target);
+    request.set(http::field::host, url.HostHeader());
+    if (!UserAgent.empty()) request.set(http::field::user_agent, UserAgent);
+    if (!Accept.empty()) request.set(http::field::accept, Accept);
+    if (!AcceptCharset.empty()) request.set(http::field::accept_charset, AcceptCharset);
+    if (!AcceptEncoding.empty()) request.set(http::field::accept_encoding, AcceptEncoding);
+    if (!AcceptLanguage.empty()) request.set(http::field::accept_language, AcceptLanguage);
+    if (!Connection.empty()) request.set(http::field::connection, Connection);
+    if (send_auth) request.set(http::field::authorization, BasicCredentials(offered_user, offered_password));
+    if (proxied && !url.Https && (!ProxyUsername.empty() || !ProxyPassword.empty())) {
+      request.set(http::field::proxy_authorization, BasicCredentials(ProxyUsername, ProxyPassword));
+    }
+    if (AllowCookies && cookie_store_ != nullptr && cookie_address_ok) {
+      const std::string cookies = cookie_store_->CookieHeader(cookie_address, CookieNow());
+      if (!cookies.empty()) request.set(http::field::cookie, cookies);
+    }
+    for (std::size_t start = 0; start < CustomHeaders.size();) {
+      std::size_t end = CustomHeaders.find("\r\n", start);
+      if (end == std::string::npos) end = CustomHeaders.size();
+      const std::string line = CustomHeaders.substr(start, end - start);
+      start = end + 2;
+      const std::size_t colon = line.find(':');
+      if (colon == std::string::npos || colon == 0) continue;
+      const std::size_t value_at = line.find_first_not_of(" \t", colon + 1);
+      request.set(line.substr(0, colon), value_at == std::string::npos ? "" : line.substr(value_at));
+    }
+    if (!body.empty() || method == "POST") {
+      if (!content_type.empty()) request.set(http::field::content_type, content_type);
+      request.body() = body;
+      request.prepare_payload();
+    }
+
+    std::optional<http::response_parser<http::string_body>> parser;
+    auto fresh_parser = [&] {
+      parser.emplace();
+      parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+      if (head) parser->skip(true);
+    };
+    fresh_parser();
+    error_code ec;
+    bool reused = impl_->Open() && impl_->key == wanted_key;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (!reused) {
+        impl_->proxy_status = 0;
+        const Impl::Step step = impl_->Connect(*this, url, wanted_key, error_text_);
+        if (step.ec) {
+          if (impl_->proxy_status > 0) {
+            response_.Status = impl_->proxy_status;
+            impl_->Close();
+            return TkxHttpOutcome::Done;
+          }
+          if (step.ec == asio::error::access_denied) return TkxHttpOutcome::Failed;
+          return Classify(step.ec, step.connecting);
+        }
+      }
+      ec = impl_->Write(request, ReadTimeout);
+      bool got_bytes = false;
+      if (!ec) ec = impl_->Read(*parser, ReadTimeout, got_bytes);
+      if (ec && reused && !got_bytes && IsConnectionLoss(ec)) {
+        impl_->Close();
+        reused = false;
+        fresh_parser();
+        continue;
+      }
+      break;
+    }
+    if (parser->is_header_done()) {
+      const auto& message = parser->get();
+      response_.Status = static_cast<int>(message.result_int());
+      response_.Headers.clear();
+      for (const auto& field : message) {
+        response_.Headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+      }
+    }
+    if (ec) {
+      error_text_ = ec.message();
+      impl_->Close();
+      return Classify(ec, false);
+    }
+    const auto& message = parser->get();
+    if (!message.keep_alive() || SameText(Connection, "close")) impl_->Close();
+    content = std::move(parser->release().body());
+    encoding = Lower(response_.Header("Content-Encoding"));
+
+    if (cookie_address_ok && cookie_store_ != nullptr) {
+      const double now = CookieNow();
+      for (const auto& [name, value] : response_.Headers) {
+        if (!SameText(name, "Set-Cookie")) continue;
+        TkxCookie cookie;
+        if (!TkxCookieStore::ParseSetCookie(value, cookie_address, now, cookie)) continue;
+        if (!AllowCookies) continue;
+        cookie_store_->Add(cookie, now);
+        if (OnNewCookie) OnNewCookie(cookie);
+      }
+    }
+    if (response_.Status == 401 && OnAuthorization && auth_round < MaxAuthRetries) {
+      std::string user = offered_user;
+      std::string password = offered_password;
+      if (OnAuthorization(user, password)) {
+        offered_user = user;
+        offered_password = password;
+        send_auth = true;
+        continue;
+      }
+    }
+    break;
+  }
+  if (Compressor && !head && !encoding.empty() && !InflateBody(encoding, content)) {
+    error_text_ = "the body did not inflate (" + encoding + ")";
+    return TkxHttpOutcome::DecompressError;
+  }
+  return TkxHttpOutcome::Done;
+}
+
+}  // namespace velmora

@@ -1,0 +1,104 @@
+#pragma once
+
+// TkxHttp: the built-in HTTP/1.1 client of the socket engine (Boost.Beast over
+// Boost.Asio, OpenSSL for TLS, zlib for compressed bodies). One request at a time,
+// from one thread. It never follows a redirect: the response carries the status and
+// its "Location" header, and the caller decides. Connections are kept open between
+// requests unless the request asks for "Connection: close" or the server closes.
+//
+// The socket library stays inside http_client.cpp, so including this header is cheap.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+class TkxCookieStore;
+struct TkxCookie;
+
+enum class TkxHttpOutcome : uint8_t {
+  Done,             // a response was read (any status)
+  ConnectTimeout,   // no connection within ConnectTimeout
+  ReadTimeout,      // the server went quiet for ReadTimeout
+  SocketError,      // refused, reset, closed too early, name not found
+  DecompressError,  // the body did not inflate
+  Failed,           // anything else (TLS refused, malformed response)
+};
+
+struct TkxHttpResponse {
+  int Status = 0;  // 0: no response
+  std::vector<std::pair<std::string, std::string>> Headers;
+  // The first header of that name, compared without regard to case; empty when none.
+  std::string Header(std::string_view name) const;
+  // "Name: value" lines joined by CR LF.
+  std::string RawHeaders() const;
+};
+
+class TkxHttp {
+ public:
+  TkxHttp();
+  ~TkxHttp();
+  TkxHttp(const TkxHttp&) = delete;
+  TkxHttp& operator=(const TkxHttp&) = delete;
+
+  // Time-outs in ms; 0 or less waits without limit.
+  int32_t ConnectTimeout = 10000;
+  int32_t ReadTimeout = 15000;
+  bool AllowCookies = true;
+  std::string UserAgent;
+  std::string Accept;
+  std::string AcceptCharset;
+  std::string AcceptEncoding = "identity";
+  std::string AcceptLanguage;
+  std::string Connection;     // "" keeps the connection, "close" closes it after each request
+  std::string CustomHeaders;  // "Name: value" lines joined by CR LF
+  bool BasicAuthentication = false;  // send Username/Password with every request
+  std::string Username;
+  std::string Password;
+  std::string ProxyHost;  // empty: no proxy
+  uint16_t ProxyPort = 0;
+  std::string ProxyUsername;
+  std::string ProxyPassword;
+  int MaxAuthRetries = 3;
+  bool Compressor = false;   // inflate gzip and deflate bodies
+  bool TlsEnabled = false;   // without it an "https://" request fails
+  bool TlsVerify = true;     // certificate chain and host name against the system CA store
+
+  // Asked after a 401 with the credentials offered so far; returns true with new ones
+  // to try again, false to stop.
+  std::function<bool(std::string& username, std::string& password)> OnAuthorization;
+  // Every cookie the server sets (after it entered this client's store, when cookies are on).
+  std::function<void(const TkxCookie& cookie)> OnNewCookie;
+
+  // The cookie store: the client's own (owned) at creation. SetCookieStore frees an
+  // owned store and takes `store` (or none) without owning it.
+  TkxCookieStore* CookieStore() const { return cookie_store_; }
+  void SetCookieStore(TkxCookieStore* store);
+
+  // Sends `method` to `address` (absolute http(s) address) with `body` when not empty,
+  // and reads the response; its body goes into `content` (replaced). HEAD reads the
+  // headers only.
+  TkxHttpOutcome Request(const std::string& method, const std::string& address, const std::string& body,
+                         const std::string& content_type, std::string& content);
+  const TkxHttpResponse& Response() const { return response_; }
+  // What went wrong in the last request, for logs (no credentials).
+  const std::string& ErrorText() const { return error_text_; }
+
+  bool Connected() const;
+  // Closes the connection and drops unread input; errors ignored.
+  void Disconnect();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  TkxCookieStore* cookie_store_ = nullptr;
+  bool owns_cookie_store_ = false;
+  TkxHttpResponse response_;
+  std::string error_text_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,284 @@
+// The socket engine: TkxWebPageContentFetcher_HttpPaths__Indy over the built-in client.
+
+#include <charconv>
+#include <mutex>
+
+#include "crawler/analysis/http_date.h"
+#include "crawler/fetch/cookie_store.h"
+#include "crawler/fetch/header_parser.h"
+#include "crawler/fetch/http_client.h"
+#include "crawler/fetch/http_fetcher.h"
+#include "foundation/critical_section.h"
+#include "sitedata/response_code.h"
+#include "sitedata/uri_address.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kCommErrorSocket = -10;
+constexpr int kCommErrorDecompress = -7;
+constexpr int kTimeoutRead = -6;
+constexpr int kTimeoutConnect = -5;
+constexpr int kCommError = -4;
+
+constexpr const char* kAccept = "text/xml,application/xml,application/xhtml+xml,text/html,text/plain,*/*";
+constexpr const char* kAcceptCharset = "utf-8,*;q=0.5";
+constexpr const char* kMultipartBoundary = "---------------------------7d537a1f3b03e6";
+
+bool IsHttpsAddress(const std::string& address) {
+  std::string head = address.substr(0, 8);
+  for (char& c : head)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return head == "https://";
+}
+
+int CodeOf(TkxHttpOutcome outcome, int status) {
+  switch (outcome) {
+    case TkxHttpOutcome::ConnectTimeout:
+      return kTimeoutConnect;
+    case TkxHttpOutcome::ReadTimeout:
+      return kTimeoutRead;
+    case TkxHttpOutcome::SocketError:
+      return kCommErrorSocket;
+    case TkxHttpOutcome::DecompressError:
+      return kCommErrorDecompress;
+    case TkxHttpOutcome::Done:
+    case TkxHttpOutcome::Failed:
+      break;
+  }
+  return status > 0 ? status : kCommError;
+}
+
+std::string JoinLines(const TkxStringArray& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += "\r\n";
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace
+
+TkxWebPageContentFetcher_HttpPaths__Indy::TkxWebPageContentFetcher_HttpPaths__Indy() {
+  CreateClient();
+  // Without settings: no compression, no persistent connections, cookies on.
+  SetAllowGZip(false);
+  SetPersistent(false);
+}
+
+TkxWebPageContentFetcher_HttpPaths__Indy::~TkxWebPageContentFetcher_HttpPaths__Indy() = default;
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::CreateClient() {
+  FHttp = std::make_unique<TkxHttp>();
+  FHttp->ConnectTimeout = 10000;
+  FHttp->ReadTimeout = 15000;
+  FHttp->MaxAuthRetries = 3;
+  FHttp->AllowCookies = true;
+  FAllowRedirects = true;
+  FTls = false;
+  // Offer the project's credentials once; when they were offered already, stop.
+  FHttp->OnAuthorization = [this](std::string& username, std::string& password) {
+    if (FSettings == nullptr) return false;
+    if (username == FSettings->Username && password == FSettings->Password) return false;
+    username = FSettings->Username;
+    password = FSettings->Password;
+    return true;
+  };
+}
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::ApplyClientHeaders() {
+  FHttp->Accept = kAccept;
+  FHttp->AcceptCharset = kAcceptCharset;
+  if (FSettings == nullptr) return;
+  const TkxWebSiteLinksFetcher_Options& s = *FSettings;
+  if (!s.AllowCookies) {
+    FHttp->SetCookieStore(nullptr);
+    FHttp->OnNewCookie = nullptr;
+  } else if (s.CookieManager != nullptr && s.CookieLock != nullptr) {
+    TkxCookieStore* shared = s.CookieManager;
+    TkxCriticalSection* lock = s.CookieLock;
+    FHttp->OnNewCookie = [shared, lock](const TkxCookie& cookie) {
+      std::lock_guard<TkxCriticalSection> hold(*lock);
+      shared->Add(cookie, CookieNow());
+    };
+  }
+  if (!s.RequestHeaderAcceptLanguage.empty()) FHttp->AcceptLanguage = s.RequestHeaderAcceptLanguage;
+  FHttp->CustomHeaders = JoinLines(s.CustomRequestHeaders);
+  FTls = !s.SSLToolPath.empty();
+  FHttp->TlsEnabled = FTls;
+  FHttp->TlsVerify = !s.AllowInvalidCertificates;
+}
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::ApplySettings() {
+  if (FSettings == nullptr) {
+    SetAllowGZip(false);
+    SetPersistent(false);
+    SetAllowCookies(true);
+    return;
+  }
+  TkxWebPageContentFetcher::ApplySettings();
+  SetPersistent(FSettings->ConnectUsePersistent);
+  SetAllowGZip(FSettings->AllowGZipDeflate);
+  ApplyClientHeaders();
+}
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::RecreateClient() {
+  const bool gzip = GetAllowGZip();
+  const bool persistent = GetPersistent();
+  FHttp.reset();  // disconnects; errors are ignored inside
+  CreateClient();
+  SetAllowGZip(gzip);
+  SetPersistent(persistent);
+  ApplyClientHeaders();
+  CopySharedCookiesIn();
+}
+
+bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowCookies() { return FHttp->AllowCookies; }
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowCookies(bool allow) { FHttp->AllowCookies = allow; }
+bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowRedirects() { return FAllowRedirects; }
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowRedirects(bool allow) { FAllowRedirects = allow; }
+TkxCookieStore* TkxWebPageContentFetcher_HttpPaths__Indy::GetCookieStore() { return FHttp->CookieStore(); }
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetCookieStore(TkxCookieStore* store) { FHttp->SetCookieStore(store); }
+std::string TkxWebPageContentFetcher_HttpPaths__Indy::GetUserAgent() { return FHttp->UserAgent; }
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetUserAgent(const std::string& user_agent) {
+  FUserAgent = user_agent;
+  FHttp->UserAgent = user_agent;
+}
+int32_t TkxWebPageContentFetcher_HttpPaths__Indy::GetTimeOutConnect() { return FHttp->ConnectTimeout; }
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetTimeOutConnect(int32_t ms) { FHttp->ConnectTimeout = ms; }
+int32_t TkxWebPageContentFetcher_HttpPaths__Indy::GetTimeOutRead() { return FHttp->ReadTimeout; }
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetTimeOutRead(int32_t ms) { FHttp->ReadTimeout = ms; }
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetAddress(const std::string& address) {
+  TkxWebPageContentFetcher::SetAddress(address);
+  if (FSettings == nullptr) return;
+  const TkxWebSiteLinksFetcher_Options& s = *FSettings;
+  SetUserAgent(s.UserAgentID);
+  if (s.LoginBasicAuthHeaders && !s.Username.empty() && !s.Password.empty()) {
+    FHttp->BasicAuthentication = true;
+    FHttp->Username = s.Username;
+    FHttp->Password = s.Password;
+  } else {
+    FHttp->BasicAuthentication = false;
+    FHttp->Username.clear();
+    FHttp->Password.clear();
+  }
+  if (!s.ProxyAddress.empty()) {
+    FHttp->ProxyHost = s.ProxyAddress;
+    FHttp->ProxyPort = static_cast<uint16_t>(s.ProxyPort);
+    FHttp->ProxyUsername = s.ProxyUser;
+    FHttp->ProxyPassword = s.ProxyPass;
+  }
+}
+
+bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowGZip() { return FHttp->Compressor; }
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowGZip(bool allow) {
+  if (allow) FCompressorCreated = true;
+  FHttp->Compressor = allow;
+  FHttp->AcceptEncoding = allow ? "gzip,deflate,identity" : "identity";
+}
+
+bool TkxWebPageContentFetcher_HttpPaths__Indy::GetPersistent() { return FHttp->Connection.empty(); }
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetPersistent(bool persistent) {
+  FHttp->Connection = persistent ? "" : "close";
+}
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::CopySharedCookiesIn() {
+  if (FSettings == nullptr || !FSettings->AllowCookies || FSettings->CookieManager == nullptr ||
+      FSettings->CookieLock == nullptr || FHttp->CookieStore() == nullptr ||
+      FHttp->CookieStore() == FSettings->CookieManager) {
+    return;
+  }
+  std::lock_guard<TkxCriticalSection> hold(*FSettings->CookieLock);
+  FHttp->CookieStore()->CopyFrom(*FSettings->CookieManager, CookieNow());
+}
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::BeginRequests() {
+  FResponseHeaders.clear();
+  CopySharedCookiesIn();
+}
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::EndRequests() {
+  if (!GetPersistent() && FHttp->Connected()) FHttp->Disconnect();
+}
+
+bool TkxWebPageContentFetcher_HttpPaths__Indy::ThroughSystemEngine(const std::string& address, bool head) {
+  if (FTls || !IsHttpsAddress(address)) return false;
+  SetAddress(address);
+  SystemExchange(head, head ? FWorkStream : FContentStream);
+  if (!head) FContentLength = static_cast<int32_t>(FContentStream.size());
+  return true;
+}
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::Send(const std::string& method, const std::string& address,
+                                                     const std::string& body, const std::string& content_type) {
+  SetAddress(address);
+  const bool with_body = method != "HEAD";
+  std::string& sink = with_body ? FContentStream : FWorkStream;
+  TkxHttpOutcome outcome;
+  try {
+    outcome = FHttp->Request(method, FAddress, body, content_type, sink);
+  } catch (const std::exception&) {
+    outcome = TkxHttpOutcome::Failed;
+  }
+  TakeResponse(outcome, with_body);
+}
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::TakeResponse(TkxHttpOutcome outcome, bool with_body) {
+  const TkxHttpResponse& response = FHttp->Response();
+  SetResponseCodeValue(CodeOf(outcome, response.Status));
+  FResponseHeaders = response.RawHeaders();
+  FRedirectTarget.clear();
+  if (with_body) {
+    FContentLength = static_cast<int32_t>(FContentStream.size());
+  } else {
+    const std::string length = response.Header("Content-Length");
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), value);
+    FContentLength = error == std::errc() && end == length.data() + length.size() ? value : 0;
+  }
+  const double modified = ParseHttpDate(response.Header("Last-Modified"));
+  if (modified >= 1) FLastModified = modified;
+  FContentLanguage = response.Header("Content-Language");
+  const std::string type = response.Header("Content-Type");
+  if (!type.empty()) {
+    const uint16_t kinds = ContentTypeDecode(type);
+    FHeaderContentKind = static_cast<uint8_t>(kinds & 0xFF);
+    FHeaderCharsetKind = static_cast<uint8_t>(kinds >> 8);
+  }
+  if (FAllowRedirects && response.Status >= 300 && response.Status < 400) {
+    FRedirectTarget = ResolveRedirectLocation(FAddress, response.Header("Location"));
+  }
+}
+
+void TkxWebPageContentFetcher_HttpPaths__Indy::Probe(const std::string& address) {
+  if (ThroughSystemEngine(address, true)) return;
+  Send("HEAD", address, {}, {});
+}
+
+std::string& TkxWebPageContentFetcher_HttpPaths__Indy::GetContent(const std::string& address) {
+  FContentStream.clear();
+  if (ThroughSystemEngine(address, false)) return FContentStream;
+  Send("GET", address, {}, {});
+  return FContentStream;
+}
+
+std::string& TkxWebPageContentFetcher_HttpPaths__Indy::PostContent(const std::string& address,
+                                                                    const std::string& data, bool multipart) {
+  FContentStream.clear();
+  if (!multipart) {
+    Send("POST", address, data, "application/x-www-form-urlencoded");
+    return FContentStream;
+  }
+  const std::string boundary = kMultipartBoundary;
+  std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"fragment\"\r\n\r\n<html></html>\r\n";
+  body += data;
+  body += "\r\n--" + boundary + "--\r\n";
+  Send("POST", address, body, "multipart/form-data; boundary=" + boundary);
+  return FContentStream;
+}
+
+}  // namespace velmora

@@ -1,0 +1,192 @@
+// Whole crawls over loopback web servers: the same site through either engine and any
+// number of connections gives the same records; TLS verification; robots.txt.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "crawler/options/crawl_state.h"
+#include "crawler/session/links_fetcher.h"
+#include "session_test_support.h"
+#include "tests/crawler/http_test_support.h"
+#include "tests/support/nginx_server.h"
+#include "tests/support/script_server.h"
+
+namespace velmora::test {
+namespace {
+
+using Engine = TkxScannerEngine;
+using Records = std::map<std::string, RecordSummary>;
+
+const std::filesystem::path kSite =
+    std::filesystem::canonical(std::filesystem::path(__FILE__).parent_path() / "../fixtures/crawler/analysis/site");
+
+TkxWebSiteLinksFetcher_Options WebCrawlOptions(const std::string& root, Engine engine, int connections) {
+  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(engine);
+  options.PathDelimiter = "/";
+  options.RootPathKind = 3;
+  options.RootAliases = {root};
+  options.StartPaths = {root + "index.html"};
+  options.MaxConnections = connections;
+  options.ListDepthLevelPaths = -1;
+  options.ScanDepthLevelPaths = -1;
+  options.SearchLinksAllTags = true;
+  options.SearchLinksFormTags = true;
+  options.SearchLinksJavascript = true;
+  options.CollectWebsiteDataExAllRefs = true;
+  return options;
+}
+
+Records Crawl(const TkxWebSiteLinksFetcher_Options& options) {
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions(options);
+  session.StartFetch(false);
+  return Summarise(session.InternalList());
+}
+
+TEST(HttpCrawlTest, EveryEngineAndConnectionCountFindsTheSameRecords) {
+  NginxServer nginx(kSite, "location = /old.html { return 301 /about.html; }\n");
+  std::map<std::string, Records> runs;
+  for (Engine engine : {Engine::HttpSocket, Engine::HttpSystem}) {
+    for (int connections : {1, 8}) {
+      TkxWebSiteLinksFetcher_Options options = WebCrawlOptions(nginx.base_url(), engine, connections);
+      options.ConnectUsePersistent = connections == 8;
+      runs[std::string(EngineName(engine)) + "/" + std::to_string(connections)] = Crawl(options);
+    }
+  }
+  const Records& first = runs.begin()->second;
+  ASSERT_GE(first.size(), 8u);
+  EXPECT_EQ(ResponseIndexToCode(first.at("index.html").code), 200);
+  EXPECT_EQ(ResponseIndexToCode(first.at("style.css").code), 200);
+  EXPECT_EQ(ResponseIndexToCode(first.at("old.html").code), 301);
+  for (const auto& [name, records] : runs) EXPECT_EQ(records, first) << name << "\n" << nginx.error_log();
+}
+
+class HttpsTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  SelfSignedCertificate certificate_;
+  uint16_t tls_port_ = FreeLoopbackPort();
+  std::string https_root_ = "https://127.0.0.1:" + std::to_string(tls_port_) + "/";
+  NginxServer nginx_{kSite, TlsListenConfig(tls_port_, certificate_) +
+                                "location = /proto { absolute_redirect off; return 302 \"//127.0.0.1:" +
+                                std::to_string(tls_port_) + "/about.html\"; }\n"};
+  TkxWebSiteLinksFetcher_Options Options() const {
+    TkxWebSiteLinksFetcher_Options options = HttpTestOptions(GetParam());
+    options.SSLToolPath = "/usr/lib";  // TLS on for the socket engine
+    return options;
+  }
+};
+
+TEST_P(HttpsTest, SelfSignedCertificateIsRefusedUnlessAllowed) {
+  TkxWebSiteLinksFetcher_Options options = Options();
+  auto strict = MakeWebFetcher(options);
+  strict->GetContent(https_root_ + "about.html");
+  EXPECT_EQ(CodeOf(*strict), -4);
+
+  options.AllowInvalidCertificates = true;
+  auto lenient = MakeWebFetcher(options);
+  const std::string content = lenient->GetContent(https_root_ + "about.html");
+  EXPECT_EQ(CodeOf(*lenient), 200) << nginx_.error_log();
+  EXPECT_NE(content.find("<html"), std::string::npos);
+}
+
+TEST_P(HttpsTest, ProtocolRelativeLocationKeepsHttps) {
+  TkxWebSiteLinksFetcher_Options options = Options();
+  options.AllowInvalidCertificates = true;
+  auto fetcher = MakeWebFetcher(options);
+  fetcher->Probe(https_root_ + "proto");
+  EXPECT_EQ(CodeOf(*fetcher), 302);
+  EXPECT_EQ(fetcher->RedirectTarget(), https_root_ + "about.html");
+}
+
+TEST_P(HttpsTest, SocketEngineWithoutTlsGoesThroughTheSystemEngine) {
+  TkxWebSiteLinksFetcher_Options options = Options();
+  options.SSLToolPath.clear();
+  options.AllowInvalidCertificates = true;
+  options.AllowRedirects = false;  // the system engine reports the target all the same
+  auto fetcher = MakeWebFetcher(options);
+  fetcher->Probe(https_root_ + "proto");
+  EXPECT_EQ(CodeOf(*fetcher), 302);
+  EXPECT_EQ(fetcher->RedirectTarget(), https_root_ + "about.html");
+}
+
+TEST_P(HttpsTest, TunnelThroughAnAuthenticatingProxy) {
+  if (GetParam() != Engine::HttpSocket) GTEST_SKIP() << "the system engine's proxy comes from the environment";
+  ScriptServer proxy([](const ScriptRequest&) { return ScriptResponse{}; });
+  proxy.EnableTunnel();
+  TkxWebSiteLinksFetcher_Options options = Options();
+  options.AllowInvalidCertificates = true;
+  options.ProxyAddress = "127.0.0.1";
+  options.ProxyPort = proxy.port();
+  options.ProxyUser = "px";
+  options.ProxyPass = "pw";
+  auto fetcher = MakeWebFetcher(options);
+  fetcher->GetContent(https_root_ + "about.html");
+  EXPECT_EQ(CodeOf(*fetcher), 200);
+  ASSERT_GE(proxy.request_count(), 1u);
+  const ScriptRequest connect = proxy.requests()[0];
+  EXPECT_EQ(connect.method, "CONNECT");
+  EXPECT_EQ(connect.target, "127.0.0.1:" + std::to_string(tls_port_));
+  EXPECT_EQ(connect.Header("Proxy-Authorization"), "Basic cHg6cHc=");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HttpsTest, ::testing::Values(Engine::HttpSocket, Engine::HttpSystem),
+                         [](const ::testing::TestParamInfo<Engine>& info) { return EngineName(info.param); });
+
+TEST(HttpCrawlTest, RobotsTxtRulesAndCrawlDelayAreObeyed) {
+  using Clock = std::chrono::steady_clock;
+  std::mutex mutex;
+  std::vector<std::pair<std::string, Clock::time_point>> seen;
+  const std::map<std::string, std::string> pages = {
+      {"/robots.txt", "User-agent: otherbot\nDisallow: /\n\nUser-agent: *\nDisallow: /private/\nCrawl-delay: 0.25\n"},
+      {"/index.html", "<a href=\"a.html\">a</a> <a href=\"private/p.html\">p</a> <a href=\"b.html\">b</a>"},
+      {"/a.html", "<a href=\"index.html\">home</a>"},
+      {"/b.html", "<a href=\"private/q.html\">q</a>"},
+  };
+  ScriptServer server([&](const ScriptRequest& request) {
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      seen.emplace_back(request.target, Clock::now());
+    }
+    ScriptResponse response;
+    const auto page = pages.find(request.target);
+    if (page == pages.end()) {
+      response.status = 404;
+      response.reason = "Not Found";
+      return response;
+    }
+    response.headers = {{"Content-Type", request.target == "/robots.txt" ? "text/plain" : "text/html"}};
+    response.body = page->second;
+    return response;
+  });
+  TkxWebSiteLinksFetcher_Options options = WebCrawlOptions(server.base_url(), Engine::HttpSocket, 4);
+  options.RobotsFileObey = true;
+  options.RobotsFileObey_CrawlDelay = true;
+  options.ConnectUseGetNoHead = true;
+  const Records records = Crawl(options);
+
+  ASSERT_TRUE(records.contains("private/p.html"));
+  EXPECT_TRUE(records.at("private/p.html").state & kCrawlStateRobotsBlocked);
+  EXPECT_EQ(ResponseIndexToCode(records.at("a.html").code), 200);
+  EXPECT_EQ(ResponseIndexToCode(records.at("b.html").code), 200);
+  std::vector<Clock::time_point> starts;
+  for (const auto& [target, when] : seen) {
+    EXPECT_EQ(target.find("/private/"), std::string::npos) << target;
+    if (target != "/robots.txt") starts.push_back(when);
+  }
+  ASSERT_GE(starts.size(), 3u);
+  std::sort(starts.begin(), starts.end());
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(starts[i] - starts[i - 1]).count(), 240);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::test

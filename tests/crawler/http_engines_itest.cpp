@@ -1,0 +1,365 @@
+// Both web engines against scripted loopback servers: redirects, error bodies,
+// compression, time-outs, broken connections, authentication, proxies, header names.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
+#include "crawler/fetch/cookie_store.h"
+#include "crawler/fetch/http_login.h"
+#include "crawler/fetch/request_with_retries.h"
+#include "foundation/code_tables.h"
+#include "foundation/critical_section.h"
+#include "tests/crawler/http_test_support.h"
+#include "tests/support/script_server.h"
+
+namespace velmora::test {
+namespace {
+
+using Engine = TkxScannerEngine;
+using Clock = std::chrono::steady_clock;
+
+class NoDelaySession : public TkxRequestSession {
+ public:
+  void WaitCrawlDelay() override {}
+  bool StopRequested() override { return false; }
+};
+
+ScriptResponse Text(int status, const std::string& reason, const std::string& body) {
+  ScriptResponse response;
+  response.status = status;
+  response.reason = reason;
+  response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+  response.body = body;
+  return response;
+}
+
+class HttpEngineTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  Engine engine() const { return GetParam(); }
+  bool socket_engine() const { return GetParam() == Engine::HttpSocket; }
+  TkxWebSiteLinksFetcher_Options options_ = HttpTestOptions(GetParam());
+};
+
+TEST_P(HttpEngineTest, RedirectWithRootRelativeLocationIsReportedNotFollowed) {
+  ScriptServer server([](const ScriptRequest& request) {
+    if (request.target == "/old/page.html") {
+      ScriptResponse moved = Text(302, "Found", "");
+      moved.headers.emplace_back("Location", "/new/page.html");
+      return moved;
+    }
+    return Text(200, "OK", "<p>new</p>");
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  fetcher->Probe(server.base_url() + "old/page.html");
+  EXPECT_EQ(CodeOf(*fetcher), 302);
+  EXPECT_EQ(fetcher->RedirectTarget(), server.base_url() + "new/page.html");
+  ASSERT_EQ(server.request_count(), 1u);
+  EXPECT_EQ(server.requests()[0].method, "HEAD");
+  EXPECT_EQ(server.requests()[0].version, socket_engine() ? "HTTP/1.1" : "HTTP/1.0");
+}
+
+TEST_P(HttpEngineTest, RedirectsOffHideTheTargetOnlyInTheSocketEngine) {
+  options_.AllowRedirects = false;
+  ScriptServer server([](const ScriptRequest&) {
+    ScriptResponse moved = Text(301, "Moved Permanently", "");
+    moved.headers.emplace_back("Location", "elsewhere.html");
+    return moved;
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  fetcher->GetContent(server.base_url() + "dir/here.html");
+  EXPECT_EQ(CodeOf(*fetcher), 301);
+  EXPECT_EQ(fetcher->RedirectTarget(), socket_engine() ? "" : server.base_url() + "dir/elsewhere.html");
+  EXPECT_EQ(server.request_count(), 1u);
+}
+
+TEST_P(HttpEngineTest, ErrorPageKeepsItsBody) {
+  ScriptServer server([](const ScriptRequest&) { return Text(404, "Not Found", "<h1>gone</h1>"); });
+  auto fetcher = MakeWebFetcher(options_);
+  const std::string& content = fetcher->GetContent(server.base_url() + "missing.html");
+  EXPECT_EQ(CodeOf(*fetcher), 404);
+  EXPECT_EQ(content, "<h1>gone</h1>");
+  EXPECT_EQ(fetcher->GetHeaderKinds() >> 8, CharsetCode("utf-8"));
+}
+
+TEST_P(HttpEngineTest, BrokenGzipFailsThenTheRetryAsksWithoutCompression) {
+  options_.AllowGZipDeflate = true;
+  options_.ConnectTryCount = 3;
+  options_.ConnectUseGetNoHead = true;
+  ScriptServer server([](const ScriptRequest& request) {
+    if (request.Header("Accept-Encoding").find("gzip") != std::string::npos) {
+      ScriptResponse broken = Text(200, "OK", std::string("\x1f\x8b\x08\x00garbage-not-deflate", 23));
+      broken.headers.emplace_back("Content-Encoding", "gzip");
+      return broken;
+    }
+    return Text(200, "OK", "<p>plain</p>");
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  NoDelaySession session;
+  const TkxRequestResult result =
+      RequestWithRetries(session, {}, options_, *fetcher, server.base_url() + "page.html", false);
+  if (socket_engine()) {
+    // First GET: gzip offered, inflating fails (-7); the retry turns gzip off.
+    ASSERT_GE(server.request_count(), 2u);
+    EXPECT_NE(server.requests()[0].Header("Accept-Encoding").find("gzip"), std::string::npos);
+    EXPECT_EQ(server.requests().back().Header("Accept-Encoding"), "identity");
+    EXPECT_EQ(CodeOf(*fetcher), 200);
+    ASSERT_NE(result.Content, nullptr);
+    EXPECT_EQ(*result.Content, "<p>plain</p>");
+  } else {
+    // The system engine never asks for compressed bodies.
+    EXPECT_EQ(server.requests()[0].Header("Accept-Encoding"), "");
+    EXPECT_EQ(CodeOf(*fetcher), 200);
+  }
+}
+
+TEST_P(HttpEngineTest, SocketEngineReportsTheDecompressionError) {
+  if (!socket_engine()) GTEST_SKIP() << "the system engine does not decompress";
+  options_.AllowGZipDeflate = true;
+  ScriptServer server([](const ScriptRequest&) {
+    ScriptResponse broken = Text(200, "OK", "definitely not gzip");
+    broken.headers.emplace_back("Content-Encoding", "gzip");
+    return broken;
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  fetcher->GetContent(server.base_url());
+  EXPECT_EQ(CodeOf(*fetcher), -7);
+}
+
+TEST_P(HttpEngineTest, ConnectTimeOut) {
+  UnacceptingPort unreachable;
+  options_.TimeOutConnect = 1000;
+  auto fetcher = MakeWebFetcher(options_);
+  const auto start = Clock::now();
+  fetcher->Probe("http://127.0.0.1:" + std::to_string(unreachable.port()) + "/");
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_EQ(CodeOf(*fetcher), socket_engine() ? -5 : -4);
+  EXPECT_GE(waited, 900);
+  EXPECT_LT(waited, 4000);
+}
+
+TEST_P(HttpEngineTest, ReadTimeOut) {
+  options_.TimeOutRead = 1000;
+  ScriptServer server([](const ScriptRequest&) {
+    ScriptResponse slow = Text(200, "OK", "late");
+    slow.delay_before_ms = 3000;
+    return slow;
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  const auto start = Clock::now();
+  fetcher->GetContent(server.base_url());
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_EQ(CodeOf(*fetcher), socket_engine() ? -6 : -4);
+  EXPECT_LT(waited, 2900);
+}
+
+TEST_P(HttpEngineTest, ResetInsideTheBody) {
+  ScriptServer server([](const ScriptRequest&) {
+    ScriptResponse cut = Text(200, "OK", std::string(100000, 'x'));
+    cut.reset_after_body_bytes = 1000;
+    return cut;
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  const std::string& content = fetcher->GetContent(server.base_url() + "big.html");
+  if (socket_engine()) {
+    EXPECT_EQ(CodeOf(*fetcher), -10);
+  } else {
+    // The system engine reports the headers it read and the bytes that came.
+    EXPECT_EQ(CodeOf(*fetcher), 200);
+    EXPECT_LT(content.size(), 100000u);
+  }
+}
+
+TEST_P(HttpEngineTest, BasicAuthentication) {
+  options_.Username = "ann";
+  options_.Password = "s3cret";
+  options_.LoginBasicAuthHeaders = true;
+  const std::string expected = "Basic YW5uOnMzY3JldA==";
+  ScriptServer server([&](const ScriptRequest& request) {
+    if (request.Header("Authorization") == expected) return Text(200, "OK", "in");
+    ScriptResponse challenge = Text(401, "Unauthorized", "out");
+    challenge.headers.emplace_back("WWW-Authenticate", "Basic realm=\"t\"");
+    return challenge;
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  fetcher->GetContent(server.base_url());
+  EXPECT_EQ(CodeOf(*fetcher), 200);
+  EXPECT_EQ(server.requests().back().Header("Authorization"), expected);
+}
+
+TEST_P(HttpEngineTest, HeaderNamesInLowerCaseAreIgnoredOnlyByTheSystemEngine) {
+  ScriptServer server([](const ScriptRequest&) {
+    ScriptResponse response;
+    response.raw =
+        "HTTP/1.1 200 OK\r\ncontent-type: text/css; charset=utf-8\r\ncontent-length: 4\r\n"
+        "Connection: close\r\n\r\nb{x}";
+    return response;
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  fetcher->GetContent(server.base_url() + "style");
+  EXPECT_EQ(CodeOf(*fetcher), 200);
+  const uint8_t kind = static_cast<uint8_t>(fetcher->GetHeaderKinds() & 0xFF);
+  if (socket_engine()) {
+    EXPECT_EQ(kind, ContentKindCode("text/css"));
+  } else {
+    EXPECT_EQ(kind, 1);  // not announced
+  }
+}
+
+TEST_P(HttpEngineTest, HttpProxyWithBasicAuthentication) {
+  ScriptServer origin([](const ScriptRequest&) { return Text(200, "OK", "origin"); });
+  ScriptServer proxy([&](const ScriptRequest& request) {
+    if (request.Header("Proxy-Authorization") != "Basic cHg6cHc=") {
+      ScriptResponse challenge = Text(407, "Proxy Authentication Required", "");
+      challenge.headers.emplace_back("Proxy-Authenticate", "Basic realm=\"p\"");
+      return challenge;
+    }
+    return Text(200, "OK", "via proxy " + request.target);
+  });
+  std::optional<std::string> saved_proxy;
+  std::optional<std::string> saved_no_proxy;
+  if (const char* value = std::getenv("http_proxy")) saved_proxy = value;
+  if (const char* value = std::getenv("no_proxy")) saved_no_proxy = value;
+  if (socket_engine()) {
+    options_.ProxyAddress = "127.0.0.1";
+    options_.ProxyPort = proxy.port();
+    options_.ProxyUser = "px";
+    options_.ProxyPass = "pw";
+  } else {
+    setenv("http_proxy", ("http://px:pw@127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+    unsetenv("no_proxy");
+  }
+  auto fetcher = MakeWebFetcher(options_);
+  const std::string address = origin.base_url() + "page.html";
+  const std::string content = fetcher->GetContent(address);
+  if (saved_proxy) setenv("http_proxy", saved_proxy->c_str(), 1); else unsetenv("http_proxy");
+  if (saved_no_proxy) setenv("no_proxy", saved_no_proxy->c_str(), 1);
+  EXPECT_EQ(CodeOf(*fetcher), 200);
+  EXPECT_EQ(content, "via proxy " + address);
+  EXPECT_EQ(origin.request_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HttpEngineTest, ::testing::Values(Engine::HttpSocket, Engine::HttpSystem),
+                         [](const ::testing::TestParamInfo<Engine>& info) { return EngineName(info.param); });
+
+TEST(HttpSocketEngineTest, CredentialsOfferedOnceAfterAChallenge) {
+  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(Engine::HttpSocket);
+  options.Username = "ann";
+  options.Password = "wrong";
+  ScriptServer server([](const ScriptRequest&) {
+    ScriptResponse challenge = Text(401, "Unauthorized", "no");
+    challenge.headers.emplace_back("WWW-Authenticate", "Basic realm=\"t\"");
+    return challenge;
+  });
+  auto fetcher = MakeWebFetcher(options);
+  fetcher->GetContent(server.base_url());
+  EXPECT_EQ(CodeOf(*fetcher), 401);
+  // Without basic authentication headers: the first request goes bare, the challenge
+  // gets the project's credentials once, and the second refusal ends it.
+  ASSERT_EQ(server.request_count(), 2u);
+  EXPECT_EQ(server.requests()[0].Header("Authorization"), "");
+  EXPECT_EQ(server.requests()[1].Header("Authorization"), "Basic YW5uOndyb25n");
+}
+
+TEST(HttpSocketEngineTest, LoginCookiesGoIntoTheSharedStoreAndWithLaterRequests) {
+  TkxCookieStore shared;
+  TkxCriticalSection lock;
+  ScriptServer server([](const ScriptRequest& request) {
+    if (request.target == "/login" && request.method == "GET") {
+      ScriptResponse form = Text(200, "OK", "<form>");
+      form.headers.emplace_back("Set-Cookie", "pre=1; Path=/");
+      return form;
+    }
+    if (request.target == "/login" && request.method == "POST") {
+      ScriptResponse done = Text(302, "Found", "");
+      done.headers.emplace_back("Location", "/home");
+      done.headers.emplace_back("Set-Cookie", "session=abc; Path=/; HttpOnly");
+      return done;
+    }
+    return Text(200, "OK", "page");
+  });
+  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(Engine::HttpSocket);
+  options.RootAliases = {server.base_url()};
+  options.LoginPath = server.base_url() + "login";
+  options.LoginFieldsValues = "user=ann&pass=a%20b c";
+  options.CookieManager = &shared;
+  options.CookieLock = &lock;
+  HttpLogin(options);
+  ASSERT_EQ(server.request_count(), 2u);
+  EXPECT_EQ(server.requests()[1].method, "POST");
+  EXPECT_EQ(server.requests()[1].body, "user=ann&pass=a%20b%20c");
+  EXPECT_EQ(server.requests()[1].Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(shared.Count(), 2u);
+
+  // A worker's fetcher takes the shared cookies at the start of its requests.
+  auto fetcher = MakeWebFetcher(options);
+  fetcher->BeginRequests();
+  fetcher->GetContent(server.base_url() + "members/page.html");
+  fetcher->EndRequests();
+  EXPECT_EQ(server.requests().back().Header("Cookie"), "pre=1; session=abc");
+}
+
+TEST(HttpSocketEngineTest, CookiesOffSendNone) {
+  ScriptServer server([](const ScriptRequest&) {
+    ScriptResponse response = Text(200, "OK", "x");
+    response.headers.emplace_back("Set-Cookie", "a=1");
+    return response;
+  });
+  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(Engine::HttpSocket);
+  options.AllowCookies = false;
+  auto fetcher = MakeWebFetcher(options);
+  fetcher->GetContent(server.base_url());
+  fetcher->GetContent(server.base_url());
+  EXPECT_EQ(server.requests().back().Header("Cookie"), "");
+}
+
+TEST(HttpSocketEngineTest, PersistentConnectionIsReusedAndRecreatedAfterServerClose) {
+  ScriptServer server([](const ScriptRequest& request) {
+    ScriptResponse response = Text(200, "OK", "x");
+    response.close_after = request.target == "/close";
+    return response;
+  });
+  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(Engine::HttpSocket);
+  options.ConnectUsePersistent = true;
+  auto fetcher = MakeWebFetcher(options);
+  for (const char* path : {"a", "b", "close", "c"}) {
+    fetcher->GetContent(server.base_url() + path);
+    EXPECT_EQ(CodeOf(*fetcher), 200) << path;
+  }
+  EXPECT_EQ(server.request_count(), 4u);
+  EXPECT_EQ(server.requests()[0].Header("Connection"), "");
+}
+
+TEST(HttpSocketEngineTest, RequestHeadersFromTheSettings) {
+  ScriptServer server([](const ScriptRequest&) { return Text(200, "OK", "x"); });
+  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(Engine::HttpSocket);
+  options.RequestHeaderAcceptLanguage = "de-de,de";
+  options.CustomRequestHeaders = {"X-Trace: 42", "X-Other: yes"};
+  auto fetcher = MakeWebFetcher(options);
+  fetcher->Probe(server.base_url());
+  const ScriptRequest request = server.requests().at(0);
+  EXPECT_EQ(request.Header("Accept-Language"), "de-de,de");
+  EXPECT_EQ(request.Header("X-Trace"), "42");
+  EXPECT_EQ(request.Header("X-Other"), "yes");
+  EXPECT_EQ(request.Header("User-Agent"), "velmora-test");
+  EXPECT_EQ(request.Header("Accept"), "text/xml,application/xml,application/xhtml+xml,text/html,text/plain,*/*");
+  EXPECT_EQ(request.Header("Accept-Charset"), "utf-8,*;q=0.5");
+  EXPECT_EQ(request.Header("Connection"), "close");
+}
+
+TEST(HttpSocketEngineTest, MultipartPostIsOneWellFormedFormPart) {
+  ScriptServer server([](const ScriptRequest&) { return Text(200, "OK", "ok"); });
+  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(Engine::HttpSocket);
+  auto fetcher = MakeWebFetcher(options);
+  EXPECT_EQ(fetcher->PostTextString(server.base_url() + "check", "<p>x</p>", true), "ok");
+  const ScriptRequest request = server.requests().at(0);
+  const std::string boundary = "---------------------------7d537a1f3b03e6";
+  EXPECT_EQ(request.Header("Content-Type"), "multipart/form-data; boundary=" + boundary);
+  EXPECT_EQ(request.body, "--" + boundary + "\r\nContent-Disposition: form-data; name=\"fragment\"\r\n\r\n" +
+                              "<html></html>\r\n<p>x</p>\r\n--" + boundary + "--\r\n");
+}
+
+}  // namespace
+}  // namespace velmora::test
