@@ -15,8 +15,38 @@ case "$cmd" in
     ctest --preset default
     ;;
   demo)
-    echo "run.sh demo: the headless scan is not available yet in this build." >&2
-    exit 2
+    scripts/install-deps
+    cmake --preset default -DVELMORA_WERROR=ON >/dev/null
+    cmake --build --preset default --target velmora
+    demo="$PWD/build/demo"
+    rm -rf "$demo"
+    mkdir -p "$demo/copy" "$demo/documents/Harnwick/Velmora 2/config"
+    # The program's own files (options, logs) stay in the demo folder, and all five
+    # website data files are written, the external ones included.
+    printf '[TFormFront]\nALI_Options_SaveLoadSitemapDataOnly.Checked=0\n' \
+      >"$demo/documents/Harnwick/Velmora 2/config/options.ini"
+    port=$(scripts/serve-example start resources/examples/site "$demo/nginx")
+    trap 'scripts/serve-example stop "$demo/nginx"' EXIT
+    sed -e "s#^RootPath=.*#RootPath=http://127.0.0.1:$port/#" \
+        -e "s#^SaveFilesPath=.*#SaveFilesPath=$demo/copy/#" \
+        resources/examples/harbour-lights.ini >"$demo/harbour-lights.ini"
+    echo "run.sh demo: serving resources/examples/site at http://127.0.0.1:$port/"
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_DOCUMENTS_DIR="$demo/documents" \
+      build/default/app/velmora -scan -save -exit -hide ":$demo/harbour-lights.ini" || status=$?
+    scripts/serve-example stop "$demo/nginx"
+    trap - EXIT
+    echo
+    echo "Requests the scan made (response code, address):"
+    awk '{ split($0, q, "\""); split(q[2], r, " "); split(q[3], c, " "); print "  " c[1] "  " r[2] }' \
+      "$demo/nginx/access.log" | sort -k2 | uniq
+    echo
+    echo "Offline copy:        $demo/copy/ ($(find "$demo/copy" -type f | wc -l) files; open $demo/copy/index.html)"
+    echo "Website data files:  $demo/harbour-lights/"
+    ls "$demo/harbour-lights" 2>/dev/null | sed 's/^/                     /'
+    echo "Project file:        $demo/harbour-lights.ini"
+    echo "velmora exit status: $status"
+    exit "$status"
     ;;
   gui)
     echo "run.sh gui: the desktop window is not available yet in this build." >&2

@@ -1,0 +1,294 @@
+// The velmora executable end to end: headless scans of sites on loopback (nginx, and a
+// scripted slow server), the files they leave, resume, the time limit and the exit status.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/ini_file.h"
+#include "sitedata/data_file_set.h"
+#include "sitedata/response_code.h"
+#include "sitedata/uri_info.h"
+#include "sitedata/uri_list.h"
+#include "sitedata/uri_tree.h"
+#include "tests/support/nginx_server.h"
+#include "tests/support/script_server.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFiveDataFiles[] = {"data-shared.xml", "hotarea-normal.xml", "hotarea-normal-ex.xml",
+                                          "external-normal.xml", "external-normal-ex.xml"};
+
+// Variables the sandbox sets itself, and the display ones a headless machine lacks.
+bool Replaced(std::string_view variable) {
+  for (std::string_view prefix : {"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=", "XDG_"}) {
+    if (variable.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+struct RunResult {
+  int status = -1;
+  std::string err;
+  double seconds = 0;
+};
+
+// A user of the program: a home, a documents folder whose data root keeps the program's
+// files, and the environment of a machine without any display.
+class Sandbox {
+ public:
+  Sandbox() {
+    fs::create_directories(Home());
+    fs::create_directories(DataRoot() + "config");
+    // All five website data files, the external ones included.
+    dir_.Write("docs/Harnwick/Velmora 2/config/options.ini",
+               "[TFormFront]\nALI_Options_SaveLoadSitemapDataOnly.Checked=0\n");
+  }
+
+  std::string Home() const { return (dir_.path() / "home").string(); }
+  std::string DataRoot() const { return (dir_.path() / "docs").string() + "/Harnwick/Velmora 2/"; }
+  fs::path Path(const std::string& relative) const { return dir_.path() / relative; }
+
+  // Writes a project with the [Scanner] values given ("key=value" lines).
+  std::string WriteProject(const std::string& relative, const std::string& root,
+                           const std::vector<std::string>& values = {}) const {
+    fs::create_directories(Path("copy"));
+    std::string text = "[Scanner]\nRootPath=" + root + "\nSaveFilesPath=" + Path("copy").string() +
+                       "/\nMaxConnections=2\nConnectTryCount=1\nConnectTryWait=0\n";
+    for (const std::string& value : values) text += value + "\n";
+    return dir_.Write(relative, text).string();
+  }
+
+  // Runs the executable with `args` in `cwd` (the sandbox when empty); stops it after
+  // `timeout`.
+  RunResult Run(const std::vector<std::string>& args, const std::string& cwd = {},
+                std::chrono::seconds timeout = std::chrono::seconds(120)) const {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (!Replaced(*entry)) env.emplace_back(*entry);
+    }
+    env.push_back("HOME=" + Home());
+    env.push_back("XDG_DOCUMENTS_DIR=" + Path("docs").string());
+    env.push_back("XDG_RUNTIME_DIR=" + Home());
+
+    std::vector<std::string> argv_text{VELMORA_EXECUTABLE};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string err_file = Path("stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.empty() ? dir_.path().c_str() : cwd.c_str());
+    pid_t pid = -1;
+    const auto start = std::chrono::steady_clock::now();
+    RunResult result;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      ADD_FAILURE() << "cannot start " << VELMORA_EXECUTABLE;
+      return result;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() - start > timeout) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wait_status, 0);
+        ADD_FAILURE() << "velmora did not end within " << timeout.count() << " s";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    result.err = dir_.Read("stderr.txt");
+    return result;
+  }
+
+ private:
+  test::TempDir dir_;
+};
+
+// Relative part (internal) or whole address (external) -> HTTP status.
+using Codes = std::map<std::string, int>;
+
+struct SavedData {
+  Codes internal;
+  Codes external;
+};
+
+SavedData ReadDataFiles(const std::string& project_path) {
+  DataFileOptions options;
+  options.InternalOnly = false;
+  const fs::path folder = fs::path(project_path).replace_extension("");
+  WebsiteData data = LoadWebsiteDataFiles(folder, options, nullptr, {});
+  SavedData saved;
+  for (auto [tree, codes] : {std::pair{data.Internal.get(), &saved.internal},
+                             std::pair{data.External.get(), &saved.external}}) {
+    TkxUriList list;
+    TreeToList(*tree, list);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const TkxUriInfo* record = list.Record(i);
+      if (record->ResponseCode == kResponseIndexVirtual) continue;
+      (*codes)[std::string(tree == data.Internal.get() ? record->GetPathRelative() : record->GetFullAddress())] =
+          ResponseIndexToCode(record->ResponseCode);
+    }
+  }
+  return saved;
+}
+
+std::string ExampleSite() { return std::string(VELMORA_SOURCE_DIR) + "/resources/examples/site"; }
+
+const char* kExampleRedirect = "location = /old-catalogue.html { return 301 /products/; }\n";
+
+TEST(CliScan, ScanSaveExitWritesProjectAndFiveDataFilesThatReopenAlike) {
+  test::NginxServer nginx(ExampleSite(), kExampleRedirect);
+  Sandbox box;
+  const std::string project = box.WriteProject("shop.ini", nginx.base_url());
+  const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":shop.ini"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  IniFile ini;
+  ASSERT_TRUE(ini.LoadFromFile(project));
+  EXPECT_EQ(ini.ReadString("Scanner", "RootPath", ""), nginx.base_url());
+  EXPECT_EQ(fs::status(project).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  for (const char* name : kFiveDataFiles) EXPECT_TRUE(fs::exists(box.Path("shop") / name)) << name;
+
+  const SavedData first = ReadDataFiles(project);
+  EXPECT_EQ(first.internal.at(""), 200);
+  EXPECT_EQ(first.internal.at("products/lantern.html"), 200);
+  EXPECT_EQ(first.internal.at("css/site.css"), 200);
+  EXPECT_EQ(first.internal.at("old-catalogue.html"), 301);
+  EXPECT_EQ(first.internal.at("discontinued.html"), 404);
+
+  // Open and save again, without a scan: the same records come back.
+  const RunResult again = box.Run({"-save", "-hide", ":shop.ini"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  const SavedData second = ReadDataFiles(project);
+  EXPECT_EQ(second.internal, first.internal);
+  EXPECT_EQ(second.external, first.external);
+}
+
+TEST(CliScan, ProjectPathsWithForwardSlashesAndUpperCaseSwitches) {
+  test::NginxServer nginx(ExampleSite(), kExampleRedirect);
+  Sandbox box;
+  fs::create_directories(box.DataRoot() + "projects/sites");
+  const std::string project = box.DataRoot() + "projects/sites/shop.ini";
+  {
+    std::ofstream out(project);
+    out << "[Scanner]\nRootPath=" << nginx.base_url() << "\nSaveFilesPath=" << box.Path("copy").string()
+        << "/\nMaxConnections=0\n";
+  }
+  fs::create_directories(box.Path("copy"));
+  // Found in the data root's projects folder; MaxConnections 0 scans without a thread.
+  const RunResult run = box.Run({"-SCAN", "-Save", "-HIDE", ":sites/shop.ini"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadDataFiles(project).internal.at("products/lamp.html?colour=brass"), 200);
+}
+
+TEST(CliScan, MissingProjectEndsWithErrorAndNoScan) {
+  Sandbox box;
+  const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":nowhere/shop.ini"});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("not found"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(box.Path("nowhere")));
+}
+
+TEST(CliScan, WithoutHideTheMissingWindowIsReported) {
+  Sandbox box;
+  const RunResult run = box.Run({"-scan", "-exit", ":shop.ini"});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("-hide"), std::string::npos) << run.err;
+  const RunResult help = box.Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+}
+
+TEST(CliScan, EmptyRootCannotStart) {
+  Sandbox box;
+  box.WriteProject("empty.ini", "");
+  const RunResult run = box.Run({"-scan", "-save", "-hide", ":empty.ini"});
+  EXPECT_EQ(run.status, 3) << run.err;
+}
+
+// A site of `pages` pages in a chain, each answered after `delay_ms`.
+test::ScriptServer::Handler SlowChain(int pages, int delay_ms) {
+  return [pages, delay_ms](const test::ScriptRequest& request) {
+    test::ScriptResponse response;
+    response.delay_before_ms = delay_ms;
+    response.headers = {{"Content-Type", "text/html"}};
+    int n = 0;
+    if (request.target.rfind("/p", 0) == 0) n = std::atoi(request.target.c_str() + 2);
+    if (request.target != "/" && (n <= 0 || n > pages)) {
+      response.status = 404;
+      response.reason = "Not Found";
+      return response;
+    }
+    response.body = "<html><body>page " + std::to_string(n) + "</body></html>";
+    if (n < pages) {
+      response.body = "<html><body><a href=\"/p" + std::to_string(n + 1) + "\">next</a></body></html>";
+    }
+    return response;
+  };
+}
+
+TEST(CliScan, TimeLimitStopsASlowScanAndStillSaves) {
+  test::ScriptServer server(SlowChain(1000, 300));
+  Sandbox box;
+  const std::string project = box.WriteProject("slow.ini", server.base_url());
+  const RunResult run = box.Run({"-scan", "-stop2", "-save", "-exit", "-hide", ":slow.ini"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(run.seconds, 20);
+  const SavedData saved = ReadDataFiles(project);
+  EXPECT_GE(saved.internal.size(), 2u);
+  EXPECT_LT(saved.internal.size(), 100u);
+}
+
+TEST(CliScan, ResumeAfterAStoppedScanCompletesIt) {
+  constexpr int kPages = 25;
+  test::ScriptServer server(SlowChain(kPages, 150));
+  Sandbox box;
+  const std::string project = box.WriteProject("resume.ini", server.base_url(), {"MaxConnections=1"});
+  const RunResult stopped = box.Run({"-scan", "-stop1", "-save", "-hide", ":resume.ini"});
+  ASSERT_EQ(stopped.status, 0) << stopped.err;
+  const size_t partial = ReadDataFiles(project).internal.size();
+  ASSERT_LT(partial, static_cast<size_t>(kPages));
+  const size_t requests_before = server.request_count();
+
+  IniFile ini;
+  ASSERT_TRUE(ini.LoadFromFile(project));
+  ini.WriteBool("Scanner", "ScanResume", true);
+  ASSERT_TRUE(ini.SaveToFile(project, 0600));
+  const RunResult resumed = box.Run({"-scan", "-save", "-hide", ":resume.ini"});
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  const SavedData complete = ReadDataFiles(project);
+  EXPECT_EQ(complete.internal.size(), static_cast<size_t>(kPages) + 1);
+  EXPECT_EQ(complete.internal.at("p" + std::to_string(kPages)), 200);
+  // Pages finished before the stop were not requested again.
+  EXPECT_LT(server.request_count() - requests_before, static_cast<size_t>(kPages) + 1);
+}
+
+}  // namespace
+}  // namespace velmora
