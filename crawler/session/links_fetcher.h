@@ -211,6 +211,9 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
 
   TkxLinkScope scope_;
   std::unique_ptr<TkxSavedCopy> saved_copy_;
+  // The shared cookie store and its lock when the settings bring none (AllowCookies).
+  std::unique_ptr<TkxCookieStore> cookie_store_;
+  std::unique_ptr<TkxCriticalSection> cookie_lock_;
   TkxCrawlDelayGate crawl_delay_;
 
   std::unique_ptr<TkxUriContainerBox> box_;

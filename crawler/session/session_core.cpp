@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "crawler/fetch/cookie_store.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
 #include "sitedata/uri_container_box.h"

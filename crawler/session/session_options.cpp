@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "crawler/fetch/cookie_store.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/scope/clean_link.h"
 #include "crawler/session/links_fetcher.h"
@@ -69,8 +70,16 @@ void TkxWebSiteLinksFetcher::SetOptions(const TkxWebSiteLinksFetcher_Options& op
 
   SizeWorkStructures(s.MaxConnections);
   FillTagTable(tags_);
-  // With AllowCookies and no CookieManager given, the session's own cookie store and
-  // its lock are created here once the HTTP engines provide the store.
+  if (s.AllowCookies) {
+    if (s.CookieManager == nullptr) {
+      cookie_store_ = std::make_unique<TkxCookieStore>();
+      s.CookieManager = cookie_store_.get();
+    }
+    if (s.CookieLock == nullptr) {
+      cookie_lock_ = std::make_unique<TkxCriticalSection>();
+      s.CookieLock = cookie_lock_.get();
+    }
+  }
 
   if (s.SearchLinksFlashSWF && !FileExists(s.ExternalFlashTool)) s.SearchLinksFlashSWF = false;
   if (s.WebsiteValidationEnable && !FileExists(s.TidyToolPath)) s.TidyToolPath.clear();

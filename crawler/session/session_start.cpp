@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "crawler/fetch/fetcher_selector.h"
+#include "crawler/fetch/http_login.h"
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/robots/robots_txt.h"
 #include "crawler/scope/clean_link.h"
@@ -150,13 +151,8 @@ void TkxWebSiteLinksFetcher::ReadRobotsTxt() {
 }
 
 void TkxWebSiteLinksFetcher::Login() {
-  if (!settings_.AllowCookies || settings_.LoginPath.empty()) return;
   // The form is posted through the web engine; its cookies land in the session's store.
-  TkxThreadCacheDataItem* cache = CacheItemOfCurrentThread();
-  TkxWebPageContentFetcher* fetcher = cache->Selector->GetFetcher(settings_.LoginPath, &settings_);
-  if (fetcher == nullptr) return;
-  fetcher->Reset();
-  fetcher->PostContent(settings_.LoginPath, settings_.LoginFieldsValues, false);
+  HttpLogin(settings_);
 }
 
 bool TkxWebSiteLinksFetcher::RequeuePreviousData(bool pump_messages) {
