@@ -1,0 +1,1 @@
+velmora_fuzz(http_headers velmora_crawler)

@@ -1,0 +1,1 @@
+velmora_fuzz(robots_txt velmora_crawler)
