@@ -247,7 +247,8 @@ inline std::string Summary(const TkxUriInfo_Summary_List* list) {
 // The fields of a record as text, one "name=value" per field.
 inline std::vector<std::pair<std::string, std::string>> Fields(const TkxUriInfo& r) {
   std::vector<std::pair<std::string, std::string>> f;
-  auto add = [&](const char* name, const auto& value) {
+  // By value: the record is packed, so its fields cannot be bound to references.
+  auto add = [&](const char* name, auto value) {
     std::ostringstream text;
     text.precision(17);
     text << value;
