@@ -2,6 +2,8 @@
 // resolved against the records the core file gave. The reader reads files only, so each
 // input is written to a private temporary folder first.
 //
+// The records of the core file also go through the writer and back.
+//
 // Input: one flag byte, the core file, a NUL byte, the extended file (none without the
 // NUL). Flag bits: 0 fast mode, 1 read the core file into the external list instead,
 // 2-4 the chunk size (16 << n bytes, small so that items cross and outgrow chunks).
@@ -17,7 +19,9 @@
 #include <string>
 #include <string_view>
 
+#include "sitedata/data_file_output.h"
 #include "sitedata/data_file_reader.h"
+#include "sitedata/data_file_writer.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_list.h"
 
@@ -49,6 +53,20 @@ std::filesystem::path WriteInput(const char* name, std::string_view content) {
   return path;
 }
 
+// What the reader took in, written and read again, gives the same list: the same number
+// of records and, written once more, the same text.
+void CheckRoundTrip(const TkxUriList& list, bool fast, std::size_t chunk_size) {
+  TkxDataFileStringStream first;
+  Check(WriteCoreFile(list, first, fast, nullptr));
+  TkxUriList again;
+  again.OwnsRecords = true;
+  ReadDataFile(again, WriteInput("again.xml", first.Text()), fast, nullptr, nullptr, chunk_size);
+  Check(again.Count() == list.Count());
+  TkxDataFileStringStream second;
+  Check(WriteCoreFile(again, second, fast, nullptr));
+  Check(second.Text() == first.Text());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -74,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const TkxUriInfo& record = *core_list.Record(i);
     Check(record.GetPathRelative().size() <= record.GetFullAddress().size());
   }
+
+  if (core_list.Count() > 0) CheckRoundTrip(core_list, fast, chunk_size);
 
   if (nul == std::string_view::npos) return 0;
   internal.SetCompareMode(kUriCompareStructure);
