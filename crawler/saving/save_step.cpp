@@ -6,6 +6,7 @@
 #include "crawler/scope/link_scope.h"
 #include "crawler/workers/work_items.h"
 #include "foundation/text_mode.h"
+#include "sitedata/response_code.h"
 #include "sitedata/uri_address.h"
 #include "sitedata/uri_info.h"
 
@@ -27,7 +28,11 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
   if (s.SaveFilesPath.empty() || item.Record == nullptr || !item.HasContent) return;
   TkxUriInfo& record = *item.Record;
   const TkxSavedRecordFacts facts = copy.Facts(record);
-  if (!(facts.State & kCrawlStateSizeConfirmed)) return;
+  // Content the analysis has just downloaded counts as downloaded even before the record
+  // says so: only a failed or missing response leaves nothing to save.
+  const int code = ResponseIndexToCode(facts.ResponseCode);
+  const bool downloaded = (facts.State & kCrawlStateSizeConfirmed) || (code >= 200 && code < 300);
+  if (!downloaded) return;
   const TkxLinkScope& scope = copy.Scope();
   if (!scope.IsOutputAllowedByExtension(facts.Relative) || !scope.IsOutputAllowedByMime(facts.ContentKind)) return;
 

@@ -70,7 +70,7 @@ int32_t TkxSavedCopy::TagCode(std::string_view lower_name) {
 TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {
   TkxReadLock hold(record_lock_(&record));
   return {std::string(record.GetFullAddress()), std::string(record.GetPathRelative()), record.MimeCode,
-          record.CharsetCode, record.CrawlState};
+          record.CharsetCode, record.ResponseCode, record.CrawlState};
 }
 
 bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> content_kind, bool text,
@@ -192,9 +192,14 @@ void TkxSavedCopy::WriteRedirectPages(TkxUriList& internal_list) {
     const std::string_view path = relative.substr(0, relative.find_first_of("?#@"));
     if (!path.empty() && !path.ends_with('/')) continue;
     const TkxUriInfo* target = redirects_ ? redirects_(facts.Address) : nullptr;
-    if (target == nullptr) continue;
+    if (target == nullptr && record->Extension != nullptr) {
+      // The record's own redirect relation names the target when the map missed it.
+      TkxReadLock hold(record_lock_(record));
+      target = record->Extension->RedirectedTo;
+    }
+    if (target == nullptr || target == record) continue;
     for (int hop = 1; hop < kMaxRedirectHops; ++hop) {
-      const TkxUriInfo* next = redirects_(target->GetFullAddress());
+      const TkxUriInfo* next = redirects_ ? redirects_(target->GetFullAddress()) : nullptr;
       if (next == nullptr || next == target) break;
       target = next;
     }

@@ -33,6 +33,7 @@ struct TkxSavedRecordFacts {
   std::string Relative;  // the relative part (the whole address for external records)
   uint8_t ContentKind = 0;
   uint8_t Charset = 0;
+  uint8_t ResponseCode = 0;  // response code index
   CrawlStateWord State = 0;
 };
 

@@ -150,8 +150,9 @@ TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> cont
   std::string lower_extension = LowerCase(extension);
 
   if (!name.empty()) {
-    const bool analysable =
-        content_kind ? scope.IsAnalysisAllowedByMime(*content_kind) : scope.IsAnalysisAllowedByExtension(address);
+    // Decided by the address alone, so that a link to the file, which knows no content
+    // kind, computes the same name as the save did.
+    const bool analysable = scope.IsAnalysisAllowedByExtension(address);
     const std::string& page_extension = settings.SaveFilesLinkExtConversionHtml;
     if (analysable && lower_extension != ".css" && lower_extension != ".js" && !IsFlashExtension(lower_extension) &&
         !page_extension.empty() && page_extension != lower_extension) {

@@ -44,9 +44,10 @@ class TkxStorageNameTable {
   int32_t counter_ = 0;
 };
 
-// `settings` must have been prepared by `scope` (its analysis filters decide which files
+// `settings` must have been prepared by `scope` (its extension filter decides which files
 // get the page extension). `content_kind` is the record's content kind when the address
-// has a record; without one the address's extension decides.
+// has a record: images and PDF files whose extension does not match it get a numbered
+// name with the right one.
 TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> content_kind, bool directory,
                            const TkxWebSiteLinksFetcher_Options& settings, const TkxLinkScope& scope,
                            TkxStorageNameTable& table);

@@ -43,7 +43,8 @@ TEST(StorageNameTest, MapsAddressesToFoldersAndNames) {
       {"movie.swf?v=2", std::nullopt, "", "KX_0.swf"},
       {"style.css", Kind("text/css"), "", "style.css"},
       {"lib/app.js", std::nullopt, "lib\\", "app.js"},
-      {"notes.txt", Kind("text/plain"), "", "notes.txt.html"},
+      {"notes.txt", Kind("text/plain"), "", "notes.txt"},
+      {"dir/page", Kind("text/html"), "dir\\", "page.html"},
       {"pic.png", Kind("image/png"), "", "pic.png"},
       {"d<i>r/x.png", std::nullopt, "dir\\", "KX_0.png"},  // forbidden characters alter the folder
       {"http://other.org/img/x.png", std::nullopt, "http\\other.org\\img\\", "KX_0.png"},
