@@ -1,21 +1,19 @@
 // Arbitrary bytes read as website data files: a core file, then an extended file
-// resolved against the records the core file gave. The reader reads files only, so each
-// input is written to a private temporary folder first.
-//
-// The records of the core file also go through the writer and back.
+// resolved against the records the core file gave; the records of the core file also go
+// through the writer and back.
 //
 // Input: one flag byte, the core file, a NUL byte, the extended file (none without the
 // NUL). Flag bits: 0 fast mode, 1 read the core file into the external list instead,
 // 2-4 the chunk size (16 << n bytes, small so that items cross and outgrow chunks).
 
-#include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -33,24 +31,19 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// A folder of this process, removed at exit.
-const std::filesystem::path& WorkFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
-    Check(mkdtemp(pattern.data()) != nullptr);
-    std::atexit([] { std::filesystem::remove_all(WorkFolder()); });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
-}
-
+// The reader opens files by path; a memory file of this process named through
+// /proc/self/fd serves as one and leaves nothing behind on disk, however the fuzzer ends.
 std::filesystem::path WriteInput(const char* name, std::string_view content) {
-  const std::filesystem::path path = WorkFolder() / name;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(content.data(), static_cast<std::streamsize>(content.size()));
-  file.close();
-  Check(file.good());
-  return path;
+  static std::map<std::string, int> files;
+  int& fd = files[name];
+  if (fd == 0) fd = memfd_create(name, 0);
+  Check(fd > 0 && ftruncate(fd, 0) == 0);
+  for (std::size_t done = 0; done < content.size();) {
+    const ssize_t written = pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+    Check(written > 0);
+    done += static_cast<std::size_t>(written);
+  }
+  return "/proc/self/fd/" + std::to_string(fd);
 }
 
 // What the reader took in, written and read again, gives the same list: the same number
