@@ -10,6 +10,8 @@
 #include "crawler/saving/saved_file_io.h"
 #include "crawler/workers/work_items.h"
 #include "foundation/code_tables.h"
+#include "sitedata/response_code.h"
+#include "sitedata/uri_list.h"
 #include "tests/crawler/saving_test_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -176,6 +178,26 @@ TEST_F(SavingFilesTest, Utf16PagesAreSavedAsUtf8) {
   item.HasContent = true;
   SaveAnalyzedContent(fixture_.Copy(), item);
   EXPECT_EQ(dir_.Read("copy/u.html"), "<p>\xC3\xA9");
+}
+
+TEST_F(SavingFilesTest, RedirectingFoldersGetAPageRedirectedStub) {
+  fixture_.Redirect("http://example.com/old/", "http://example.com/new/page.html");
+  fixture_.Redirect("http://example.com/gone.html", "http://example.com/new/page.html");
+  TkxUriList list;
+  list.OwnsRecords = true;
+  for (const char* relative : {"old/", "gone.html"}) {
+    TkxUriInfo* record = list.CreateRecord(false);
+    record->SetPath("http://example.com/", relative);
+    record->ResponseCode = ResponseCodeToIndex(301);
+    list.Add(record);
+  }
+  fixture_.Copy().WriteRedirectPages(list);
+  EXPECT_EQ(dir_.Read("copy/old/index.html"),
+            "<html><head><title>Page Redirected</title><meta http-equiv=\"refresh\" content=\"10;url=..\\new\\"
+            "page.html\"></head><body><h1>Page Redirected</h1><div>To this <a href=\"..\\new\\page.html\">"
+            "location</a>.</div></body></html>");
+  // Only folders get a stub; a redirecting file is reached through its links.
+  EXPECT_FALSE(fs::exists(save_ / "gone.html"));
 }
 
 }  // namespace

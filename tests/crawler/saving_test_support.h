@@ -49,7 +49,12 @@ class SavedCopyFixture {
   // `from` redirects to the record of `to` (whole addresses).
   void Redirect(const std::string& from, const std::string& to) {
     auto record = std::make_shared<TkxUriInfo>();
-    record->SetAddress(to, 1);
+    const std::string root = options_.RootAliases.front();
+    if (to.starts_with(root)) {
+      record->SetPath(root, to.substr(root.size()));
+    } else {
+      record->SetAddress(to, 1);
+    }
     redirects_[from] = std::move(record);
   }
 

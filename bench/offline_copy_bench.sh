@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The offline copy of the Python documentation served by nginx on loopback, made by the
+# built-in crawler (links converted for disk browsing), by `wget2 -r -l 0 -p -k -E` and by
+# httrack in the same run. For each: pages whose links and resources all resolve inside
+# the copy, pages, files and bytes saved, and the time taken.
+#   bench/offline_copy_bench.sh [build folder]   (default: build)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+driver=$build/bench/offline_copy_driver
+check=$here/bench/offline_copy_check.py
+site=/usr/share/doc/python3.11/html
+connections=7
+
+[ -x "$driver" ] || { echo "missing $driver (build the offline_copy_driver target)" >&2; exit 1; }
+[ -d "$site" ] || { echo "missing $site (package python3.11-doc)" >&2; exit 1; }
+for tool in wget2 httrack nginx python3; do
+  command -v $tool >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'kill "$(cat "$work/nginx.pid" 2>/dev/null)" 2>/dev/null || true; rm -rf "$work"' EXIT
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+mkdir -p "$work/tmp"
+cat >"$work/nginx.conf" <<CONF
+daemon off;
+master_process off;
+worker_processes 1;
+pid $work/nginx.pid;
+error_log $work/error.log warn;
+events { worker_connections 1024; }
+http {
+  include /etc/nginx/mime.types;
+  access_log off;
+  client_body_temp_path $work/tmp; proxy_temp_path $work/tmp; fastcgi_temp_path $work/tmp;
+  uwsgi_temp_path $work/tmp; scgi_temp_path $work/tmp;
+  keepalive_requests 100000;
+  server { listen 127.0.0.1:$port; root $site; }
+}
+CONF
+nginx -c "$work/nginx.conf" -p "$work" &
+for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.1; done
+url=http://127.0.0.1:$port/
+
+# Runs a command in $work and prints the seconds it took.
+timed() {
+  local start end
+  start=$(date +%s.%N)
+  (cd "$work" && "$@" >/dev/null 2>&1) || true
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+
+v_seconds=$(timed "$driver" "$url" "$work/velmora" $connections disk)
+w_seconds=$(timed wget2 -q -r -l 0 -p -k -E --max-threads=$connections --no-robots -P "$work/wget2" "$url")
+h_seconds=$(timed httrack "$url" -O "$work/httrack" -q -c$connections -s0 -%v0)
+
+report() {
+  local name=$1 folder=$2 seconds=$3
+  # shellcheck disable=SC2046
+  set -- $(python3 "$check" "$folder")
+  printf '%-8s complete pages %6d of %6d   files %6d   bytes %11d   time %7.2f s\n' \
+    "$name" "$2" "$4" "$6" "$8" "$seconds"
+  eval "${name}_complete=$2"
+}
+report velmora "$work/velmora" "$v_seconds"
+report wget2 "$work/wget2" "$w_seconds"
+report httrack "$work/httrack" "$h_seconds"
+# shellcheck disable=SC2154
+printf 'complete pages velmora/wget2: %.3f   velmora/httrack: %.3f\n' \
+  "$(echo "$velmora_complete / ($wget2_complete + 0.000001)" | bc -l)" \
+  "$(echo "$velmora_complete / ($httrack_complete + 0.000001)" | bc -l)"

@@ -1,0 +1,50 @@
+// Crawls one web address with the built-in engine and saves the offline copy with its
+// links converted, for bench/offline_copy_bench.sh.
+//   offline_copy_driver <root address> <save folder> [connections] [disk|http]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "crawler/session/links_fetcher.h"
+#include "sitedata/uri_list.h"
+
+int main(int argc, char** argv) {
+  using namespace velmora;
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <root address> <save folder> [connections] [disk|http]\n", argv[0]);
+    return 2;
+  }
+  const std::string root = argv[1];
+  TkxWebSiteLinksFetcher_Options options;
+  options.ScannerEngine = TkxScannerEngine::HttpSocket;
+  options.MaxConnections = argc > 3 ? std::atoi(argv[3]) : 7;
+  options.UserAgentID = "velmora-bench";
+  options.PathDelimiter = "/";
+  options.RootPathKind = 3;
+  options.RootAliases = {root};
+  options.StartPaths = {root};
+  options.ListDepthLevelPaths = -1;
+  options.ScanDepthLevelPaths = -1;
+  options.AllowRedirects = true;
+  options.ConnectUsePersistent = true;
+  options.ConnectUseGetNoHead = true;
+  options.ConnectTryCount = 1;
+  options.ConnectTryWait = 0;
+  options.ScanPathExts = {".htm", ".html", ".php", ".css", ".js"};
+  options.ScanPathMimes = {"text/html", "text/css", "text/javascript", "application/javascript"};
+  options.SearchLinksAllTags = true;
+  options.SearchLinksJavascript = true;
+  options.CutoutLinksPageRelativePartInternal = true;
+  options.SaveFilesPath = std::string(argv[2]) + "/";
+  options.SaveFilesLinkConversion = argc > 4 && std::string(argv[4]) == "http" ? "/" : "\\";
+  options.SaveFilesLinkExtConversionHtml = ".html";
+  const auto start = std::chrono::steady_clock::now();
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions(options);
+  session.StartFetch(false);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("records %d seconds %.3f\n", session.InternalList().Count(), seconds);
+  return 0;
+}
