@@ -1,6 +1,7 @@
 #include "crawler/saving/saved_copy.h"
 
 #include <array>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -77,7 +78,10 @@ bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> 
                                std::string_view bytes) {
   if (s_.SaveFilesPath.empty()) return false;
   const TkxStorageName name = StorageName(address, content_kind, false);
-  return WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, text, &folder_lock_);
+  if (!WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, text, &folder_lock_)) return false;
+  std::lock_guard<TkxCriticalSection> hold(converted_lock_);
+  converted_.erase(name.Path());
+  return true;
 }
 
 bool TkxSavedCopy::DeleteSavedFile(const TkxUriInfo& record) {
@@ -93,6 +97,10 @@ bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
   const TkxStorageName name = StorageName(facts.Relative, facts.ContentKind, false);
   const std::string lower_extension = LowerCase(UriGetExtension(name.FileName));
   if (lower_extension == ".swf" || lower_extension == ".swt") return false;
+  {
+    std::lock_guard<TkxCriticalSection> hold(converted_lock_);
+    if (!converted_.insert(name.Path()).second) return false;
+  }
   std::optional<std::string> content = ReadSavedFile(s_.SaveFilesPath, name.Folder, name.FileName);
   if (!content || content->empty()) return false;
   // A Unicode page was saved as UTF-8 and is converted in the code page.

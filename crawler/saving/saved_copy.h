@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,10 @@ class TkxSavedCopy {
   RedirectLookup redirects_;
   RecordLockOf record_lock_;
   TkxStorageNameTable names_;
+  // Saved files whose links are converted: two addresses with one storage name (a folder
+  // and its index page) share a file, which must not be converted twice.
+  TkxCriticalSection converted_lock_;
+  std::set<std::string, std::less<>> converted_;
   TkxCriticalSection folder_lock_;
   char delimiter_;
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/code_tables.h"
 #include "tests/crawler/saving_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -175,6 +176,28 @@ TEST(ConvertStyleSheetLinksTest, StyleSheetsAndScriptFilesKeepEscapedPaths) {
   EXPECT_EQ(fixture.Copy().ConvertContent(
                 js, "var logo = \"../img/logo.gif\";\nopenWin('/pop/up.html', 300);\nvar v = \"v1.2\";\n"),
             "var logo = \"..\\\\img\\\\logo.gif\";\nopenWin('..\\\\pop\\\\up.html', 300);\nvar v = \"v1.2\";\n");
+}
+
+TEST(ConvertSavedFileTest, AFileSharedByTwoAddressesIsConvertedOnce) {
+  test::TempDir dir;
+  SavedCopyFixture fixture(SavingOptions(dir.path().string() + "/"));
+  TkxSavedCopy& copy = fixture.Copy();
+  const std::string page = "<head></head><img src=\"http://other.org/i.png\">";
+  TkxUriInfo root;
+  root.SetPath(kSite, "");
+  TkxUriInfo index;
+  index.SetPath(kSite, "index.html");
+  for (TkxUriInfo* record : {&root, &index}) record->CharsetCode = CharsetCode("utf-8");
+  ASSERT_TRUE(copy.SaveContent("", std::nullopt, true, page));
+  ASSERT_TRUE(copy.SaveContent("index.html", std::nullopt, true, page));
+  EXPECT_TRUE(copy.ConvertSavedFile(root));
+  EXPECT_FALSE(copy.ConvertSavedFile(index));
+  const std::string converted = dir.Read("index.html");
+  EXPECT_NE(converted.find("src=\"http\\other.org\\KX_0.png\""), std::string::npos) << converted;
+  // Saved again, the file is converted again.
+  ASSERT_TRUE(copy.SaveContent("index.html", std::nullopt, true, page));
+  EXPECT_TRUE(copy.ConvertSavedFile(index));
+  EXPECT_EQ(dir.Read("index.html"), converted);
 }
 
 }  // namespace
