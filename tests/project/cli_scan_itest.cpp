@@ -200,7 +200,7 @@ TEST(CliScan, ProjectPathsWithForwardSlashesAndUpperCaseSwitches) {
   {
     std::ofstream out(project);
     out << "[Scanner]\nRootPath=" << nginx.base_url() << "\nSaveFilesPath=" << box.Path("copy").string()
-        << "/\nMaxConnections=0\n";
+        << "/\nMaxConnectionsLim=0\nMaxConnections=0\n";
   }
   fs::create_directories(box.Path("copy"));
   // Found in the data root's projects folder; MaxConnections 0 scans without a thread.
