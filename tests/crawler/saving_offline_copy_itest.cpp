@@ -1,0 +1,220 @@
+// The offline copy as a user meets it: a fixture site is crawled and saved, once for
+// browsing from disk ("\" links) and once for upload to a web server ("/" links), and
+// headless Chromium opens every saved page — from disk, and for the upload copy also as
+// served by nginx from the save folder. No resource load may fail, and every internal
+// link of a saved page must lead to a saved file.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crawler/scope/clean_link.h"
+#include "crawler/session/links_fetcher.h"
+#include "tests/support/nginx_server.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures =
+    fs::canonical(fs::path(__FILE__).parent_path() / "../fixtures/crawler/saving");
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The fixture site below `folder`, its external image pointing at `external_origin`.
+fs::path PrepareSite(const fs::path& folder, const std::string& external_origin) {
+  const fs::path site = folder / "site";
+  fs::copy(kFixtures / "site", site, fs::copy_options::recursive);
+  std::string index = ReadFile(site / "index.html");
+  index.replace(index.find("EXTERNAL_ORIGIN"), 15, external_origin);
+  std::ofstream(site / "index.html", std::ios::binary | std::ios::trunc) << index;
+  return site;
+}
+
+TkxWebSiteLinksFetcher_Options CopyOptions(const std::string& root, TkxScannerEngine engine, const fs::path& save,
+                                           const char* delimiter) {
+  TkxWebSiteLinksFetcher_Options options;
+  options.ScannerEngine = engine;
+  options.RootPathKind = engine == TkxScannerEngine::Disk ? 2 : 3;
+  options.PathDelimiter = "/";
+  options.RootAliases = {root};
+  options.StartPaths = {root};
+  options.MaxConnections = 2;
+  options.ListDepthLevelPaths = -1;
+  options.ScanDepthLevelPaths = -1;
+  options.ConnectTryCount = 1;
+  options.ConnectTryWait = 0;
+  options.AllowRedirects = true;
+  options.ScanPathExts = {".htm", ".html", ".php", ".css", ".js"};
+  options.ScanPathMimes = {"text/html", "text/css", "text/javascript", "application/javascript"};
+  options.SearchLinksAllTags = true;
+  options.SearchLinksJavascript = true;
+  options.SearchLinksJavascriptEx = true;
+  options.CutoutLinksPageRelativePartInternal = true;
+  options.CollectWebsiteDataExAllRefs = true;
+  options.SaveFilesPath = save.string() + "/";
+  options.SaveFilesLinkConversion = delimiter;
+  options.SaveFilesLinkExtConversionHtml = ".html";
+  return options;
+}
+
+void CrawlAndSave(const TkxWebSiteLinksFetcher_Options& options) {
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions(options);
+  session.StartFetch(false);
+}
+
+std::vector<fs::path> SavedPages(const fs::path& save) {
+  std::vector<fs::path> pages;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(save)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".html") pages.push_back(entry.path());
+  }
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+// Internal links of a saved page (href of <a>, src of <img>, <script>, href of <link>)
+// that do not lead to a saved file.
+std::vector<std::string> DanglingLinks(const fs::path& page) {
+  static const std::regex kReference(R"re(<(?:a|img|script|link)\b[^>]*?\b(?:href|src)="([^"]*)")re",
+                                     std::regex::icase);
+  const std::string html = ReadFile(page);
+  std::vector<std::string> dangling;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kReference); it != std::sregex_iterator(); ++it) {
+    std::string link = (*it)[1];
+    if (link.empty() || link[0] == '#' || link.find(':') != std::string::npos) continue;
+    link = link.substr(0, link.find('#'));
+    std::replace(link.begin(), link.end(), '\\', '/');
+    if (!fs::is_regular_file(page.parent_path() / link)) dangling.push_back(link);
+  }
+  return dangling;
+}
+
+struct BrowserRun {
+  int status = -1;
+  std::string dom;
+  std::string log;
+};
+
+// Opens `url` in headless Chromium with a fresh profile; the DOM after loading and the
+// browser's log (console messages, failed loads).
+BrowserRun OpenInChromium(const std::string& url, const fs::path& work) {
+  static int run = 0;
+  const fs::path profile = work / ("profile" + std::to_string(run));
+  const fs::path out = work / ("dom" + std::to_string(run));
+  const fs::path err = work / ("log" + std::to_string(run++));
+  fs::create_directories(profile);
+  const std::string user_data = "--user-data-dir=" + profile.string();
+  std::vector<std::string> args = {"chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                                   "--disable-background-networking", "--disable-component-update",
+                                   "--disable-sync", "--no-first-run", user_data,
+                                   "--virtual-time-budget=5000", "--dump-dom", url};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  BrowserRun result;
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, "chromium", &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.dom = ReadFile(out);
+  result.log = ReadFile(err);
+  return result;
+}
+
+// Put in front of a copy of a saved page: collects every element whose resource failed
+// to load (images, scripts, style sheets) and writes them into the document once loaded.
+constexpr std::string_view kProbe =
+    "<script>var velmoraFailed=[];window.addEventListener('error',function(e){var t=e.target;"
+    "if(t&&t!==window){velmoraFailed.push(t.src||t.href||t.data||t.tagName);}},true);"
+    "window.addEventListener('load',function(){var d=document.documentElement;"
+    "d.setAttribute('data-failed',velmoraFailed.join(' '));d.setAttribute('data-loaded','yes');});</script>";
+
+bool ChromiumAvailable() { return std::system("command -v chromium >/dev/null 2>&1") == 0; }
+
+class OfflineCopyTest : public ::testing::Test {
+ protected:
+  void CheckPages(const fs::path& save, const std::string& origin) {
+    const std::vector<fs::path> pages = SavedPages(save);
+    ASSERT_GE(pages.size(), 7u) << "pages saved";
+    for (const fs::path& page : pages) {
+      const std::vector<std::string> dangling = DanglingLinks(page);
+      EXPECT_TRUE(dangling.empty()) << page << " links to missing " << ::testing::PrintToString(dangling);
+      if (!ChromiumAvailable()) continue;
+      // A probe copy beside the page resolves every relative reference as the page does.
+      const fs::path probe = page.parent_path() / ("zz-probe-" + page.filename().string());
+      std::ofstream(probe, std::ios::binary) << kProbe << ReadFile(page);
+      const std::string url = origin.empty() ? "file://" + probe.string()
+                                             : origin + fs::relative(probe, save).generic_string();
+      const BrowserRun run = OpenInChromium(url, dir_.path());
+      fs::remove(probe);
+      EXPECT_EQ(run.status, 0) << url << "\n" << run.log;
+      EXPECT_NE(run.dom.find("data-loaded=\"yes\""), std::string::npos) << url << "\n" << run.dom;
+      EXPECT_NE(run.dom.find("data-failed=\"\""), std::string::npos) << url << " failed loads in\n" << run.dom;
+    }
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(OfflineCopyTest, DiskCopyOfAFolderCrawlBrowsesFromDisk) {
+  NginxServer external(kFixtures / "external");
+  const fs::path site = PrepareSite(dir_.path(), external.base_url().substr(0, external.base_url().size() - 1));
+  const fs::path save = dir_.path() / "disk-copy";
+  CrawlAndSave(CopyOptions(PrepareRootAddress(site.string(), TkxScannerEngine::Disk), TkxScannerEngine::Disk, save,
+                           "\\"));
+  EXPECT_TRUE(fs::exists(save / "index.html"));
+  EXPECT_TRUE(fs::exists(save / "nested/deeper/index.html"));
+  EXPECT_NE(ReadFile(save / "latin.html").find("caf\xe9"), std::string::npos) << "windows-1252 bytes kept";
+  EXPECT_NE(ReadFile(save / "nohead.html").find("<head><meta http-equiv=\"Content-Type\""), std::string::npos);
+  CheckPages(save, "");
+}
+
+TEST_F(OfflineCopyTest, HttpCopiesBrowseFromDiskAndFromAWebServer) {
+  NginxServer external(kFixtures / "external");
+  const fs::path site = PrepareSite(dir_.path(), external.base_url().substr(0, external.base_url().size() - 1));
+  NginxServer server(site, "location = /old/ { return 301 /nested/page.html; }\n");
+  for (const char* delimiter : {"\\", "/"}) {
+    const fs::path save = dir_.path() / (delimiter[0] == '/' ? "http-copy" : "disk-copy");
+    CrawlAndSave(CopyOptions(server.base_url(), TkxScannerEngine::HttpSocket, save, delimiter));
+    ASSERT_TRUE(fs::exists(save / "index.html")) << "the HTTP crawl saved nothing\n" << server.error_log();
+    const std::string stub = ReadFile(save / "old/index.html");
+    EXPECT_NE(stub.find("<title>Page Redirected</title>"), std::string::npos) << stub;
+    CheckPages(save, "");
+    if (delimiter[0] == '/') {
+      NginxServer copy(save);
+      CheckPages(save, copy.base_url());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::test
