@@ -53,13 +53,14 @@ timed() {
 }
 
 v_seconds=$(timed "$driver" "$url" "$work/velmora" $connections disk)
+[ -d "$work/velmora" ] || echo "offline_copy_driver saved nothing" >&2
 w_seconds=$(timed wget2 -q -r -l 0 -p -k -E --max-threads=$connections --no-robots -P "$work/wget2" "$url")
 h_seconds=$(timed httrack "$url" -O "$work/httrack" -q -c$connections -s0 -%v0)
 
 report() {
   local name=$1 folder=$2 seconds=$3
   # shellcheck disable=SC2046
-  set -- $(python3 "$check" "$folder")
+  set -- $(python3 "$check" "$folder" "${url%/}")
   printf '%-8s complete pages %6d of %6d   files %6d   bytes %11d   time %7.2f s\n' \
     "$name" "$2" "$4" "$6" "$8" "$seconds"
   eval "${name}_complete=$2"
