@@ -194,15 +194,16 @@ TEST(AnalysisHtml, LanguageAndLastModifiedOnlyWhenNotKnownYet) {
 <meta http-equiv="last-modified" content="Sun, 06 Nov 1994 08:49:37 GMT">)";
   page.Html(html);
   EXPECT_EQ(page.record.LanguageCode, LanguageCode("de"));
-  EXPECT_GT(page.record.LastModified, 34643.0);  // 1994-11-06 give or take the zone
-  EXPECT_LT(page.record.LastModified, 34645.0);
+  const double last_modified = page.record.LastModified;  // a copy: the field is unaligned
+  EXPECT_GT(last_modified, 34643.0);  // 1994-11-06 give or take the zone
+  EXPECT_LT(last_modified, 34645.0);
 
   AnalyzedPage known;
   known.record.LanguageCode = LanguageCode("en");
   known.record.LastModified = 40000.5;
   known.Html(html);
   EXPECT_EQ(known.record.LanguageCode, LanguageCode("en"));
-  EXPECT_EQ(known.record.LastModified, 40000.5);
+  EXPECT_TRUE(known.record.LastModified == 40000.5);
 }
 
 TEST(AnalysisHtml, SpellingCountsTextRunsAndDescriptiveAttributes) {

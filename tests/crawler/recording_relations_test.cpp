@@ -53,7 +53,7 @@ TEST_F(RecordingTest, LinksAndSourcesAreCountedAndThePageCompletesAtItsLastRefer
   EXPECT_EQ(target->LinkedTotal, 2u);
   EXPECT_EQ(page->SourcesTotal, 1);
   EXPECT_EQ(image->SourcedTotal, 1u);
-  ASSERT_NE(target->Extension, nullptr);
+  ASSERT_TRUE(target->Extension != nullptr);
   ASSERT_TRUE(target->Extension->LinkedFrom);
   EXPECT_EQ(target->Extension->LinkedFrom->RecordAt(0), page);
   EXPECT_EQ(target->Extension->LinkedFrom->CountAt(0), 2);

@@ -32,7 +32,7 @@ TEST(SessionFinish, IndexFileAnsweringLikeItsFolderBecomesARedirectToIt) {
     if (is_dup) {
       EXPECT_EQ(sub_index->ResponseCode, ResponseCodeToIndex(-9));
       EXPECT_EQ(sub->RedirectedTotal, 1u);
-      ASSERT_NE(sub_index->Extension, nullptr);
+      ASSERT_TRUE(sub_index->Extension != nullptr);
       EXPECT_EQ(sub_index->Extension->RedirectedTo, sub);
       EXPECT_EQ(index.FindRecord("index.html")->ResponseCode, ResponseCodeToIndex(-9));
     } else {

@@ -18,7 +18,7 @@ TEST(UriInfo, DefaultsOfANewRecord) {
   EXPECT_EQ(record.ResponseTime, -1);
   EXPECT_EQ(record.DownloadTime, -1);
   EXPECT_EQ(record.SizeExpected, -1);
-  EXPECT_EQ(record.Extension, nullptr);
+  EXPECT_TRUE(record.Extension == nullptr);
   EXPECT_TRUE(record.GetFullAddress().empty());
   EXPECT_TRUE(record.GetTitle().empty());
 }
@@ -30,9 +30,9 @@ TEST(UriInfo, CounterGivesConsecutiveIdsAndExtensionOnRequest) {
   EXPECT_EQ(a.ID, 42u);
   EXPECT_EQ(b.ID, 43u);
   EXPECT_EQ(counter, 43u);
-  ASSERT_NE(a.Extension, nullptr);
+  ASSERT_TRUE(a.Extension != nullptr);
   EXPECT_EQ(a.Extension->LinksTo, nullptr);  // lists come on first use
-  EXPECT_EQ(b.Extension, nullptr);
+  EXPECT_TRUE(b.Extension == nullptr);
 }
 
 TEST(UriInfo, SetPathSplitsRootAndRelativePart) {
