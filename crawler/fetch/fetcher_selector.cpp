@@ -12,6 +12,12 @@ std::unique_ptr<TkxWebPageContentFetcher> NewWebFetcher(TkxFetcherClass cls) {
   return std::make_unique<TkxWebPageContentFetcher_HttpPaths__Indy>();
 }
 
+// A website names files of this computer in its file: links; a web scan records them
+// but never opens them (the plain fetcher answers without reading anything).
+bool ReadsNoLocalFiles(const TkxWebSiteLinksFetcher_Options* settings) {
+  return settings != nullptr && IsWebEngine(settings->ScannerEngine);
+}
+
 }  // namespace
 
 TkxWebPageContentFetcherSelector::TkxWebPageContentFetcherSelector() = default;
@@ -28,7 +34,7 @@ TkxWebPageContentFetcher* TkxWebPageContentFetcherSelector::GetFetcher(
   std::unique_ptr<TkxWebPageContentFetcher>* slot = &FPlain;
   if (family == TkxFetcherClass::HttpRoot) {
     slot = &FWeb;
-  } else if (family == TkxFetcherClass::DiskRoot) {
+  } else if (family == TkxFetcherClass::DiskRoot && !ReadsNoLocalFiles(settings)) {
     slot = &FDisk;
   }
   if (!*slot) {

@@ -22,7 +22,8 @@ class TkxWebPageContentFetcherSelector {
 
   // The fetcher for `address`, chosen with the settings' engine as the default class
   // (`settings` may be null: no default). A fetcher created now keeps `settings` and
-  // applies them. Never null.
+  // applies them. Never null. A web scan gets the plain fetcher for local files: a page
+  // can name any file of this computer, and the scan must not copy it.
   TkxWebPageContentFetcher* GetFetcher(std::string_view address, const TkxWebSiteLinksFetcher_Options* settings);
 
  private:

@@ -163,6 +163,9 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
   } else if (UriIsWebAddress(data.Address)) {
     if (!keep_absolute_external) return data.Address + std::string(fragment);
     local = RelativePath(page_relative, data.Address);
+  } else if (IsWebEngine(s_.ScannerEngine)) {
+    // A local file named by a website: a web scan never copies one, so the link stays.
+    return std::string(reference);
   } else {
     const TkxStorageName name = StorageName(data.Address, std::nullopt, false);
     local = name.Path();

@@ -37,6 +37,7 @@ TEST(ConvertLinkTest, RelativePathsWithEitherDelimiter) {
       {"a/page.html", "http://other.org/img/x.png", true, "..\\http\\other.org\\img\\KX_0.png",
        "../http/other.org/img/KX_0.png"},
       {"a/page.html", "mailto:me@example.com", false, "mailto:me@example.com", "mailto:me@example.com"},
+      {"a/page.html", "file:///etc/passwd", true, "file:///etc/passwd", "file:///etc/passwd"},
   };
   for (const LinkCase& c : cases) {
     for (const char* delimiter : {"\\", "/"}) {

@@ -63,13 +63,18 @@ TEST(FetcherSelectorTest, OneFetcherPerFamilyWithTheEngineOfItsFirstAddress) {
   EXPECT_EQ(selector.GetFetcher("https://other.example/x", &socket_engine), web);
   EXPECT_EQ(selector.GetFetcher("relative/page.html", &system_engine), web);
 
-  TkxWebPageContentFetcher* disk = selector.GetFetcher("file:///srv/site/", &system_engine);
-  EXPECT_EQ(disk->ClassType(), C::DiskCore);
-  EXPECT_EQ(selector.GetFetcher("\\\\server\\share\\x.html", nullptr), disk);
-
   TkxWebPageContentFetcher* plain = selector.GetFetcher("mailto:info@shop.example", &system_engine);
   EXPECT_EQ(plain->ClassType(), C::Plain);
   EXPECT_EQ(selector.GetFetcher("news:comp.lang.c", nullptr), plain);
+
+  // A web scan never reads the local files that a page names; without settings (or in a
+  // disk scan) they are read.
+  TkxWebPageContentFetcher* from_page = selector.GetFetcher("file:///etc/hostname", &system_engine);
+  EXPECT_EQ(from_page, plain);
+  EXPECT_TRUE(from_page->GetContent("file:///etc/hostname").empty());
+  TkxWebPageContentFetcher* disk = selector.GetFetcher("file:///srv/site/", nullptr);
+  EXPECT_EQ(disk->ClassType(), C::DiskCore);
+  EXPECT_EQ(selector.GetFetcher("\\\\server\\share\\x.html", nullptr), disk);
   EXPECT_NE(plain, web);
   EXPECT_NE(plain, disk);
   EXPECT_NE(disk, web);
