@@ -46,6 +46,10 @@ std::string_view ContentKindExtension(uint8_t content_kind) {
 
 bool IsFlashExtension(std::string_view lower_extension) { return lower_extension == ".swf" || lower_extension == ".swt"; }
 
+bool KeepsExtensionWithQuery(std::string_view lower_extension) {
+  return IsFlashExtension(lower_extension) || lower_extension == ".css" || lower_extension == ".js";
+}
+
 // The work text of an address: "%20" before the query read as blanks, every "/" a
 // backslash, runs of backslashes one, "&" a blank. `altered` tells whether the last three
 // changed anything (the file then needs a numbered name).
@@ -176,8 +180,11 @@ TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> cont
     numbered = true;
     numbered_extension = wanted;
   } else if (!query.empty()) {
+    // Browsers type a local file by its extension: a style sheet or script saved as ".html"
+    // (a versioned "site.css?v=2") would load but never apply.
     numbered = true;
-    numbered_extension = IsFlashExtension(lower_extension) ? std::string_view(extension) : std::string_view(".html");
+    numbered_extension = KeepsExtensionWithQuery(lower_extension) ? std::string_view(extension)
+                                                                   : std::string_view(".html");
   } else if (altered || length >= kLongName) {
     numbered = true;
     numbered_extension = extension;

@@ -111,6 +111,19 @@ std::vector<std::string> DanglingLinks(const fs::path& page) {
   return dangling;
 }
 
+// Style sheets of a saved page whose file is not named ".css": browsers type local files
+// by their extension, load such a sheet and silently ignore it.
+std::vector<std::string> MistypedStyleSheets(const fs::path& page) {
+  static const std::regex kStyleSheet(R"re(<link\b[^>]*\brel="stylesheet"[^>]*\bhref="([^"#?]*))re", std::regex::icase);
+  const std::string html = ReadFile(page);
+  std::vector<std::string> mistyped;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kStyleSheet); it != std::sregex_iterator(); ++it) {
+    const std::string link = (*it)[1];
+    if (!link.ends_with(".css")) mistyped.push_back(link);
+  }
+  return mistyped;
+}
+
 struct BrowserRun {
   int status = -1;
   std::string dom;
@@ -168,6 +181,8 @@ class OfflineCopyTest : public ::testing::Test {
     for (const fs::path& page : pages) {
       const std::vector<std::string> dangling = DanglingLinks(page);
       EXPECT_TRUE(dangling.empty()) << page << " links to missing " << ::testing::PrintToString(dangling);
+      const std::vector<std::string> mistyped = MistypedStyleSheets(page);
+      EXPECT_TRUE(mistyped.empty()) << page << " has style sheets " << ::testing::PrintToString(mistyped);
       if (!ChromiumAvailable()) continue;
       // A probe copy beside the page resolves every relative reference as the page does.
       const fs::path probe = page.parent_path() / ("zz-probe-" + page.filename().string());
@@ -208,6 +223,9 @@ TEST_F(OfflineCopyTest, HttpCopiesBrowseFromDiskAndFromAWebServer) {
     ASSERT_TRUE(fs::exists(save / "index.html")) << "the HTTP crawl saved nothing\n" << server.error_log();
     const std::string stub = ReadFile(save / "old/index.html");
     EXPECT_NE(stub.find("<title>Page Redirected</title>"), std::string::npos) << stub;
+    // A local file named by the site is neither read nor copied, and its link stays.
+    EXPECT_FALSE(fs::exists(save / "file"));
+    EXPECT_NE(ReadFile(save / "index.html").find("href=\"file:///etc/hostname\""), std::string::npos);
     CheckPages(save, "");
     if (delimiter[0] == '/') {
       NginxServer copy(save);

@@ -41,6 +41,8 @@ TEST(StorageNameTest, MapsAddressesToFoldersAndNames) {
       {"doc/report.pdf", Kind("application/pdf"), "doc\\", "report.pdf"},
       {"photo.jpeg", Kind("image/jpeg"), "", "KX_0.jpg"},
       {"movie.swf?v=2", std::nullopt, "", "KX_0.swf"},
+      {"_static/theme.css?2022.1", Kind("text/css"), "_static\\", "KX_0.css"},  // typed by extension on disk
+      {"lib/app.JS?v=2", std::nullopt, "lib\\", "KX_0.JS"},
       {"style.css", Kind("text/css"), "", "style.css"},
       {"lib/app.js", std::nullopt, "lib\\", "app.js"},
       {"notes.txt", Kind("text/plain"), "", "notes.txt"},
