@@ -10,6 +10,7 @@
 // No call raises: failures of a step become response codes or OnException reports.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -117,6 +118,9 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   bool StepAnalyzeLink(TkxThread_Worker* worker);
   void WorkerStarted(TkxThread_Worker* worker);
   void WorkerEnded(TkxThread_Worker* worker);
+  // True when no unit of work is queued or under way: then only the driver can bring
+  // more, so an idle worker may end at once instead of waiting out its idle time.
+  bool NothingLeftToDo();
   TkxWorkSignal& Signal() { return signal_; }
   // Keeps request starts CrawlDelayConnect ms apart over the whole session.
   void WaitCrawlDelay() override { crawl_delay_.Wait(settings_.CrawlDelayConnect); }
@@ -204,6 +208,8 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxStackCore init_stack_;
   TkxCriticalSection analyze_stack_lock_;
   TkxStackCore analyze_stack_;
+  // Units taken from the two stacks and not yet done; taken under the stack's lock.
+  std::atomic<int32_t> units_in_progress_{0};
 
   TkxSymbolTable tags_;
   TkxMultiReadExclusiveWrite_CounterLock redirect_map_lock_;

@@ -108,6 +108,18 @@ void TkxWebSiteLinksFetcher::WorkerEnded(TkxThread_Worker* worker) {
   signal_.Notify();
 }
 
+bool TkxWebSiteLinksFetcher::NothingLeftToDo() {
+  {
+    std::lock_guard<TkxCriticalSection> hold(init_stack_lock_);
+    if (!init_stack_.IsEmpty()) return false;
+  }
+  {
+    std::lock_guard<TkxCriticalSection> hold(analyze_stack_lock_);
+    if (!analyze_stack_.IsEmpty()) return false;
+  }
+  return units_in_progress_ == 0;
+}
+
 TkxThreadCacheDataItem* TkxWebSiteLinksFetcher::CacheItemOfCurrentThread() {
   if (TkxThreadCacheDataItem* item = cache_list_.Find(CurrentThreadId())) return item;
   // The driver thread (no workers, or the init phase) has an item of its own.
@@ -164,6 +176,7 @@ bool TkxWebSiteLinksFetcher::StepInitLink(TkxThread_Worker* worker) {
   {
     std::lock_guard<TkxCriticalSection> hold(init_stack_lock_);
     item = static_cast<TkxUriInitLinkItem*>(init_stack_.Pop());
+    if (item != nullptr) ++units_in_progress_;
   }
   if (item == nullptr) return false;
   try {
@@ -172,6 +185,7 @@ bool TkxWebSiteLinksFetcher::StepInitLink(TkxThread_Worker* worker) {
     ReportException(worker != nullptr ? static_cast<const void*>(worker) : this, error);
   }
   TkxUriInitLinkController::Release(item);
+  --units_in_progress_;
   return true;
 }
 
@@ -180,6 +194,7 @@ bool TkxWebSiteLinksFetcher::StepAnalyzeLink(TkxThread_Worker* worker) {
   {
     std::lock_guard<TkxCriticalSection> hold(analyze_stack_lock_);
     item = static_cast<TkxAnalyzeLinkItem*>(analyze_stack_.Pop());
+    if (item != nullptr) ++units_in_progress_;
   }
   if (item == nullptr) return false;
   try {
@@ -188,6 +203,7 @@ bool TkxWebSiteLinksFetcher::StepAnalyzeLink(TkxThread_Worker* worker) {
     ReportException(worker != nullptr ? static_cast<const void*>(worker) : this, error);
   }
   analyze_items_->ReleaseItem(item);
+  --units_in_progress_;
   return true;
 }
 

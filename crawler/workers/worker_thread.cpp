@@ -25,7 +25,9 @@ void TkxThread_Worker::ExecuteWork() {
   started_work_ = true;
   session_->WorkerStarted(this);
   // The idle rule counts time, not polls: a queue call or a stop wakes the worker
-  // early, yet it still ends only after about two seconds without work.
+  // early, yet it still ends only after about two seconds without work — or at once when
+  // the whole scan has nothing left (the last worker ending wakes the others, and the
+  // driver starts a new worker should work arrive after all).
   using Clock = std::chrono::steady_clock;
   const auto idle_limit = std::chrono::milliseconds(kIdlePollMs * kIdlePolls);
   bool idle = false;
@@ -38,6 +40,7 @@ void TkxThread_Worker::ExecuteWork() {
       idle = false;
       continue;
     }
+    if (session_->NothingLeftToDo()) break;
     const Clock::time_point now = Clock::now();
     if (!idle) {
       idle = true;

@@ -1,4 +1,4 @@
-// Worker creation, limit and idle end, driven through the session's queue calls.
+// Worker creation, limit and end, driven through the session's queue calls.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ bool WaitUntil(Predicate done, std::chrono::milliseconds limit) {
   return true;
 }
 
-TEST(WorkerThreads, OneWorkerEndsAfterTwoIdleSecondsAndAQueueCallStartsAnother) {
+TEST(WorkerThreads, AWorkerEndsOnceTheScanHasNothingLeftAndAQueueCallStartsAnother) {
   test::TempDir dir;
   dir.Write("a.txt", "a");
   TkxWebSiteLinksFetcher session;
@@ -37,9 +37,8 @@ TEST(WorkerThreads, OneWorkerEndsAfterTwoIdleSecondsAndAQueueCallStartsAnother) 
   ASSERT_TRUE(WaitUntil([&] { return session.InternalListCount() == 1; }, std::chrono::seconds(5)));
   const auto idle_from = Clock::now();
   ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::seconds(5)));
-  const auto idle_for = Clock::now() - idle_from;
-  EXPECT_GE(idle_for, std::chrono::milliseconds(1800));
-  EXPECT_LE(idle_for, std::chrono::milliseconds(3000));
+  // Well before the two idle seconds that apply while other work is under way.
+  EXPECT_LT(Clock::now() - idle_from, std::chrono::milliseconds(1000));
 
   ASSERT_TRUE(session.QueueInitLink(session.TakeInitLinkItem(root, false, TkxRelationKind::StartPath, nullptr),
                                     nullptr));
