@@ -2,7 +2,11 @@
 // compression, time-outs, broken connections, authentication, proxies, header names.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -34,6 +38,19 @@ ScriptResponse Text(int status, const std::string& reason, const std::string& bo
   response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
   response.body = body;
   return response;
+}
+
+// A loopback address that nothing listens on: connections are refused at once.
+std::string RefusingAddress() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
 }
 
 class HttpEngineTest : public ::testing::TestWithParam<Engine> {
@@ -359,6 +376,51 @@ TEST(HttpSocketEngineTest, MultipartPostIsOneWellFormedFormPart) {
   EXPECT_EQ(request.Header("Content-Type"), "multipart/form-data; boundary=" + boundary);
   EXPECT_EQ(request.body, "--" + boundary + "\r\nContent-Disposition: form-data; name=\"fragment\"\r\n\r\n" +
                               "<html></html>\r\n<p>x</p>\r\n--" + boundary + "--\r\n");
+}
+
+TEST(HttpValidationRequestsTest, FormPostDecodesTheAnswerAndHeadRequestCarriesTheSessionsCredentials) {
+  ScriptServer server([](const ScriptRequest& request) {
+    if (request.method == "POST") {
+      ScriptResponse answer;
+      answer.headers = {{"Content-Type", "text/plain; charset=utf-16"}, {"X-Errors", "2"}};
+      answer.body = std::string("\xFF\xFE" "c\0a\0f\0\xE9\0", 10);
+      return answer;
+    }
+    ScriptResponse head = Text(200, "OK", "");
+    head.headers.emplace_back("X-Validator-Status", "Invalid");
+    return head;
+  });
+  const TkxFormPostResult posted =
+      PostForm(server.base_url() + "check", {{"fragment", "<p>a&b</p>"}, {"out", "xml"}}, "velmora-test");
+  EXPECT_EQ(posted.Text, "caf\xc3\xa9");  // from UTF-16 into the code page (UTF-8 here)
+  EXPECT_NE(std::find(posted.Headers.begin(), posted.Headers.end(), std::pair<std::string, std::string>("X-Errors", "2")),
+            posted.Headers.end());
+  const ScriptRequest post = server.requests().at(0);
+  EXPECT_EQ(post.body, "fragment=%3Cp%3Ea%26b%3C%2Fp%3E&out=xml");
+  EXPECT_EQ(post.Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(post.Header("User-Agent"), "velmora-test");
+
+  TkxCookieStore shared;
+  TkxCriticalSection lock;
+  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(Engine::HttpSocket);
+  options.CookieManager = &shared;
+  options.CookieLock = &lock;
+  options.LoginBasicAuthHeaders = true;
+  options.Username = "ann";
+  options.Password = "secret";
+  const TkxNameValueList headers = HeadHeaders(server.base_url() + "check?uri=x", options);
+  EXPECT_NE(std::find(headers.begin(), headers.end(),
+                      std::pair<std::string, std::string>("X-Validator-Status", "Invalid")),
+            headers.end());
+  const ScriptRequest head = server.requests().at(1);
+  EXPECT_EQ(head.method, "HEAD");
+  EXPECT_EQ(head.target, "/check?uri=x");
+  EXPECT_EQ(head.Header("Authorization"), "Basic YW5uOnNlY3JldA==");
+
+  // Failures give empty results, never exceptions.
+  const std::string refusing = RefusingAddress();
+  EXPECT_TRUE(PostForm(refusing + "check", {{"a", "b"}}, "").Text.empty());
+  EXPECT_TRUE(HeadHeaders(refusing, options).empty());
 }
 
 }  // namespace
