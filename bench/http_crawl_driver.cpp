@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
   options.ConnectUseGetNoHead = true;
   options.ConnectTryCount = 1;
   options.ConnectTryWait = 0;
+  // As a new project has it: "page.html#part" is the page, not an address of its own.
+  options.CutoutLinksPageRelativePartInternal = true;
   const auto start = std::chrono::steady_clock::now();
   TkxWebSiteLinksFetcher session;
   session.SetOptions(options);

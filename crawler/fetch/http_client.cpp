@@ -27,6 +27,8 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using error_code = boost::system::error_code;
 
+constexpr std::size_t kReadChunk = 64 * 1024;
+
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -156,6 +158,9 @@ struct TkxHttp::Impl {
   template <class Parser>
   error_code Read(Parser& parser, int32_t timeout, bool& got_bytes) {
     got_bytes = buffer.size() > 0;
+    // Each read takes what the buffer's free capacity allows, and a buffer the parser
+    // empties never grows: without room reserved, bodies come in 512-byte reads.
+    if (buffer.capacity() < kReadChunk) buffer.reserve(kReadChunk);
     error_code result;
     while (!parser.is_done()) {
       Expire(timeout);

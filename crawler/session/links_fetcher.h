@@ -197,7 +197,9 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxThreadCacheDataList cache_list_;
   std::unique_ptr<TkxThreadCacheDataItem> driver_cache_;  // MaxConnections 0, or the init phase
   TkxReadWriteMaster record_locks_{0};
-  TkxWorkSignal signal_;
+  TkxWorkSignal signal_;         // idle workers: work queued, a worker ended, stop
+  TkxWorkSignal links_signal_;   // workers waiting in the links map for a record
+  TkxWorkSignal driver_signal_;  // the driver: a worker ended, stop
 
   std::unique_ptr<TkxUriScanDataController> scan_data_;
   std::unique_ptr<TkxAnalyzeLinkController> analyze_items_;

@@ -21,7 +21,7 @@ TkxWebSiteLinksFetcher::TkxWebSiteLinksFetcher()
     : scan_data_(std::make_unique<TkxUriScanDataController>(kInitialBuckets)),
       analyze_items_(std::make_unique<TkxAnalyzeLinkController>(kInitialBuckets)),
       init_items_(std::make_unique<TkxUriInitLinkController>(kInitialBuckets)),
-      links_map_(std::make_unique<TkxLinksMapBufferController>(kInitialBuckets, signal_)),
+      links_map_(std::make_unique<TkxLinksMapBufferController>(kInitialBuckets, links_signal_)),
       box_(std::make_unique<TkxUriContainerBox>()),
       internal_list_(std::make_unique<TkxUriList>()),
       external_list_(std::make_unique<TkxUriList>()) {
@@ -32,7 +32,7 @@ TkxWebSiteLinksFetcher::~TkxWebSiteLinksFetcher() {
   // Workers hold the session until they have lowered the active count; a session freed
   // without StartFetch having run to its end first stops them and waits for that.
   StopFetch();
-  while (ActiveWorkers() > 0) signal_.WaitFor(signal_.Generation(), std::chrono::milliseconds(50));
+  while (ActiveWorkers() > 0) driver_signal_.WaitFor(driver_signal_.Generation(), std::chrono::milliseconds(50));
   ReleaseQueuedWork();
 }
 
@@ -43,6 +43,7 @@ void TkxWebSiteLinksFetcher::StopFetch() {
     limiter_.Limit = -1;
   }
   signal_.Notify();
+  driver_signal_.Notify();
 }
 
 TkxFetchProgressCounters TkxWebSiteLinksFetcher::Counters() {

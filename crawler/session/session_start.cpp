@@ -274,7 +274,7 @@ void TkxWebSiteLinksFetcher::RunSingleThread(bool pump_messages) {
 void TkxWebSiteLinksFetcher::RunWorkers(bool pump_messages) {
   int32_t last_swept = -1;
   for (;;) {
-    const uint64_t seen = signal_.Generation();
+    const uint64_t seen = driver_signal_.Generation();
     int32_t active;
     int32_t run_state;
     {
@@ -312,7 +312,7 @@ void TkxWebSiteLinksFetcher::RunWorkers(bool pump_messages) {
     if (OnWait) {
       OnWait(this);
     } else {
-      signal_.WaitFor(seen, kDriverPoll);
+      driver_signal_.WaitFor(seen, kDriverPoll);
     }
     SyncListCounters();
     NotifyProgress();

@@ -17,9 +17,13 @@ TkxAnalyzeLinkItem* TkxAnalyzeLinkController::AcquireItem(const TkxUriInfo* reco
 TkxUriInitLinkItem* TkxUriInitLinkController::Take(std::string_view address) {
   const uint32_t bucket = BucketOf(address);
   std::lock_guard<TkxCriticalSection> hold(*locks_[bucket]);
-  TkxUriInitLinkItem* item = heads_[bucket];
-  while (item != nullptr && item->InUse) item = item->Next;
-  if (item == nullptr) item = AddItem(bucket);
+  TkxUriInitLinkItem* item = free_heads_[bucket];
+  if (item != nullptr) {
+    free_heads_[bucket] = item->NextFree;
+  } else {
+    item = AddItem(bucket);
+    item->FreeHead = &free_heads_[bucket];
+  }
   item->InUse = true;
   return item;
 }
@@ -27,6 +31,8 @@ TkxUriInitLinkItem* TkxUriInitLinkController::Take(std::string_view address) {
 void TkxUriInitLinkController::Release(TkxUriInitLinkItem* item) {
   std::lock_guard<TkxCriticalSection> hold(*item->Lock);
   item->InUse = false;
+  item->NextFree = *item->FreeHead;
+  *item->FreeHead = item;
 }
 
 int32_t TkxUriInitLinkController::InUseCount() {

@@ -80,7 +80,14 @@ class TkxStringBucketChains {
 // of one bucket serve any text: the text only spreads the load.
 class TkxUriInitLinkController : public TkxStringBucketChains<TkxUriInitLinkItem> {
  public:
-  using TkxStringBucketChains::TkxStringBucketChains;
+  explicit TkxUriInitLinkController(int32_t bucket_count) : TkxStringBucketChains(bucket_count) {
+    free_heads_.assign(heads_.size(), nullptr);
+  }
+  // Only while no item is in use.
+  void Rebuild(int32_t bucket_count) {
+    TkxStringBucketChains::Rebuild(bucket_count);
+    free_heads_.assign(heads_.size(), nullptr);
+  }
 
   // An item marked in use (its fields are the caller's to fill).
   TkxUriInitLinkItem* Take(std::string_view address);
@@ -88,6 +95,11 @@ class TkxUriInitLinkController : public TkxStringBucketChains<TkxUriInitLinkItem
   static void Release(TkxUriInitLinkItem* item);
   // Items currently in use (a diagnostic walk over every bucket).
   int32_t InUseCount();
+
+ private:
+  // Per bucket, the items not in use: a page can queue tens of thousands of links, and a
+  // take must not walk past all of them.
+  std::vector<TkxUriInitLinkItem*> free_heads_;
 };
 
 // One entry of the links map.

@@ -39,8 +39,8 @@ struct TkxUriScanData {
   bool AllSettled() const { return Links == 0 && Sources == 0 && Redirects == 0 && Listed == 0; }
 };
 
-// One address for InitLink. Items live in the init-link pool and are reused; InUse and
-// Next belong to the pool and change only under *Lock.
+// One address for InitLink. Items live in the init-link pool and are reused; InUse,
+// Next, NextFree and FreeHead belong to the pool and change only under *Lock.
 class TkxUriInitLinkItem {
  public:
   std::string Address;
@@ -51,6 +51,8 @@ class TkxUriInitLinkItem {
   bool InUse = false;
   TkxCriticalSection* Lock = nullptr;
   TkxUriInitLinkItem* Next = nullptr;
+  TkxUriInitLinkItem* NextFree = nullptr;   // the next item of the bucket's free list
+  TkxUriInitLinkItem** FreeHead = nullptr;  // the head of that list in the pool
 
   // Fills the item for a new use (the pool fields stay).
   void Fill(std::string address, bool update, TkxRelationKind kind, TkxUriInfo* referrer) {

@@ -28,6 +28,15 @@ class TkxWorkSignal {
     changed_.notify_all();
   }
 
+  // Wakes one waiter: for one unit of work, one idle worker is enough.
+  void NotifyOne() {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      ++generation_;
+    }
+    changed_.notify_one();
+  }
+
   // Returns when the generation differs from `seen` or `limit` has passed.
   void WaitFor(uint64_t seen, std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> hold(mutex_);

@@ -106,6 +106,7 @@ void TkxWebSiteLinksFetcher::WorkerEnded(TkxThread_Worker* worker) {
   std::lock_guard<TkxCriticalSection> hold(limiter_.Lock);
   --limiter_.Active;
   signal_.Notify();
+  driver_signal_.Notify();
 }
 
 bool TkxWebSiteLinksFetcher::NothingLeftToDo() {
@@ -152,7 +153,7 @@ bool TkxWebSiteLinksFetcher::QueueInitLink(TkxUriInitLinkItem* item, TkxThread_W
     init_stack_.Push(item);
   }
   if (permit.NewWorker != nullptr) permit.NewWorker->Start();
-  signal_.Notify();
+  signal_.NotifyOne();
   return true;
 }
 
@@ -167,7 +168,7 @@ bool TkxWebSiteLinksFetcher::QueueAnalyzeLink(TkxAnalyzeLinkItem* item, TkxThrea
     analyze_stack_.Push(item);
   }
   if (permit.NewWorker != nullptr) permit.NewWorker->Start();
-  signal_.Notify();
+  signal_.NotifyOne();
   return true;
 }
 
