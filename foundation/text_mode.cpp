@@ -230,7 +230,16 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 }
 
 bool IsValidUtf8(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
   for (std::size_t i = 0; i < text.size();) {
+    // Markup is mostly ASCII: runs of it are checked eight bytes at a time.
+    uint64_t block;
+    while (i + sizeof block <= text.size()) {
+      std::memcpy(&block, text.data() + i, sizeof block);
+      if (block & kHighBits) break;
+      i += sizeof block;
+    }
+    if (i == text.size()) break;
     const std::size_t len = Utf8SequenceLength(text, i);
     if (len == 0) return false;
     i += len;

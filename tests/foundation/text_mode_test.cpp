@@ -61,6 +61,10 @@ TEST(TextMode, ConversionsNeverLoseTheRest) {
   EXPECT_TRUE(IsValidUtf8("\xE2\x82\xAC"));
   EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // a surrogate
   EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // an overlong slash
+  // Long ASCII runs are skipped in blocks: what follows them is still checked.
+  EXPECT_TRUE(IsValidUtf8("<p class=\"note\">\xE2\x82\xAC 12</p> and more plain text"));
+  EXPECT_FALSE(IsValidUtf8("<p class=\"note\">price</p>\xC0\xAF"));
+  EXPECT_FALSE(IsValidUtf8("0123456789abcdef\xE2\x82"));  // cut short at the end
   EXPECT_EQ(ToUtf8("caf\xE9", "windows-1252"), "caf\xC3\xA9");
   EXPECT_EQ(ToUtf8("\x80", "windows-1252"), "\xE2\x82\xAC");
   EXPECT_EQ(ToUtf8("caf\xE9", "no-such-charset"), "caf\xC3\xA9");
