@@ -297,7 +297,9 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     TkxAnalyzeLinkItem* analysis = TakeAnalyzeLinkItem(target, item.Referrer);
     analysis->External = external;
     if (result.Content != nullptr) {
-      analysis->Content.assign(*result.Content);
+      // The fetcher's next request starts by emptying its stream anyway: take the bytes
+      // over instead of copying them.
+      analysis->Content.swap(*result.Content);
       analysis->HasContent = true;
     }
     const std::string& headers = fetcher->GetResponseHeaders();

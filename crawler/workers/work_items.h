@@ -70,6 +70,10 @@ struct TkxAnalyzeLinkItem {
   void* Entry = nullptr;
   TkxUriInfo* Record = nullptr;
   TkxUriInfo* Referrer = nullptr;
+  // Storage a pooled item keeps for reuse: as much as a fetcher keeps per stream. The
+  // pool holds an item per page ever queued at once, so a bigger page's buffer goes back.
+  static constexpr std::size_t kKeptContentCapacity = 524288;
+
   std::string Content;  // downloaded content; its storage is kept for reuse
   bool HasContent = false;
   std::vector<std::string> HeaderLines;
@@ -85,6 +89,7 @@ struct TkxAnalyzeLinkItem {
   void Reset() {
     Record = nullptr;
     Referrer = nullptr;
+    if (Content.capacity() > kKeptContentCapacity) std::string().swap(Content);
     Content.clear();
     HasContent = false;
     HeaderLines.clear();
