@@ -133,7 +133,9 @@ bool TScanController::Start() {
 void TScanController::Stop() {
   bool expected = true;
   if (!crawl_started_.compare_exchange_strong(expected, false)) return;
-  session_->StopFetch();
+  // Another thread may stop the scan just as the main thread ends it and frees the session.
+  std::lock_guard<std::mutex> hold(session_lock_);
+  if (session_) session_->StopFetch();
   stop_requested_ = true;
 }
 
@@ -242,7 +244,10 @@ void TScanController::EndRoutine() {
   if (session_) kept = session_->Counters();
   last_elapsed_ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_)
                          .count();
-  session_.reset();
+  {
+    std::lock_guard<std::mutex> hold(session_lock_);
+    session_.reset();
+  }
   thread_.reset();
   if (scan_log_) scan_log_->Close();
   scan_log_.reset();

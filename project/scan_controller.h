@@ -123,6 +123,7 @@ class TScanController {
 
   TkxWebSiteLinksFetcher_Options record_;
   std::unique_ptr<TkxWebSiteLinksFetcher> session_;
+  std::mutex session_lock_;  // Stop (any thread) against the session's end
   std::unique_ptr<TkxThread> thread_;
 
   mutable std::mutex counters_lock_;
