@@ -2,11 +2,12 @@
 # Crawls the Python documentation served by nginx on loopback with the built-in engine
 # (7 connections) and with wget2 (7 threads) in the same run; prints pages per second,
 # peak resident memory of both and the ratios.
-#   bench/http_crawl_bench.sh [build folder]   (default: build)
+#   bench/http_crawl_bench.sh [build folder]   (default: build/default)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
+# Absolute: the tools run inside the work folder.
+build=$(cd "${1:-$here/build/default}" && pwd)
 driver=$build/bench/http_crawl_driver
 site=/usr/share/doc/python3.11/html
 connections=7

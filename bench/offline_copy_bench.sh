@@ -3,11 +3,12 @@
 # built-in crawler (links converted for disk browsing), by `wget2 -r -l 0 -p -k -E` and by
 # httrack in the same run. For each: pages whose links and resources all resolve inside
 # the copy, pages, files and bytes saved, and the time taken.
-#   bench/offline_copy_bench.sh [build folder]   (default: build)
+#   bench/offline_copy_bench.sh [build folder]   (default: build/default)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
+# Absolute: the tools run inside the work folder.
+build=$(cd "${1:-$here/build/default}" && pwd)
 driver=$build/bench/offline_copy_driver
 check=$here/bench/offline_copy_check.py
 site=/usr/share/doc/python3.11/html
@@ -55,7 +56,8 @@ timed() {
 v_seconds=$(timed "$driver" "$url" "$work/velmora" $connections disk)
 [ -d "$work/velmora" ] || echo "offline_copy_driver saved nothing" >&2
 w_seconds=$(timed wget2 -q -r -l 0 -p -k -E --max-threads=$connections --no-robots -P "$work/wget2" "$url")
-h_seconds=$(timed httrack "$url" -O "$work/httrack" -q -c$connections -s0 -%v0)
+# Without its security limits httrack would hold itself to a slow rate on purpose.
+h_seconds=$(timed httrack "$url" -O "$work/httrack" -q -c$connections -s0 -%v0 --disable-security-limits -%c1000)
 
 report() {
   local name=$1 folder=$2 seconds=$3
