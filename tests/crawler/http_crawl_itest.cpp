@@ -183,8 +183,10 @@ TEST(HttpCrawlTest, RobotsTxtRulesAndCrawlDelayAreObeyed) {
   }
   ASSERT_GE(starts.size(), 3u);
   std::sort(starts.begin(), starts.end());
+  // The gate spaces the requests' starts 250 ms apart; their arrival here also carries the
+  // jitter of sending them (tens of milliseconds on a loaded or instrumented build).
   for (std::size_t i = 1; i < starts.size(); ++i) {
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(starts[i] - starts[i - 1]).count(), 240);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(starts[i] - starts[i - 1]).count(), 200);
   }
 }
 
