@@ -213,6 +213,21 @@ TEST_F(OfflineCopyTest, DiskCopyOfAFolderCrawlBrowsesFromDisk) {
   CheckPages(save, "");
 }
 
+TEST_F(OfflineCopyTest, AFileNumberedForItsContentKindIsLinkedByThatName) {
+  // On the calling thread with requests before analysis, every reference of the page is
+  // recorded, and the page converted, before the image is analysed and saved.
+  dir_.Write("site/index.html", "<html><body><img src=\"photo.jpeg\" alt=\"photo\"></body></html>");
+  dir_.Write("site/photo.jpeg", "\xFF\xD8\xFF\xE0");
+  NginxServer server(dir_.path() / "site");
+  const fs::path save = dir_.path() / "copy";
+  TkxWebSiteLinksFetcher_Options options = CopyOptions(server.base_url(), TkxScannerEngine::HttpSocket, save, "/");
+  options.MaxConnections = 0;
+  options.ConnectUseGetNoHead = false;
+  CrawlAndSave(options);
+  ASSERT_TRUE(fs::exists(save / "KX_0.jpg")) << "image/jpeg wants .jpg";
+  EXPECT_NE(ReadFile(save / "index.html").find("src=\"KX_0.jpg\""), std::string::npos) << ReadFile(save / "index.html");
+}
+
 TEST_F(OfflineCopyTest, HttpCopiesBrowseFromDiskAndFromAWebServer) {
   NginxServer external(kFixtures / "external");
   const fs::path site = PrepareSite(dir_.path(), external.base_url().substr(0, external.base_url().size() - 1));
