@@ -8,6 +8,7 @@
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/recording/crawler_traps.h"
+#include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
 #include "foundation/code_tables.h"
 #include "foundation/text_mode.h"
@@ -270,6 +271,12 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     if (flags.not_analysed) state |= kCrawlStateNotAnalysed;
     if (index_file) state |= kCrawlStateDirIndexFile;
     target->CrawlState = state;
+  }
+  if (save_files && !ResponseIndexIsNoResponse(code)) {
+    // A file whose content kind wants another extension is saved under a numbered name
+    // (photo.jpeg as image/jpeg: KX_n.jpg). Taking the name now, before this reference
+    // settles its page, lets the page's conversion link the name the save will use.
+    saved_copy_->StorageName(target->GetPathRelative(), content_kind, false);
   }
   if (!redirect.empty()) {
     TkxUriScanDataController::Entry* entry = scan_data_->Acquire(target);

@@ -53,7 +53,7 @@ void TkxWebSiteLinksFetcher::SettleReferrer(TkxUriInitLinkItem& item) {
     TkxWriteLock hold(redirect_map_lock_);
     redirect_map_.emplace(std::string(page->GetFullAddress()), item.Target);
   }
-  if (complete) CompletePage(page, entry, false);
+  if (complete) CompletePage(page, entry, true);
 }
 
 void TkxWebSiteLinksFetcher::CompletePage(TkxUriInfo* page, void* scan_entry, bool settled_by_reference) {

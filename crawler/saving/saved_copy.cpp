@@ -61,6 +61,10 @@ TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const
       record_lock_(std::move(record_lock)),
       delimiter_(settings.SaveFilesLinkConversion.empty() ? '/' : settings.SaveFilesLinkConversion.front()) {}
 
+TkxCriticalSection& TkxSavedCopy::FileLock(std::string_view path) {
+  return file_locks_[std::hash<std::string_view>{}(path) % file_locks_.size()];
+}
+
 int32_t TkxSavedCopy::TagCode(std::string_view lower_name) {
   for (const auto& [name, code] : kTagCodes) {
     if (name == lower_name) return code;
@@ -78,9 +82,11 @@ bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> 
                                std::string_view bytes) {
   if (s_.SaveFilesPath.empty()) return false;
   const TkxStorageName name = StorageName(address, content_kind, false);
+  const std::string path = name.Path();
+  std::lock_guard<TkxCriticalSection> file(FileLock(path));
   if (!WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, text, &folder_lock_)) return false;
   std::lock_guard<TkxCriticalSection> hold(converted_lock_);
-  converted_.erase(name.Path());
+  converted_.erase(path);
   return true;
 }
 
@@ -97,6 +103,7 @@ bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
   const TkxStorageName name = StorageName(facts.Relative, facts.ContentKind, false);
   const std::string lower_extension = LowerCase(UriGetExtension(name.FileName));
   if (lower_extension == ".swf" || lower_extension == ".swt") return false;
+  std::lock_guard<TkxCriticalSection> file(FileLock(name.Path()));
   {
     std::lock_guard<TkxCriticalSection> hold(converted_lock_);
     if (!converted_.insert(name.Path()).second) return false;

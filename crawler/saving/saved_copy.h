@@ -9,6 +9,7 @@
 // the session hands in. A file is converted by one thread at a time (the session's
 // state bits see to that).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -102,6 +103,11 @@ class TkxSavedCopy {
   // and its index page) share a file, which must not be converted twice.
   TkxCriticalSection converted_lock_;
   std::set<std::string, std::less<>> converted_;
+  // A save and a conversion of one file must not interleave: a conversion reading the
+  // file while a save rewrites it and clears its mark would leave converted text
+  // unmarked, to be converted again. One lock per file, striped by the path's hash.
+  TkxCriticalSection& FileLock(std::string_view path);
+  std::array<TkxCriticalSection, 31> file_locks_;
   TkxCriticalSection folder_lock_;
   char delimiter_;
 };
