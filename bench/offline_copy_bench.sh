@@ -70,7 +70,10 @@ report() {
 report velmora "$work/velmora" "$v_seconds"
 report wget2 "$work/wget2" "$w_seconds"
 report httrack "$work/httrack" "$h_seconds"
+# The ratio of complete pages, or "none complete" when the other tool has none.
+ratio() {
+  if [ "$2" -eq 0 ]; then echo "none complete"; else printf '%.3f' "$(echo "$1 / $2" | bc -l)"; fi
+}
 # shellcheck disable=SC2154
-printf 'complete pages velmora/wget2: %.3f   velmora/httrack: %.3f\n' \
-  "$(echo "$velmora_complete / ($wget2_complete + 0.000001)" | bc -l)" \
-  "$(echo "$velmora_complete / ($httrack_complete + 0.000001)" | bc -l)"
+echo "complete pages velmora/wget2: $(ratio "$velmora_complete" "$wget2_complete")" \
+  "  velmora/httrack: $(ratio "$velmora_complete" "$httrack_complete")"
