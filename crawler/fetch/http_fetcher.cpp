@@ -1,13 +1,12 @@
 #include "crawler/fetch/http_fetcher.h"
 
 #include "crawler/fetch/curl_request.h"
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/header_parser.h"
 #include "crawler/fetch/http_user_agent.h"
 
 namespace velmora {
 namespace {
-
-constexpr int kCommError = -4;
 
 bool HasText(const std::string& text) { return text.find_first_not_of(" \t\r\n") != std::string::npos; }
 

@@ -7,6 +7,7 @@
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/fetch/header_parser.h"
 #include "crawler/fetch/http_client.h"
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/http_fetcher.h"
 #include "foundation/critical_section.h"
 #include "sitedata/response_code.h"
@@ -14,12 +15,6 @@
 
 namespace velmora {
 namespace {
-
-constexpr int kCommErrorSocket = -10;
-constexpr int kCommErrorDecompress = -7;
-constexpr int kTimeoutRead = -6;
-constexpr int kTimeoutConnect = -5;
-constexpr int kCommError = -4;
 
 constexpr const char* kAccept = "text/xml,application/xml,application/xhtml+xml,text/html,text/plain,*/*";
 constexpr const char* kAcceptCharset = "utf-8,*;q=0.5";

@@ -4,18 +4,13 @@
 #include <chrono>
 #include <thread>
 
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/http_fetcher.h"
 #include "sitedata/response_code.h"
 
 namespace velmora {
 namespace {
 
-constexpr int kCommErrorSocket = -10;
-constexpr int kCommErrorDecompress = -7;
-constexpr int kTimeoutRead = -6;
-constexpr int kTimeoutConnect = -5;
-constexpr int kCommError = -4;
-constexpr int kTimeoutGeneric = -3;
 constexpr int kForbidden = 403;
 
 bool IsServerError(int code) { return code >= 500 && code <= 505; }
