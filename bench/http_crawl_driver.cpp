@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/web_crawl_driver_options.h"
 #include "crawler/session/links_fetcher.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
@@ -19,25 +20,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string root = argv[1];
-  TkxWebSiteLinksFetcher_Options options;
-  options.ScannerEngine = argc > 3 && std::string(argv[3]) == "http_wininet" ? TkxScannerEngine::HttpSystem
-                                                                              : TkxScannerEngine::HttpSocket;
-  options.MaxConnections = argc > 2 ? std::atoi(argv[2]) : 7;
-  options.UserAgentID = "velmora-bench";
-  options.PathDelimiter = "/";
-  options.RootPathKind = 3;
-  options.RootAliases = {root};
-  options.StartPaths = {root};
-  options.ListDepthLevelPaths = -1;
-  options.ScanDepthLevelPaths = -1;
-  options.AllowRedirects = true;
+  TkxWebSiteLinksFetcher_Options options = WebCrawlDriverOptions(root, argc > 2 ? std::atoi(argv[2]) : 7);
+  if (argc > 3 && std::string(argv[3]) == "http_wininet") options.ScannerEngine = TkxScannerEngine::HttpSystem;
   options.AllowCookies = true;
-  options.ConnectUsePersistent = true;
-  options.ConnectUseGetNoHead = true;
-  options.ConnectTryCount = 1;
-  options.ConnectTryWait = 0;
-  // As a new project has it: "page.html#part" is the page, not an address of its own.
-  options.CutoutLinksPageRelativePartInternal = true;
   const auto start = std::chrono::steady_clock::now();
   TkxWebSiteLinksFetcher session;
   session.SetOptions(options);

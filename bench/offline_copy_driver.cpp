@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/web_crawl_driver_options.h"
 #include "crawler/session/links_fetcher.h"
 #include "sitedata/uri_list.h"
 
@@ -17,26 +18,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string root = argv[1];
-  TkxWebSiteLinksFetcher_Options options;
-  options.ScannerEngine = TkxScannerEngine::HttpSocket;
-  options.MaxConnections = argc > 3 ? std::atoi(argv[3]) : 7;
-  options.UserAgentID = "velmora-bench";
-  options.PathDelimiter = "/";
-  options.RootPathKind = 3;
-  options.RootAliases = {root};
-  options.StartPaths = {root};
-  options.ListDepthLevelPaths = -1;
-  options.ScanDepthLevelPaths = -1;
-  options.AllowRedirects = true;
-  options.ConnectUsePersistent = true;
-  options.ConnectUseGetNoHead = true;
-  options.ConnectTryCount = 1;
-  options.ConnectTryWait = 0;
+  TkxWebSiteLinksFetcher_Options options = WebCrawlDriverOptions(root, argc > 3 ? std::atoi(argv[3]) : 7);
   options.ScanPathExts = {".htm", ".html", ".php", ".css", ".js"};
   options.ScanPathMimes = {"text/html", "text/css", "text/javascript", "application/javascript"};
   options.SearchLinksAllTags = true;
   options.SearchLinksJavascript = true;
-  options.CutoutLinksPageRelativePartInternal = true;
   options.SaveFilesPath = std::string(argv[2]) + "/";
   options.SaveFilesLinkConversion = argc > 4 && std::string(argv[4]) == "http" ? "/" : "\\";
   options.SaveFilesLinkExtConversionHtml = ".html";
