@@ -40,6 +40,8 @@ function(velmora_tests module)
     set(target ${module}_${group}_tests)
     add_executable(${target} ${${group}})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} velmora_test_support GTest::gmock GTest::gtest_main)
+    # Tests find their fixtures from here rather than from __FILE__, which compiler caches may rewrite.
+    target_compile_definitions(${target} PRIVATE VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     if(group STREQUAL "unit")
       set(label unit)
     elseif(group STREQUAL "mt")

@@ -18,7 +18,7 @@ using test::SourceRef;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path() / "../fixtures/crawler/analysis";
+const std::filesystem::path kFixtures = std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/fixtures/crawler/analysis";
 
 std::vector<test::FoundReference> AnalyzeMovie(AnalyzedPage& page, const std::string& tool) {
   page.options.SearchLinksFlashSWF = true;

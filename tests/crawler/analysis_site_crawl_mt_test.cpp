@@ -21,7 +21,7 @@ using ::testing::IsSupersetOf;
 using ::testing::UnorderedElementsAre;
 
 const std::string kSite =
-    std::filesystem::canonical(std::filesystem::path(__FILE__).parent_path() / "../fixtures/crawler/analysis/site")
+    std::filesystem::canonical(std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/fixtures/crawler/analysis/site")
         .string();
 
 using Targets = std::set<std::string>;

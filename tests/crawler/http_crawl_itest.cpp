@@ -26,7 +26,7 @@ using Engine = TkxScannerEngine;
 using Records = std::map<std::string, RecordSummary>;
 
 const std::filesystem::path kSite =
-    std::filesystem::canonical(std::filesystem::path(__FILE__).parent_path() / "../fixtures/crawler/analysis/site");
+    std::filesystem::canonical(std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/fixtures/crawler/analysis/site");
 
 TkxWebSiteLinksFetcher_Options WebCrawlOptions(const std::string& root, Engine engine, int connections) {
   TkxWebSiteLinksFetcher_Options options = HttpTestOptions(engine);

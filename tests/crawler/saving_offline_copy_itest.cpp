@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFixtures =
-    fs::canonical(fs::path(__FILE__).parent_path() / "../fixtures/crawler/saving");
+    fs::canonical(fs::path(VELMORA_SOURCE_DIR) / "tests/fixtures/crawler/saving");
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -17,7 +17,7 @@
 namespace velmora {
 namespace {
 
-const std::filesystem::path kGoldenFolder = std::filesystem::path(__FILE__).parent_path() / "../fixtures/sitedata";
+const std::filesystem::path kGoldenFolder = std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/fixtures/sitedata";
 
 class DataFileGolden : public ::testing::TestWithParam<bool> {};
 

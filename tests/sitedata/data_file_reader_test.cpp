@@ -25,7 +25,7 @@
 namespace velmora {
 namespace {
 
-const std::filesystem::path kGoldenFolder = std::filesystem::path(__FILE__).parent_path() / "../fixtures/sitedata";
+const std::filesystem::path kGoldenFolder = std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/fixtures/sitedata";
 
 std::string CoreFile(std::string_view root, std::string_view items, uint32_t kidi = 0) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<data><meta><fast>T</fast></meta><structure><kidi>" +

@@ -192,7 +192,7 @@ TEST_F(LanguageControllerTest, MessageBoxTextsUseCaptionKeys) {
 // The shipped English files are what translators start from: they must hold exactly
 // the built-in messages.
 TEST(ShippedLanguageFilesTest, EnglishFilesHoldTheBuiltInMessages) {
-  std::filesystem::path shipped = std::filesystem::path(__FILE__).parent_path() / "../../resources/trans/en-us";
+  std::filesystem::path shipped = std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/trans/en-us";
   std::map<std::string, IniFile> files;
   std::size_t shipped_messages = 0;
   for (std::string_view name : {kLgFileGeneral, kLgFileShared, kLgFileProgram}) {
