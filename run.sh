@@ -2,7 +2,8 @@
 # Entry point for people and CI:
 #   ./run.sh demo    scan the bundled example site and save its offline copy
 #   ./run.sh test    install what is missing, build, run every test
-#   ./run.sh gui     open the desktop window
+#   ./run.sh gui     open the desktop window with a new project
+#   ./run.sh screenshots   render the window's pages to build/screenshots/*.png (no display needed)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -49,11 +50,24 @@ case "$cmd" in
     exit "$status"
     ;;
   gui)
-    echo "run.sh gui: the desktop window is not available yet in this build." >&2
-    exit 2
+    scripts/install-deps
+    cmake --preset default -DVELMORA_WERROR=ON >/dev/null
+    cmake --build --preset default --target velmora
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+      echo "run.sh gui: no display (DISPLAY or WAYLAND_DISPLAY) to open the window on" >&2
+      exit 2
+    fi
+    exec build/default/app/velmora
+    ;;
+  screenshots)
+    scripts/install-deps
+    cmake --preset default -DVELMORA_WERROR=ON >/dev/null
+    cmake --build --preset default --target ui_screenshots
+    rm -rf build/screenshots
+    QT_QPA_PLATFORM=offscreen build/default/tests/ui/ui_screenshots build/screenshots
     ;;
   *)
-    echo "usage: ./run.sh demo | test | gui" >&2
+    echo "usage: ./run.sh demo | test | gui | screenshots" >&2
     exit 2
     ;;
 esac

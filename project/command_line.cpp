@@ -210,8 +210,7 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
     }
     if (!early.Hide) {
       err << program_name
-          << ": the desktop window is not part of this build yet; run with -hide to work without a window "
-             "(see --help)"
+          << ": this entry runs only without a window; run with -hide (see --help)"
           << std::endl;
       return kExitFailure;
     }

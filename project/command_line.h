@@ -30,7 +30,7 @@ inline constexpr int kExitSaveFailed = 4;
 void ReadMainWindowDataOptions(const IniFile& ini, DataFileOptions& data_files, TScanWindowOptions& scan);
 
 // Runs the program for `args` (without the program name) and returns the exit status.
-// Without "-hide" the desktop window would be needed, which this build does not have.
+// Serves runs without windows: without "-hide" it refuses (the executable opens the window instead).
 int RunVelmora(const std::vector<std::string>& args, const std::string& program_name, std::ostream& out,
                std::ostream& err);
 

@@ -14,28 +14,9 @@ constexpr std::string_view kMisc = "Misc";
 constexpr std::string_view kScanner = "Scanner";
 constexpr std::string_view kData = "Data";
 
-enum class KeyKind : uint8_t {
-  Flag,
-  Number,
-  Text,
-  Engine,
-  Password,
-  MaxConnections,
-  LoginFlag,  // reads with 0 as its default, whatever the field held
-  LoginText,  // reads with "" as its default
-  LinkConversion,
-  UserAgent,
-};
-
-struct ScannerKey {
-  std::string_view Key;
-  KeyKind Kind;
-  bool Opt::*Flag = nullptr;
-  int32_t Opt::*Number = nullptr;
-  std::string Opt::*Text = nullptr;
-  int32_t Min = 0;
-  int32_t Max = 0;
-};
+using KeyKind = TProjectKeyKind;
+using ScannerKey = TProjectScannerKey;
+using ListSection = TProjectListSection;
 
 constexpr ScannerKey B(std::string_view key, bool Opt::*flag, KeyKind kind = KeyKind::Flag) {
   return {key, kind, flag, nullptr, nullptr, 0, 0};
@@ -137,12 +118,6 @@ constexpr std::array kScannerKeys{
     B("SaveFilesLinkExtConversionHtml", &Opt::SaveFilesLinkExtConversionHtml),
 };
 
-struct ListSection {
-  std::string_view Section;
-  std::vector<std::string> Opt::*List;
-  bool KeepWhenMissing;  // outside the new-project reset
-};
-
 constexpr std::array kListSections{
     ListSection{"Scanner.CutoutLinksPageSessionVarsPartInternalVars", &Opt::CutoutLinksPageSessionVarsPartInternalVars,
                 false},
@@ -242,6 +217,9 @@ void ReadScannerKey(const ScannerKey& key, const IniFile& ini, const TProjectPas
 }
 
 }  // namespace
+
+std::span<const TProjectScannerKey> ProjectScannerKeys() { return kScannerKeys; }
+std::span<const TProjectListSection> ProjectListSections() { return kListSections; }
 
 void WriteProjectIni(const TProjectOptions& options, const TProjectPasswordKeys& keys, IniFile& ini) {
   ini.WriteDateTime(kMisc, "ProjectCreated", options.Created);

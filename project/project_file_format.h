@@ -4,8 +4,11 @@
 // and section "Data", in that order. Writing and reading here are pure: no file system,
 // no questions.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/ini_file.h"
 #include "project/project_options.h"
@@ -20,6 +23,45 @@ struct TProjectPasswordKeys {
   std::string Group;
   std::string FileName;
 };
+
+// How a "Scanner" key is written and read.
+enum class TProjectKeyKind : uint8_t {
+  Flag,
+  Number,
+  Text,
+  Engine,
+  Password,
+  MaxConnections,
+  LoginFlag,  // reads with 0 as its default, whatever the field held
+  LoginText,  // reads with "" as its default
+  LinkConversion,
+  UserAgent,
+};
+
+// One "Scanner" key and the option it holds: exactly one of Flag, Number and Text is
+// set, except for the Engine and LinkConversion kinds, which name their own fields.
+// Numbers are clamped into Min..Max on reading.
+struct TProjectScannerKey {
+  std::string_view Key;
+  TProjectKeyKind Kind;
+  bool TProjectOptions::*Flag = nullptr;
+  int32_t TProjectOptions::*Number = nullptr;
+  std::string TProjectOptions::*Text = nullptr;
+  int32_t Min = 0;
+  int32_t Max = 0;
+};
+
+// One list section and the list it holds.
+struct TProjectListSection {
+  std::string_view Section;
+  std::vector<std::string> TProjectOptions::*List;
+  bool KeepWhenMissing;  // outside the new-project reset
+};
+
+// The "Scanner" keys and the list sections in file order. The window builds its option
+// controls from these tables, so a key added here gets its control without other edits.
+std::span<const TProjectScannerKey> ProjectScannerKeys();
+std::span<const TProjectListSection> ProjectListSections();
 
 // Writes every section of the project into `ini` (expected empty), in file order.
 void WriteProjectIni(const TProjectOptions& options, const TProjectPasswordKeys& keys, IniFile& ini);

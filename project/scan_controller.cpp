@@ -178,6 +178,11 @@ TkxFetchProgressCounters TScanController::Counters() const {
   return counters_;
 }
 
+bool TScanController::SessionReporting() const {
+  std::lock_guard<std::mutex> hold(counters_lock_);
+  return reporting_session_ != nullptr;
+}
+
 int64_t TScanController::ElapsedMs() const {
   if (!scan_running_.load()) return last_elapsed_ms_.load();
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
@@ -238,6 +243,7 @@ void TScanController::TakeSessionData() {
 }
 
 void TScanController::EndRoutine() {
+  if (Events.EndStarting) Events.EndStarting();
   if (session_) TakeSessionData();
 
   TkxFetchProgressCounters kept{};

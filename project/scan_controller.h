@@ -53,6 +53,9 @@ struct TScanControllerEvents {
   std::function<void(bool busy)> BusyCursor;
   // Refresh the enabled state of the actions.
   std::function<void()> ActionsChanged;
+  // The run has ended and the session's data is about to be taken back: the progress
+  // timer stops and the display shows the data being crunched.
+  std::function<void()> EndStarting;
   // The end routine has run and the program is not hidden: beep, open the data pages.
   std::function<void()> ScanFinishedShown;
 };
@@ -85,6 +88,8 @@ class TScanController {
   bool CrawlStarted() const { return crawl_started_.load(); }
   // The window's copy of the session's counters.
   TkxFetchProgressCounters Counters() const;
+  // The counters come from the running session (it has reported since the start).
+  bool SessionReporting() const;
   // Milliseconds since the scan started; after its end, the duration of the last scan.
   int64_t ElapsedMs() const;
   // The scan log of the current or last scan; empty when none was written.

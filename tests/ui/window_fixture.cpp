@@ -1,0 +1,52 @@
+#include "tests/ui/window_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <thread>
+
+namespace velmora::test {
+namespace {
+
+std::string ProgramFolder(const TempDir& dir) {
+  dir.Write("program/muc.ini", "[Misc]\nDataAccess=app\n");
+  return (dir.path() / "program").string() + "/";
+}
+
+}  // namespace
+
+WindowFixture::WindowFixture()
+    : folders_(TkxProgramFolders::Settle(ProgramFolder(dir_), TkxFolderEnvironment{})),
+      window_(std::make_unique<TFormFront>(folders_)) {}
+
+WindowFixture::~WindowFixture() = default;
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void AnswerNextMessageBox(const QString& button, QString* text) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, button, text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    if (text != nullptr) *text = box->text();
+    for (QAbstractButton* candidate : box->buttons()) {
+      if (candidate->text().remove('&').contains(button)) {
+        poll->stop();
+        poll->deleteLater();
+        candidate->click();
+        return;
+      }
+    }
+  });
+  poll->start(10);
+}
+
+}  // namespace velmora::test

@@ -1,0 +1,100 @@
+// The main window's project operations, titles, modes and action states.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "tests/ui/window_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+TEST(FormFront, TitleNamesTheProjectAndFollowsSaveAs) {
+  WindowFixture fixture;
+  TFormFront& window = fixture.Window();
+  EXPECT_EQ(window.windowTitle().toStdString(), "new project \u2013 Velmora");
+  const std::string path = (fixture.Dir().path() / "shop.ini").string();
+  ASSERT_TRUE(window.SaveProjectTo(path));
+  EXPECT_EQ(window.windowTitle().toStdString(), "shop.ini \u2013 Velmora");
+  // The reopen submenu lists other projects only: with just this one it is disabled.
+  EXPECT_FALSE(window.ReopenMenu()->isEnabled());
+  ASSERT_TRUE(window.NewProject());
+  EXPECT_TRUE(window.ReopenMenu()->isEnabled());
+  ASSERT_EQ(window.ReopenMenu()->actions().size(), 1);
+  EXPECT_EQ(window.ReopenMenu()->actions()[0]->text().toStdString(), "1 " + path);
+  window.ReopenMenu()->actions()[0]->trigger();
+  EXPECT_EQ(window.Project().FilePath, path);
+}
+
+TEST(FormFront, CancellingTheReplaceQuestionLeavesTheOtherFileUntouched) {
+  WindowFixture fixture;
+  TFormFront& window = fixture.Window();
+  const std::filesystem::path other = fixture.Dir().Write("other.ini", "[Misc]\nkeep=me\n");
+  QString question;
+  AnswerNextMessageBox("Cancel", &question);
+  EXPECT_FALSE(window.SaveProjectTo(other.string()));
+  EXPECT_TRUE(question.contains("already exists")) << question.toStdString();
+  EXPECT_EQ(fixture.Dir().Read("other.ini"), "[Misc]\nkeep=me\n");
+  EXPECT_FALSE(std::filesystem::exists(fixture.Dir().path() / "other.~ini"));
+
+  AnswerNextMessageBox("OK");
+  EXPECT_TRUE(window.SaveProjectTo(other.string()));
+  EXPECT_NE(fixture.Dir().Read("other.ini").find("[Scanner]"), std::string::npos);
+  EXPECT_EQ(fixture.Dir().Read("other.~ini"), "[Misc]\nkeep=me\n");
+}
+
+TEST(FormFront, EasyModeHidesTheAdvancedPagesAndSelectsPaths) {
+  WindowFixture fixture;
+  TFormFront& window = fixture.Window();
+  QTabWidget* tabs = window.OptionTabs();
+  auto visible = [tabs] {
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (tabs->isTabVisible(i)) captions << tabs->tabText(i);
+    }
+    return captions.join(", ").toStdString();
+  };
+  EXPECT_EQ(visible(), "Paths, Download options, Tool paths, Scan progress");
+  window.Action("ALI_View_ToggleConfEasy")->setChecked(false);
+  EXPECT_EQ(tabs->count(), 12);
+  EXPECT_EQ(visible(),
+            "Paths, Data collection, Crawler engine, Crawler options, Crawler identification, Analysis filters, "
+            "Output filters, Webmaster filters, Download options, Tool paths, General options, Scan progress");
+  tabs->setCurrentWidget(window.Pages().Page(TOptionPage::CrawlerEngine));
+  window.Action("ALI_View_ToggleConfEasy")->setChecked(true);
+  EXPECT_EQ(tabs->currentWidget(), window.Pages().Page(TOptionPage::Paths));
+}
+
+TEST(FormFront, MaxConnectionsFollowsTheRecommendedRangeBox) {
+  WindowFixture fixture;
+  TFormFront& window = fixture.Window();
+  auto* limit = qobject_cast<QCheckBox*>(window.Bindings().Control("MaxConnectionsLim"));
+  auto* connections = qobject_cast<QSpinBox*>(window.Bindings().Control("MaxConnections"));
+  ASSERT_TRUE(limit && connections);
+  limit->setChecked(false);
+  connections->setValue(50);
+  EXPECT_EQ(connections->value(), 50);
+  limit->setChecked(true);
+  EXPECT_EQ(connections->value(), 31);
+}
+
+TEST(FormFront, IdleWindowAllowsStartAndFileOperationsButNoStop) {
+  WindowFixture fixture;
+  TFormFront& window = fixture.Window();
+  EXPECT_TRUE(window.Action("ALI_Scan_Start")->isEnabled());
+  EXPECT_FALSE(window.Action("ALI_Scan_Stop")->isEnabled());
+  for (const char* name : {"ALI_File_New_Project", "ALI_File_OpenProject", "ALI_File_SaveProject",
+                           "ALI_File_SaveProjectAs", "ALI_File_Exit"}) {
+    EXPECT_TRUE(window.Action(name)->isEnabled()) << name;
+  }
+  for (const char* name : {"ALI_Table_CopySelected", "ALI_Table_Export"}) {
+    EXPECT_FALSE(window.Action(name)->isEnabled()) << name;
+  }
+  EXPECT_EQ(window.Action("ALI_File_OpenProject")->shortcut(), QKeySequence(QKeySequence::Open));
+  EXPECT_EQ(window.Action("ALI_File_Exit")->shortcut(), QKeySequence(QKeySequence::Quit));
+}
+
+}  // namespace
+}  // namespace velmora::test

@@ -1,0 +1,596 @@
+#include "ui/form_front.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <array>
+#include <filesystem>
+
+#include "foundation/ini_file.h"
+#include "project/scan_presets.h"
+#include "sitedata/uri_info.h"
+#include "sitedata/uri_tree.h"
+#include "text/builtin_messages.h"
+#include "text/language_menu.h"
+#include "text/language_startup.h"
+#include "text/program_identity.h"
+#include "ui/duration_text.h"
+#include "ui/list_option_box.h"
+
+namespace velmora {
+namespace {
+
+constexpr TkxlgMessage kLgMsgWebsiteScanPost{kLgFileProgram, "__MixedText__FrontMain", "WebsiteScanPost",
+                                             "Crunching data (may take some time)", ""};
+
+constexpr std::string_view kWindowSection = "TFormFront";
+constexpr int kProgressIntervalMs = 2500;
+constexpr int kPollIntervalMs = 100;
+constexpr int kWaitStepMs = 250;
+
+// The window's check-state options (Options menu), kept in the options file.
+struct CheckOption {
+  const char* Name;
+  const char* Caption;
+};
+constexpr std::array kCheckOptions{
+    CheckOption{"ALI_Options_Auto_Open_Data", "Open data after website scan"},
+    CheckOption{"ALI_Options_SpeedSaveLoadXML", "Fast saving and loading of website data"},
+    CheckOption{"ALI_Options_EnableSaveLoadWebsiteData", "Includes website analysis data"},
+    CheckOption{"ALI_Options_SaveLoadSitemapDataOnly", "Limit analysis data to \"sitemap\""},
+    CheckOption{"ALI_Options_CalcUrlImportance_Noself", "Importance ignores links to the page itself"},
+    CheckOption{"ALI_Options_CalcUrlImportance_Reduce", "Importance reduces scores of many links"},
+    CheckOption{"ALI_Options_Auto_Calc_Data_Summary_Ext", "Calculate summary data (extended)"},
+};
+
+// The "Table" menu acts on the data views, which this window does not have yet.
+constexpr std::array kTableActions{
+    CheckOption{"ALI_Table_CopySelected", "Copy selected"},
+    CheckOption{"ALI_Table_ExpandAll", "Expand all"},
+    CheckOption{"ALI_Table_CollapseAll", "Collapse all"},
+    CheckOption{"ALI_Table_Export", "Export..."},
+};
+
+constexpr std::array<std::pair<TScannerPreset, const char*>, 5> kPresets{{
+    {TScannerPreset::RestoreDefaults, "Restore defaults"},
+    {TScannerPreset::AddVideoFiles, "Add video files"},
+    {TScannerPreset::AddMultimediaFiles, "Add multimedia files"},
+    {TScannerPreset::AddCompressedFiles, "Add compressed files"},
+    {TScannerPreset::AddExecutableFiles, "Add executable files"},
+}};
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QString TimeText(std::time_t time) {
+  return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(time)).toString(QLocale().dateTimeFormat(QLocale::ShortFormat));
+}
+
+}  // namespace
+
+TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
+    : QMainWindow(parent),
+      folders_(folders),
+      questions_(this, language_),
+      project_(options_, program_, data_, questions_, language_, TProjectDefaultsContext::FromFolders(folders)),
+      scan_(options_, data_, questions_, language_, &log_,
+            TScanJobFolders{folders.ExternalToolsPath(), folders.TempPath(), folders.LogsMiscPath()}) {
+  setObjectName("FormFront");
+  log_.SetLogFile(folders.ProgramLogFile());
+  program_.Load(folders.OptionsFile(), folders.ProgramPath());
+  program_.PruneReopenList();
+  StartLanguageController(language_, TkxlgStartupSettings{folders.TransPath(), program_.LanguageCulture,
+                                                          folders.ProgramLogFile(), folders.DataPath()});
+  language_.RegisterDefaultMessage(kLgMsgWebsiteScanPost);
+  words_ = ReadDateTimeWords(language_);
+
+  BuildActions();
+  BuildMenus();
+  BuildCentralArea();
+  BuildStatusBar();
+
+  const IniFile ini = LoadOptionsIni(folders.OptionsFile(), folders.ProgramPath());
+  ReadMainWindowDataOptions(ini, project_.DataFiles, scan_.WindowOptions);
+  for (const CheckOption& option : kCheckOptions) {
+    Action(option.Name)->setChecked(ini.ReadBool(kWindowSection, std::string(option.Name) + ".Checked",
+                                                 std::string_view(option.Name) != "ALI_Options_Auto_Calc_Data_Summary_Ext"));
+  }
+
+  project_.Log = &log_;
+  project_.SharedStrings = &strings_;
+  project_.DataFileProgressBar = [this](int32_t total, int32_t done) {
+    progress_bar_->setMaximum(total);
+    progress_bar_->setValue(done);
+    progress_bar_->setVisible(done != 0);
+  };
+  project_.Events.BusyChanged = [this](bool busy) {
+    if (busy) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+    RefreshActions();
+  };
+  project_.Events.Prepare = [this](TProjectOptions&) {
+    TkxWebSiteLinksFetcher_Options scratch;
+    scan_.Prepare(false, scratch);
+  };
+  project_.Events.ProjectShown = [this] { ProjectShown(); };
+
+  scan_.SharedStrings = &strings_;
+  scan_.Events.BusyCursor = [](bool busy) {
+    if (busy) {
+      QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+  };
+  scan_.Events.ActionsChanged = [this] { RefreshActions(); };
+  scan_.Events.EndStarting = [this] {
+    progress_timer_.stop();
+    timer_state_ = TimerState::Stopped;
+    RefreshProgress();
+  };
+  scan_.Events.ScanFinishedShown = [this] {
+    QApplication::beep();
+    if (Action("ALI_Options_Auto_Open_Data")->isChecked()) main_tabs_->setCurrentIndex(1);
+  };
+
+  progress_timer_.setInterval(kProgressIntervalMs);
+  connect(&progress_timer_, &QTimer::timeout, this, [this] { RefreshProgress(); });
+  poll_timer_.setInterval(kPollIntervalMs);
+  connect(&poll_timer_, &QTimer::timeout, this, [this] { PollScan(); });
+
+  RestoreWindowSetup();
+  Action("ALI_View_ToggleConfEasy")->setChecked(ini.ReadBool(kWindowSection, "ALI_View_ToggleConfEasy.Checked", true));
+  pages_->SetEasyMode(Action("ALI_View_ToggleConfEasy")->isChecked());
+  NewProject();
+  progress_page_->SetAll(Q(language_.GetMessage(kLgMsgNotAvailableShort)));
+}
+
+TFormFront::~TFormFront() {
+  // A window destroyed without closing (tests) still ends its scan before the members go.
+  if (scan_.ScanRunning()) scan_.Stop();
+  program_.CurrentProject = options_.FilePath;
+  program_.Save(folders_.OptionsFile(), folders_.ProgramPath());
+}
+
+QAction* TFormFront::AddAction(const char* name, const QString& caption, const QString& hint) {
+  auto* action = new QAction(caption, this);
+  action->setObjectName(name);
+  if (!hint.isEmpty()) action->setToolTip(hint);
+  actions_[name] = action;
+  return action;
+}
+
+QAction* TFormFront::Action(const std::string& name) const {
+  auto found = actions_.find(name);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+void TFormFront::BuildActions() {
+  QAction* action = AddAction("ALI_File_New_Project", "&New project");
+  action->setShortcut(QKeySequence::New);
+  connect(action, &QAction::triggered, this, [this] { NewProject(); });
+  action = AddAction("ALI_File_OpenProject", "&Open project...");
+  action->setShortcut(QKeySequence::Open);
+  connect(action, &QAction::triggered, this, [this] {
+    const std::string path = AskProjectFile(false);
+    if (!path.empty()) OpenProjectFile(path);
+  });
+  action = AddAction("ALI_File_SaveProject", "&Save project");
+  action->setShortcut(QKeySequence::Save);
+  connect(action, &QAction::triggered, this, [this] { SaveProject(); });
+  action = AddAction("ALI_File_SaveProjectAs", "Save project &as...");
+  action->setShortcut(QKeySequence::SaveAs);
+  connect(action, &QAction::triggered, this, [this] {
+    const std::string path = AskProjectFile(true);
+    if (!path.empty()) SaveProjectTo(path);
+  });
+  action = AddAction("ALI_File_Exit", "E&xit");
+  action->setShortcut(QKeySequence::Quit);
+  connect(action, &QAction::triggered, this, &QWidget::close);
+
+  action = AddAction("ALI_View_ToggleConfEasy", "&Easy mode", "Toggles between \"easy\" and \"advanced\" configuration mode");
+  action->setCheckable(true);
+  action->setChecked(true);
+  connect(action, &QAction::toggled, this, [this](bool easy) { pages_->SetEasyMode(easy); });
+
+  for (const CheckOption& option : kCheckOptions) {
+    action = AddAction(option.Name, option.Caption);
+    action->setCheckable(true);
+    connect(action, &QAction::toggled, this, [this] {
+      auto checked = [this](const char* name) { return Action(name)->isChecked(); };
+      project_.DataFiles.Fast = checked("ALI_Options_SpeedSaveLoadXML");
+      project_.DataFiles.WithAnalysisData = checked("ALI_Options_EnableSaveLoadWebsiteData");
+      project_.DataFiles.InternalOnly = checked("ALI_Options_SaveLoadSitemapDataOnly");
+      scan_.WindowOptions.CalcUrlImportance_Noself = checked("ALI_Options_CalcUrlImportance_Noself");
+      scan_.WindowOptions.CalcUrlImportance_Reduce = checked("ALI_Options_CalcUrlImportance_Reduce");
+      scan_.WindowOptions.Auto_Calc_Data_Summary_Ext = checked("ALI_Options_Auto_Calc_Data_Summary_Ext");
+    });
+  }
+  for (const CheckOption& option : kTableActions) AddAction(option.Name, option.Caption)->setEnabled(false);
+
+  action = AddAction("ALI_Help_Log", "Program &log", "View the program log");
+  connect(action, &QAction::triggered, this, [this] {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folders_.ProgramLogFile())));
+  });
+  action = AddAction("ALI_Help_About", "&About");
+  connect(action, &QAction::triggered, this, [this] {
+    questions_.Ask(TProjectQuestionKind::Confirmation, TProjectQuestionButtons::Ok,
+                   std::string(kProgramNameShort) + " " + std::string(kProgramVersion) + "\n" +
+                       std::string(kCopyrightTime) + " " + std::string(kCopyrightHolders));
+  });
+
+  action = AddAction("ALI_Scan_Start", "Start scan");
+  connect(action, &QAction::triggered, this, [this] { btnScanStartClick(); });
+  action = AddAction("ALI_Scan_Stop", "Stop scan");
+  connect(action, &QAction::triggered, this, [this] { btnScanStopClick(); });
+}
+
+void TFormFront::BuildMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  file->setObjectName("MI_File");
+  file->addAction(Action("ALI_File_New_Project"));
+  file->addAction(Action("ALI_File_OpenProject"));
+  reopen_menu_ = file->addMenu("&Reopen Project");
+  reopen_menu_->setObjectName("MI_File_Reopen");
+  file->addAction(Action("ALI_File_SaveProject"));
+  file->addAction(Action("ALI_File_SaveProjectAs"));
+  file->addSeparator();
+  file->addAction(Action("ALI_File_Exit"));
+
+  QMenu* view = menuBar()->addMenu("&View");
+  view->setObjectName("MI_View");
+  view->addAction(Action("ALI_View_ToggleConfEasy"));
+
+  QMenu* options = menuBar()->addMenu("&Options");
+  options->setObjectName("MI_Options");
+  for (const CheckOption& option : kCheckOptions) options->addAction(Action(option.Name));
+
+  QMenu* table = menuBar()->addMenu("&Table");
+  table->setObjectName("MI_Table");
+  for (const CheckOption& option : kTableActions) table->addAction(Action(option.Name));
+
+  QMenu* lingua = menuBar()->addMenu("&Lingua");
+  lingua->setObjectName("MI_Lingua");
+  for (const TkxlgLanguageMenuEntry& entry : ListLanguageMenuEntries(folders_.TransPath(), language_.CurrentLanguage())) {
+    QAction* item = lingua->addAction(Q(entry.Caption));
+    item->setCheckable(true);
+    item->setChecked(entry.Current);
+    if (entry.Current) lingua->addSeparator();
+  }
+
+  QMenu* help = menuBar()->addMenu("&Help");
+  help->setObjectName("MI_Help");
+  help->addAction(Action("ALI_Help_Log"));
+  help->addAction(Action("ALI_Help_About"));
+
+  QToolBar* tools = addToolBar("Tools");
+  tools->setObjectName("tbMain");
+  tools->addAction(Action("ALI_File_New_Project"));
+  tools->addAction(Action("ALI_File_OpenProject"));
+  tools->addAction(Action("ALI_File_SaveProject"));
+  tools->addSeparator();
+  tools->addAction(Action("ALI_Scan_Start"));
+  tools->addAction(Action("ALI_Scan_Stop"));
+}
+
+void TFormFront::BuildCentralArea() {
+  main_tabs_ = new QTabWidget;
+  main_tabs_->setObjectName("pcMain");
+
+  auto* core = new QWidget;
+  core->setObjectName("tsCoreData");
+  auto* core_layout = new QVBoxLayout(core);
+  project_label_ = new QLabel;
+  project_label_->setObjectName("lblProjectFile");
+  project_label_->setWordWrap(true);
+  project_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  core_layout->addWidget(project_label_);
+
+  auto* buttons = new QHBoxLayout;
+  auto* presets = new QPushButton("Quick presets...");
+  presets->setObjectName("btnScanDemoPresets");
+  auto* presets_menu = new QMenu(presets);
+  for (const auto& [preset, caption] : kPresets) {
+    connect(presets_menu->addAction(caption), &QAction::triggered, this, [this, preset = preset] {
+      bindings_.Take(options_);
+      ApplyScannerPreset(options_, preset, TProjectDefaultsContext::FromFolders(folders_));
+      bindings_.Show(options_);
+    });
+  }
+  presets->setMenu(presets_menu);
+  auto* start = new QPushButton("Start scan");
+  start->setObjectName("btnScanStart");
+  start->setDefault(true);
+  connect(start, &QPushButton::clicked, Action("ALI_Scan_Start"), &QAction::trigger);
+  connect(Action("ALI_Scan_Start"), &QAction::changed, start,
+          [start, this] { start->setEnabled(Action("ALI_Scan_Start")->isEnabled()); });
+  auto* stop = new QPushButton("Stop scan");
+  stop->setObjectName("btnScanStop");
+  connect(stop, &QPushButton::clicked, Action("ALI_Scan_Stop"), &QAction::trigger);
+  connect(Action("ALI_Scan_Stop"), &QAction::changed, stop,
+          [stop, this] { stop->setEnabled(Action("ALI_Scan_Stop")->isEnabled()); });
+  auto* resume_panel = new QWidget;
+  resume_panel->setObjectName("pnlScanResume");
+  buttons->addWidget(presets);
+  buttons->addWidget(start);
+  buttons->addWidget(stop);
+  buttons->addWidget(resume_panel);
+  buttons->addStretch(1);
+  core_layout->addLayout(buttons);
+
+  option_tabs_ = new QTabWidget;
+  option_tabs_->setObjectName("pcScanOptions");
+  progress_page_ = new TScanProgressPage;
+  option_tabs_->addTab(progress_page_, "Scan progress");
+  pages_ = std::make_unique<TOptionPages>(bindings_, option_tabs_, resume_panel);
+  core_layout->addWidget(option_tabs_, 1);
+
+  main_tabs_->addTab(core, "Core data");
+  for (const char* caption : {"Analyze website", "View website"}) {
+    auto* empty = new QWidget;
+    empty->setObjectName(caption == std::string_view("Analyze website") ? "tsAnalyzeWebsite" : "tsViewWebsite");
+    main_tabs_->addTab(empty, caption);
+  }
+  setCentralWidget(main_tabs_);
+}
+
+void TFormFront::BuildStatusBar() {
+  status_label_ = new QLabel(Q(language_.GetMessage(kLgMsgReady)));
+  statusBar()->addWidget(status_label_, 1);
+  progress_bar_ = new QProgressBar;
+  progress_bar_->setObjectName("pbStatus");
+  progress_bar_->setMaximumWidth(200);
+  progress_bar_->setVisible(false);
+  statusBar()->addPermanentWidget(progress_bar_);
+}
+
+// ---- Project operations.
+
+bool TFormFront::NewProject() {
+  bindings_.Take(options_);
+  if (!project_.New()) return false;
+  bindings_.Show(options_);
+  return true;
+}
+
+bool TFormFront::OpenProjectFile(const std::string& path) {
+  bindings_.Take(options_);
+  if (!project_.Close()) return false;
+  const bool opened = project_.Open(path, false);
+  bindings_.Show(options_);
+  return opened;
+}
+
+bool TFormFront::OpenProject(const std::string& path) { return OpenProjectFile(path); }
+
+bool TFormFront::SaveProject() {
+  if (options_.FilePath.empty()) {
+    const std::string path = AskProjectFile(true);
+    return !path.empty() && SaveProjectTo(path);
+  }
+  return SaveProjectTo(options_.FilePath);
+}
+
+bool TFormFront::SaveProjectTo(const std::string& path) {
+  bindings_.Take(options_);
+  const bool saved = project_.Save(path);
+  bindings_.Show(options_);
+  return saved;
+}
+
+bool TFormFront::ReopenProject(int list_index) {
+  bindings_.Take(options_);
+  const bool opened = project_.Reopen(list_index);
+  bindings_.Show(options_);
+  return opened;
+}
+
+std::string TFormFront::AskProjectFile(bool save) {
+  const QString filter = QString("Velmora %1 (*.ini)").arg(Q(language_.GetMessage(kLgMsgDialogFileTypeProjectFilesSL)));
+  const QString folder = Q(folders_.ProjectsPath());
+  QString path = save ? QFileDialog::getSaveFileName(this, {}, folder, filter)
+                      : QFileDialog::getOpenFileName(this, {}, folder, filter);
+  if (save && !path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += ".ini";
+  return path.toStdString();
+}
+
+void TFormFront::ProjectShown() {
+  const std::string name =
+      options_.FilePath.empty() ? language_.GetMessage(kLgMsgNewProjectLC) : options_.FileName;
+  setWindowTitle(Q(name) + QString::fromUtf8(" \u2013 ") + Q(std::string(kProgramNameShort)));
+  project_label_->setText(QString("%1   |   %2   |   %3   |   %4")
+                              .arg(Q(project_.ProjectLabel()), Q(options_.SavedWithVersion), TimeText(options_.Created),
+                                   TimeText(options_.Modified)));
+  RebuildReopenMenu();
+}
+
+void TFormFront::RebuildReopenMenu() {
+  reopen_menu_->clear();
+  const std::vector<TProjectReopenItem> items = project_.ReopenMenuItems();
+  for (const TProjectReopenItem& item : items) {
+    connect(reopen_menu_->addAction(Q(item.Caption)), &QAction::triggered, this,
+            [this, index = item.ListIndex] { ReopenProject(index); });
+  }
+  if (items.empty()) reopen_menu_->addAction(QString())->setEnabled(false);
+  RefreshActions();
+}
+
+// ---- Scan control.
+
+void TFormFront::btnScanStartClick() {
+  if (scan_.ScanRunning()) return;
+  bindings_.Take(options_);
+  progress_page_->SetAll(Q(language_.GetMessage(kLgMsgNotAvailableShort)));
+  progress_page_->SetValue(TProgressField::ScanState, Q(language_.GetMessage(kLgMsgPreparing)));
+  option_tabs_->setCurrentWidget(progress_page_);
+  main_tabs_->setCurrentIndex(0);
+  timer_state_ = TimerState::Running;
+  progress_timer_.start();
+  poll_timer_.start();
+  scan_.Start();
+  // The preparation normalised the root, the lists and the spell-check switch.
+  bindings_.Show(options_);
+  if (!scan_.ScanRunning()) EndShown();
+}
+
+void TFormFront::btnScanStopClick() {
+  if (command_line_) command_line_->GoOn = false;
+  scan_.Stop();
+  RefreshActions();
+}
+
+bool TFormFront::StartScan() {
+  btnScanStartClick();
+  return scan_.ScanRunning() || scan_.ElapsedMs() > 0;
+}
+
+void TFormFront::PollScan() {
+  scan_.Poll();
+  if (!scan_.ScanRunning() && timer_state_ != TimerState::None) EndShown();
+}
+
+void TFormFront::EndShown() {
+  poll_timer_.stop();
+  progress_timer_.stop();
+  timer_state_ = TimerState::None;
+  // The end routine shows the root directory and the final aliases and start paths.
+  for (std::string_view key : {"RootPath", "Scanner.RootAliases", "Scanner.StartPaths"}) {
+    if (QWidget* control = bindings_.Control(key)) {
+      if (auto* box = dynamic_cast<TListOptionBox*>(control)) {
+        box->SetItems(key == "Scanner.RootAliases" ? options_.RootAliases : options_.StartPaths);
+      } else {
+        static_cast<QLineEdit*>(control)->setText(Q(options_.RootPath));
+      }
+    }
+  }
+  RefreshProgress();
+  RefreshActions();
+}
+
+void TFormFront::RefreshProgress() {
+  const TkxFetchProgressCounters counters = scan_.Counters();
+  progress_page_->SetValue(TProgressField::InternalListedFound, QString::number(counters[3]));
+  progress_page_->SetValue(TProgressField::InternalAnalyzedContent, QString::number(counters[0]));
+  progress_page_->SetValue(TProgressField::InternalAnalyzedReferences, QString::number(counters[2]));
+  progress_page_->SetValue(TProgressField::ExternalListedFound, QString::number(counters[5]));
+  if (timer_state_ == TimerState::None && data_.Internal && data_.Internal->Root.Record != nullptr) {
+    progress_page_->SetValue(TProgressField::InternalListedDeduced,
+                             QString::number(data_.Internal->Root.Record->SummaryFoundAll));
+  }
+  if (timer_state_ == TimerState::Running && scan_.SessionReporting()) {
+    progress_page_->SetValue(TProgressField::ScanState, Q(language_.GetMessage(kLgMsgWorking)));
+  } else if (timer_state_ == TimerState::Stopped) {
+    progress_page_->SetValue(TProgressField::ScanState, Q(language_.GetMessage(kLgMsgWebsiteScanPost)));
+  } else if (timer_state_ == TimerState::None) {
+    progress_page_->SetValue(TProgressField::ScanState, Q(language_.GetMessage(kLgMsgDone)));
+  }
+  if (const int64_t elapsed = scan_.ElapsedMs(); elapsed != 0) {
+    progress_page_->SetValue(TProgressField::TimeUsed, Q(DurationText(elapsed, words_)));
+  }
+}
+
+void TFormFront::RefreshActions() {
+  const bool running = scan_.ScanRunning();
+  const bool busy = running || project_.Busy();
+  Action("ALI_Scan_Start")->setEnabled(!busy);
+  Action("ALI_Scan_Stop")->setEnabled(running && scan_.CrawlStarted() && !scan_.StopRequested());
+  // A project operation during a scan would write or discard the data the scan is
+  // about to hand back, so the File menu waits for the scan's end.
+  for (const char* name : {"ALI_File_New_Project", "ALI_File_OpenProject", "ALI_File_SaveProject",
+                           "ALI_File_SaveProjectAs", "ALI_File_Exit"}) {
+    Action(name)->setEnabled(!busy);
+  }
+  bool has_items = false;
+  for (QAction* item : reopen_menu_->actions()) has_items = has_items || !item->text().isEmpty();
+  reopen_menu_->setEnabled(!busy && has_items);
+  Action("ALI_Help_Log")->setVisible(std::filesystem::exists(folders_.ProgramLogFile()));
+}
+
+// ---- Command line.
+
+void TFormFront::WaitForScanStep() {
+  QEventLoop loop;
+  QTimer::singleShot(kWaitStepMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  RefreshActions();
+}
+
+void TFormFront::RunCommandLine(const std::vector<std::string>& args, std::function<void(int status)> finished) {
+  command_line_ = std::make_unique<TModuleShared>();
+  std::error_code error;
+  std::string working = std::filesystem::current_path(error).string();
+  if (!working.empty() && working.back() != '/') working += '/';
+  command_line_->ParseAppParams(args,
+                                TProjectPathFolders{working, folders_.ProjectsPath(),
+                                                    folders_.ProgramPath() + "projects/", folders_.ProgramPath()},
+                                &log_);
+  scan_.TimeLimitSeconds = command_line_->TimeLimitSeconds;
+  QTimer::singleShot(0, this, [this, finished = std::move(finished)] {
+    const TCommandLineOutcome outcome = command_line_->RunAppParams(*this);
+    if (!command_line_->EndsProgram(outcome)) return;
+    if (finished) finished(outcome == TCommandLineOutcome::Done ? kExitDone : kExitFailure);
+    close();
+  });
+}
+
+// ---- Closing and the window setup.
+
+void TFormFront::closeEvent(QCloseEvent* event) {
+  if (scan_.ScanRunning() || project_.Busy()) {
+    event->ignore();
+    return;
+  }
+  main_tabs_->setCurrentIndex(0);
+  bindings_.Take(options_);
+  project_.Close();
+  if (isMinimized()) showNormal();
+  StoreWindowSetup();
+  event->accept();
+}
+
+void TFormFront::StoreWindowSetup() {
+  IniFile ini = LoadOptionsIni(folders_.OptionsFile(), folders_.ProgramPath());
+  if (program_.SaveWindowsSetup) {
+    ini.WriteInteger(kWindowSection, "WindowState", isMaximized() ? 2 : 0);
+    ini.WriteInteger(kWindowSection, "Top", y());
+    ini.WriteInteger(kWindowSection, "Left", x());
+    ini.WriteInteger(kWindowSection, "Height", height());
+    ini.WriteInteger(kWindowSection, "Width", width());
+  }
+  if (program_.SaveMiscSetup) {
+    for (const CheckOption& option : kCheckOptions) {
+      ini.WriteBool(kWindowSection, std::string(option.Name) + ".Checked", Action(option.Name)->isChecked());
+    }
+    ini.WriteBool(kWindowSection, "ALI_View_ToggleConfEasy.Checked", Action("ALI_View_ToggleConfEasy")->isChecked());
+  }
+  SaveOptionsIni(ini, folders_.OptionsFile(), folders_.ProgramPath());
+}
+
+void TFormFront::RestoreWindowSetup() {
+  resize(1000, 720);
+  const IniFile ini = LoadOptionsIni(folders_.OptionsFile(), folders_.ProgramPath());
+  if (program_.SaveWindowsSetup && ini.ValueExists(kWindowSection, "Width")) {
+    setGeometry(static_cast<int>(ini.ReadInteger(kWindowSection, "Left", x())),
+                static_cast<int>(ini.ReadInteger(kWindowSection, "Top", y())),
+                static_cast<int>(ini.ReadInteger(kWindowSection, "Width", width())),
+                static_cast<int>(ini.ReadInteger(kWindowSection, "Height", height())));
+    if (ini.ReadInteger(kWindowSection, "WindowState", 0) == 2) setWindowState(Qt::WindowMaximized);
+  }
+}
+
+}  // namespace velmora

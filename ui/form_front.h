@@ -1,0 +1,137 @@
+#pragma once
+
+// The main window: menus, tool bar, status bar with its progress bar, the scan-option
+// pages, the scan controls and the progress page. It owns the program's state for one
+// run (program options, language, log, the open project, its website data, the scan
+// controller) and hosts the command line's work when the program runs with a window.
+//
+// The window never waits on a scan: the scan runs on its own thread, a 100 ms poll
+// timer lets the scan controller finish a scan on this thread, and a 2,500 ms timer
+// refreshes the progress page from the counters the session copies under a lock.
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "foundation/shared_strings.h"
+#include "project/command_line.h"
+#include "project/module_shared.h"
+#include "project/program_folders.h"
+#include "project/program_log.h"
+#include "project/program_options.h"
+#include "project/project_file.h"
+#include "project/scan_controller.h"
+#include "sitedata/data_file_set.h"
+#include "text/builtin_messages.h"
+#include "text/language_controller.h"
+#include "ui/option_bindings.h"
+#include "ui/option_pages.h"
+#include "ui/question_box.h"
+#include "ui/scan_progress_page.h"
+
+namespace velmora {
+
+class TFormFront : public QMainWindow, public TCommandLineHost {
+ public:
+  // Starts with a new project. `folders` must outlive the window.
+  explicit TFormFront(const TkxProgramFolders& folders, QWidget* parent = nullptr);
+  ~TFormFront() override;
+
+  // ---- File menu operations (the dialogs end in these).
+  bool NewProject();
+  // Closes the current project and opens `path`.
+  bool OpenProjectFile(const std::string& path);
+  // "Save project": without a file path it asks for one.
+  bool SaveProject() override;
+  // Saves to `path`, asking first when it names another, existing file.
+  bool SaveProjectTo(const std::string& path);
+  bool ReopenProject(int list_index);
+
+  // ---- Scan controls.
+  void btnScanStartClick();
+  void btnScanStopClick();
+  // Refreshes the progress page from the counters (the 2,500 ms timer's work).
+  void RefreshProgress();
+  void RefreshActions();
+
+  // ---- Command line (runs after the message loop has started).
+  // Parses `args`, runs their work in this window and, when they end the program,
+  // closes the window. `finished` gets the exit status.
+  void RunCommandLine(const std::vector<std::string>& args, std::function<void(int status)> finished);
+
+  // ---- For the tests and the screenshots.
+  QAction* Action(const std::string& name) const;
+  const TOptionBindings& Bindings() const { return bindings_; }
+  TOptionPages& Pages() { return *pages_; }
+  QTabWidget* OptionTabs() const { return option_tabs_; }
+  QTabWidget* MainTabs() const { return main_tabs_; }
+  TScanProgressPage* ProgressPage() const { return progress_page_; }
+  QMenu* ReopenMenu() const { return reopen_menu_; }
+  TScanController& Scan() { return scan_; }
+  TProjectOptions& Project() { return options_; }
+  WebsiteData& Data() { return data_; }
+  TProgramOptions& Program() { return program_; }
+  TkxlgLanguageController& Language() { return language_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  enum class TimerState : uint8_t { None, Running, Stopped };
+
+  // TCommandLineHost.
+  bool OpenProject(const std::string& path) override;
+  bool StartScan() override;
+  bool ScanRunning() override { return scan_.ScanRunning(); }
+  void WaitForScanStep() override;
+
+  void BuildActions();
+  void BuildMenus();
+  void BuildCentralArea();
+  void BuildStatusBar();
+  QAction* AddAction(const char* name, const QString& caption, const QString& hint = {});
+
+  void ProjectShown();
+  void RebuildReopenMenu();
+  void EndShown();
+  void PollScan();
+  std::string AskProjectFile(bool save);
+  void StoreWindowSetup();
+  void RestoreWindowSetup();
+
+  const TkxProgramFolders& folders_;
+  TkxLogging log_;
+  TProgramOptions program_;
+  TkxlgLanguageController language_;
+  TkxSharedStringsOptmizer_Core strings_;
+  TProjectOptions options_;
+  WebsiteData data_;
+  TProjectQuestionsBox questions_;
+  TProjectFile project_;
+  TScanController scan_;
+  TkxlgDateTimeWords words_;
+
+  TOptionBindings bindings_;
+  std::unique_ptr<TOptionPages> pages_;
+  std::map<std::string, QAction*> actions_;
+  QMenu* reopen_menu_ = nullptr;
+  QTabWidget* main_tabs_ = nullptr;
+  QTabWidget* option_tabs_ = nullptr;
+  TScanProgressPage* progress_page_ = nullptr;
+  QLabel* project_label_ = nullptr;
+  QLabel* status_label_ = nullptr;
+  QProgressBar* progress_bar_ = nullptr;
+  QTimer progress_timer_;
+  QTimer poll_timer_;
+  TimerState timer_state_ = TimerState::None;
+  std::unique_ptr<TModuleShared> command_line_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,95 @@
+#include "ui/option_pages.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace velmora {
+namespace {
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+TOptionPages::TOptionPages(const TOptionBindings& bindings, QTabWidget* tabs, QWidget* scan_panel)
+    : tabs_(tabs), scan_panel_(scan_panel) {
+  int index = 0;
+  for (const TOptionPageInfo& info : OptionPages()) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(Text(info.Name));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    scroll->setWidget(page);
+    tabs_->insertTab(index++, scroll, Text(info.Caption));
+    pages_[info.Page] = page;
+    page_tabs_[info.Page] = scroll;
+  }
+
+  auto* panel_layout = new QHBoxLayout(scan_panel_);
+  panel_layout->setContentsMargins(0, 0, 0, 0);
+  for (const TOptionControl& bound : bindings.Controls()) {
+    const TOptionPlacement& placement = bound.Placement;
+    if (placement.Page == TOptionPage::ScanPanel) {
+      panel_layout->addWidget(bound.Control);
+      bound.Control->setVisible(!placement.Hidden);
+      continue;
+    }
+    QGroupBox* group = Group(placement.Page, placement.Group);
+    auto* form = static_cast<QFormLayout*>(group->layout());
+    if (qobject_cast<QCheckBox*>(bound.Control) != nullptr) {
+      form->addRow(bound.Control);
+    } else {
+      auto* label = new QLabel(Text(placement.Caption));
+      label->setWordWrap(true);
+      label->setBuddy(bound.Control);
+      form->addRow(label, bound.Control);
+    }
+    // The groups of hidden options are not shown in this program.
+    if (placement.Hidden) group->setProperty("velmoraHidden", true);
+  }
+  panel_layout->addStretch(1);
+  for (const auto& [page, group] : groups_) {
+    if (group->property("velmoraHidden").toBool()) group->hide();
+  }
+}
+
+QGroupBox* TOptionPages::Group(TOptionPage page, std::string_view caption) {
+  for (const auto& [owner, group] : groups_) {
+    if (owner == page && group->title() == Text(caption)) return group;
+  }
+  auto* group = new QGroupBox(Text(caption));
+  auto* form = new QFormLayout(group);
+  form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+  auto* layout = static_cast<QVBoxLayout*>(pages_.at(page)->layout());
+  layout->insertWidget(layout->count() - 1, group);  // before the closing stretch
+  groups_.emplace_back(page, group);
+  if (OptionGroupAdvancedOnly(caption)) advanced_groups_.push_back(group);
+  return group;
+}
+
+void TOptionPages::SetEasyMode(bool easy) {
+  easy_ = easy;
+  // Hiding the active tab makes the tab widget pick a neighbour; remember it first.
+  const int active = tabs_->currentIndex();
+  bool active_hidden = false;
+  for (const TOptionPageInfo& info : OptionPages()) {
+    const int index = tabs_->indexOf(page_tabs_.at(info.Page));
+    const bool hide = easy && info.AdvancedOnly;
+    active_hidden = active_hidden || (hide && index == active);
+    tabs_->setTabVisible(index, !hide);
+  }
+  scan_panel_->setVisible(!easy);
+  for (QGroupBox* group : advanced_groups_) group->setVisible(!easy);
+  if (active_hidden) tabs_->setCurrentWidget(page_tabs_.at(TOptionPage::Paths));
+}
+
+QWidget* TOptionPages::Page(TOptionPage page) const { return page_tabs_.at(page); }
+
+}  // namespace velmora

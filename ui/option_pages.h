@@ -1,0 +1,42 @@
+#pragma once
+
+// The scan-option pages: one tab per option page, each holding its options' controls
+// in group boxes, laid out from the option layout table. Easy mode hides the advanced
+// pages, the resume panel and the two advanced groups of the "Paths" page.
+
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QWidget>
+#include <map>
+#include <vector>
+
+#include "ui/option_bindings.h"
+
+namespace velmora {
+
+class TOptionPages {
+ public:
+  // Places every control of `bindings` on `tabs` (pages in table order, before any tab
+  // already there) or on `scan_panel` (the resume check boxes).
+  TOptionPages(const TOptionBindings& bindings, QTabWidget* tabs, QWidget* scan_panel);
+
+  // `ALI_View_ToggleConfEasy`: shows or hides the advanced parts; selects the "Paths"
+  // page when the active page was hidden.
+  void SetEasyMode(bool easy);
+  bool EasyMode() const { return easy_; }
+
+  QWidget* Page(TOptionPage page) const;
+
+ private:
+  QGroupBox* Group(TOptionPage page, std::string_view caption);
+
+  QTabWidget* tabs_;
+  QWidget* scan_panel_;
+  std::map<TOptionPage, QWidget*> pages_;           // the page widget inside its scroll area
+  std::map<TOptionPage, QWidget*> page_tabs_;       // the tab (scroll area)
+  std::vector<std::pair<TOptionPage, QGroupBox*>> groups_;
+  std::vector<QGroupBox*> advanced_groups_;
+  bool easy_ = false;
+};
+
+}  // namespace velmora

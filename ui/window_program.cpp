@@ -1,0 +1,50 @@
+#include "ui/window_program.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <ostream>
+
+#include "project/command_line.h"
+#include "project/module_shared.h"
+#include "project/program_folders.h"
+#include "project/running_marker.h"
+#include "ui/form_front.h"
+
+namespace velmora {
+namespace {
+
+bool DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CommandLineWantsWindow(const std::vector<std::string>& args) {
+  TModuleShared early;
+  early.ParseAppParams(args, TProjectPathFolders{}, nullptr);
+  return !early.Hide && !early.ShowHelp && !early.ShowVersion;
+}
+
+int RunVelmoraWindow(int& argc, char** argv, const std::vector<std::string>& args, std::ostream& err) {
+  if (!DisplayAvailable()) {
+    err << "velmora: no display to open the window on; run with -hide to work without a window (see --help)"
+        << std::endl;
+    return kExitFailure;
+  }
+  QApplication application(argc, argv);
+  TkxRunningMarker marker;
+  const TkxProgramFolders folders =
+      TkxProgramFolders::Settle(ProgramFolderOfExecutable(), TkxFolderEnvironment::FromProcess());
+  int status = kExitDone;
+  TFormFront form(folders);
+  form.show();
+  if (!args.empty()) form.RunCommandLine(args, [&status](int outcome) { status = outcome; });
+  const int loop_status = QApplication::exec();
+  return status != kExitDone ? status : loop_status;
+}
+
+}  // namespace velmora
