@@ -1,6 +1,7 @@
 #include "ui/duration_text.h"
 
 #include <array>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -14,7 +15,7 @@ constexpr int kSecond = 6;
 }  // namespace
 
 std::string DurationText(int64_t milliseconds, const TkxlgDateTimeWords& words) {
-  int64_t seconds = milliseconds / 1000;
+  const int64_t seconds = milliseconds / 1000;
   const std::array<std::pair<int64_t, int>, 4> parts{{
       {seconds / 86400, kDay},
       {seconds / 3600 % 24, kHour},
@@ -27,6 +28,8 @@ std::string DurationText(int64_t milliseconds, const TkxlgDateTimeWords& words) 
     if (!text.empty()) text += ' ';
     text += std::to_string(count) + ' ' + (count == 1 ? words.Singular[word] : words.Plural[word]);
   }
+  // A scan shorter than a second shows "0 seconds" rather than an empty field.
+  if (text.empty() && milliseconds > 0) text = "0 " + words.Plural[kSecond];
   return text;
 }
 

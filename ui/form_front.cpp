@@ -156,13 +156,17 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   RestoreWindowSetup();
   Action("ALI_View_ToggleConfEasy")->setChecked(ini.ReadBool(kWindowSection, "ALI_View_ToggleConfEasy.Checked", true));
   pages_->SetEasyMode(Action("ALI_View_ToggleConfEasy")->isChecked());
+  // The controls start from the program's start values: a new project keeps four
+  // options of the previous one, which it takes from the controls.
+  bindings_.Show(options_);
   NewProject();
   progress_page_->SetAll(Q(language_.GetMessage(kLgMsgNotAvailableShort)));
 }
 
 TFormFront::~TFormFront() {
-  // A window destroyed without closing (tests) still ends its scan before the members go.
-  if (scan_.ScanRunning()) scan_.Stop();
+  // A window destroyed while it scans (tests) ends the scan without touching its
+  // widgets and timers, some of which are gone by the time the controller ends.
+  scan_.Events = {};
   program_.CurrentProject = options_.FilePath;
   program_.Save(folders_.OptionsFile(), folders_.ProgramPath());
 }
@@ -445,6 +449,7 @@ void TFormFront::btnScanStartClick() {
   scan_.Start();
   // The preparation normalised the root, the lists and the spell-check switch.
   bindings_.Show(options_);
+  RefreshActions();
   if (!scan_.ScanRunning()) EndShown();
 }
 

@@ -158,10 +158,15 @@ const TOptionPageInfo& OptionPageInfo(TOptionPage page) {
   return *std::find_if(kPages.begin(), kPages.end(), [page](const TOptionPageInfo& info) { return info.Page == page; });
 }
 
-TOptionPlacement FindOptionPlacement(std::string_view key) {
+size_t OptionPlacementOrder(std::string_view key) {
   auto found = std::find_if(kPlacements.begin(), kPlacements.end(),
                             [key](const TOptionPlacement& placement) { return placement.Key == key; });
-  if (found != kPlacements.end()) return *found;
+  return static_cast<size_t>(found - kPlacements.begin());
+}
+
+TOptionPlacement FindOptionPlacement(std::string_view key) {
+  const size_t order = OptionPlacementOrder(key);
+  if (order < kPlacements.size()) return kPlacements[order];
   return TOptionPlacement{key, P::CrawlerOptions, "More options", key};
 }
 

@@ -6,6 +6,7 @@
 // this table does not know still gets a control: it lands in the "Crawler options"
 // page's group "More options", captioned with its key.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -48,6 +49,9 @@ const TOptionPageInfo& OptionPageInfo(TOptionPage page);
 
 // The placement of `key`, or the fallback placement described above.
 TOptionPlacement FindOptionPlacement(std::string_view key);
+// The position of `key` in the table (controls are laid out in this order); keys the
+// table does not know come after all others.
+size_t OptionPlacementOrder(std::string_view key);
 
 // Groups hidden in easy mode (on pages that stay visible).
 bool OptionGroupAdvancedOnly(std::string_view group);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velmora {
 namespace {
@@ -33,7 +34,14 @@ TOptionPages::TOptionPages(const TOptionBindings& bindings, QTabWidget* tabs, QW
 
   auto* panel_layout = new QHBoxLayout(scan_panel_);
   panel_layout->setContentsMargins(0, 0, 0, 0);
-  for (const TOptionControl& bound : bindings.Controls()) {
+  // The layout table's order, not the project file's.
+  std::vector<const TOptionControl*> ordered;
+  for (const TOptionControl& bound : bindings.Controls()) ordered.push_back(&bound);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const TOptionControl* a, const TOptionControl* b) {
+    return OptionPlacementOrder(a->Placement.Key) < OptionPlacementOrder(b->Placement.Key);
+  });
+  for (const TOptionControl* control : ordered) {
+    const TOptionControl& bound = *control;
     const TOptionPlacement& placement = bound.Placement;
     if (placement.Page == TOptionPage::ScanPanel) {
       panel_layout->addWidget(bound.Control);
@@ -46,7 +54,6 @@ TOptionPages::TOptionPages(const TOptionBindings& bindings, QTabWidget* tabs, QW
       form->addRow(bound.Control);
     } else {
       auto* label = new QLabel(Text(placement.Caption));
-      label->setWordWrap(true);
       label->setBuddy(bound.Control);
       form->addRow(label, bound.Control);
     }
@@ -65,7 +72,8 @@ QGroupBox* TOptionPages::Group(TOptionPage page, std::string_view caption) {
   }
   auto* group = new QGroupBox(Text(caption));
   auto* form = new QFormLayout(group);
-  form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+  // Captions are long: each stands above its field, which gets the full width.
+  form->setRowWrapPolicy(QFormLayout::WrapAllRows);
   form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
   auto* layout = static_cast<QVBoxLayout*>(pages_.at(page)->layout());
   layout->insertWidget(layout->count() - 1, group);  // before the closing stretch

@@ -14,7 +14,8 @@ TEST(DurationText, NamesEachNonZeroPartWithItsSingularOrPluralWord) {
       {120'000, "2 minutes"},
       {3'723'000, "1 hour 2 minutes 3 seconds"},
       {90'061'999, "1 day 1 hour 1 minute 1 second"},
-      {999, ""},
+      {999, "0 seconds"},
+      {0, ""},
   };
   for (const auto& [ms, text] : cases) EXPECT_EQ(DurationText(ms, words), text) << ms;
 }

@@ -1,13 +1,16 @@
 // Renders the main window on the offscreen platform: the window with the example
-// project loaded, every option page in easy and advanced mode, and a question box, as
-// PNG files in the folder given as the first argument.
+// project loaded, every option page in easy and advanced mode, the progress page after a
+// scan of the example site, and a question box, as PNG files in the folder given as the
+// first argument.
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <iostream>
 
+#include "tests/support/nginx_server.h"
 #include "tests/ui/window_fixture.h"
 
 namespace {
@@ -44,6 +47,22 @@ int main(int argc, char** argv) {
       tabs->setCurrentIndex(i);
       Save(&window, folder, QString(easy ? "easy-" : "advanced-") + FileName(tabs->tabText(i)));
     }
+  }
+
+  // A scan of the example site, served by nginx on loopback.
+  {
+    velmora::test::NginxServer server(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/site");
+    static_cast<QLineEdit*>(window.Bindings().Control("RootPath"))->setText(QString::fromStdString(server.base_url()));
+    const std::filesystem::path copy = fixture.Dir().path() / "copy";
+    std::filesystem::create_directories(copy);
+    static_cast<QLineEdit*>(window.Bindings().Control("SaveFilesPath"))
+        ->setText(QString::fromStdString(copy.string() + "/"));
+    velmora::test::AnswerNextMessageBox("Yes");
+    window.btnScanStartClick();
+    velmora::test::WaitUntil([&window] { return !window.Scan().ScanRunning(); }, std::chrono::seconds(60));
+    window.MainTabs()->setCurrentIndex(0);
+    window.OptionTabs()->setCurrentWidget(window.ProgressPage());
+    Save(&window, folder, "scan-progress-after-scan");
   }
 
   QMessageBox* shown = nullptr;

@@ -73,6 +73,8 @@ TEST(FormFront, MaxConnectionsFollowsTheRecommendedRangeBox) {
   auto* limit = qobject_cast<QCheckBox*>(window.Bindings().Control("MaxConnectionsLim"));
   auto* connections = qobject_cast<QSpinBox*>(window.Bindings().Control("MaxConnections"));
   ASSERT_TRUE(limit && connections);
+  EXPECT_TRUE(limit->isChecked());
+  EXPECT_EQ(connections->value(), 7);
   limit->setChecked(false);
   connections->setValue(50);
   EXPECT_EQ(connections->value(), 50);
