@@ -2,18 +2,21 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <array>
@@ -27,6 +30,7 @@
 #include "text/language_menu.h"
 #include "text/language_startup.h"
 #include "text/program_identity.h"
+#include "ui/browse_buttons.h"
 #include "ui/duration_text.h"
 #include "ui/list_option_box.h"
 
@@ -86,7 +90,8 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
       questions_(this, language_),
       project_(options_, program_, data_, questions_, language_, TProjectDefaultsContext::FromFolders(folders)),
       scan_(options_, data_, questions_, language_, &log_,
-            TScanJobFolders{folders.ExternalToolsPath(), folders.TempPath(), folders.LogsMiscPath()}) {
+            TScanJobFolders{folders.ExternalToolsPath(), folders.TempPath(), folders.LogsMiscPath()}),
+      texts_(language_, std::string(kLgFileProgram), "__FrontMain") {
   setObjectName("FormFront");
   log_.SetLogFile(folders.ProgramLogFile());
   program_.Load(folders.OptionsFile(), folders.ProgramPath());
@@ -100,6 +105,8 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   BuildMenus();
   BuildCentralArea();
   BuildStatusBar();
+  texts_.Collect(this);
+  texts_.Apply();
 
   const IniFile ini = LoadOptionsIni(folders.OptionsFile(), folders.ProgramPath());
   ReadMainWindowDataOptions(ini, project_.DataFiles, scan_.WindowOptions);
@@ -268,14 +275,9 @@ void TFormFront::BuildMenus() {
   table->setObjectName("MI_Table");
   for (const CheckOption& option : kTableActions) table->addAction(Action(option.Name));
 
-  QMenu* lingua = menuBar()->addMenu("&Lingua");
-  lingua->setObjectName("MI_Lingua");
-  for (const TkxlgLanguageMenuEntry& entry : ListLanguageMenuEntries(folders_.TransPath(), language_.CurrentLanguage())) {
-    QAction* item = lingua->addAction(Q(entry.Caption));
-    item->setCheckable(true);
-    item->setChecked(entry.Current);
-    if (entry.Current) lingua->addSeparator();
-  }
+  lingua_menu_ = menuBar()->addMenu("&Lingua");
+  lingua_menu_->setObjectName("MI_Lingua");
+  RebuildLinguaMenu();
 
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("MI_Help");
@@ -342,6 +344,11 @@ void TFormFront::BuildCentralArea() {
   progress_page_ = new TScanProgressPage;
   option_tabs_->addTab(progress_page_, "Scan progress");
   pages_ = std::make_unique<TOptionPages>(bindings_, option_tabs_, resume_panel);
+  for (const TOptionControl& bound : bindings_.Controls()) {
+    if (QToolButton* browse = pages_->BrowseButton(bound.Placement.Key)) {
+      connect(browse, &QToolButton::clicked, this, [this, key = bound.Placement.Key] { btnScannerPathClick(key); });
+    }
+  }
   core_layout->addWidget(option_tabs_, 1);
 
   main_tabs_->addTab(core, "Core data");
@@ -434,6 +441,29 @@ void TFormFront::RebuildReopenMenu() {
   RefreshActions();
 }
 
+void TFormFront::RebuildLinguaMenu() {
+  lingua_menu_->clear();
+  for (const TkxlgLanguageMenuEntry& entry :
+       ListLanguageMenuEntries(folders_.TransPath(), language_.CurrentLanguage())) {
+    QAction* item = lingua_menu_->addAction(Q(entry.Caption));
+    item->setCheckable(true);
+    item->setChecked(entry.Current);
+    if (!entry.FlagPicture.empty()) item->setIcon(QIcon(Q(entry.FlagPicture)));
+    connect(item, &QAction::triggered, this, [this, caption = item->text()] { ChooseLanguage(caption); });
+    if (entry.Current) lingua_menu_->addSeparator();
+  }
+}
+
+void TFormFront::ChooseLanguage(const QString& caption) {
+  const std::string id = language_.ResolveLanguageId(LanguageIdFromMenuCaption(caption.toStdString()));
+  language_.SetCurrentLanguage(id);
+  program_.LanguageCulture = id;
+  texts_.Apply();
+  words_ = ReadDateTimeWords(language_);
+  // The menu is rebuilt after its item's signal has returned.
+  QTimer::singleShot(0, this, [this] { RebuildLinguaMenu(); });
+}
+
 // ---- Scan control.
 
 void TFormFront::btnScanStartClick() {
@@ -451,6 +481,39 @@ void TFormFront::btnScanStartClick() {
   bindings_.Show(options_);
   RefreshActions();
   if (!scan_.ScanRunning()) EndShown();
+}
+
+void TFormFront::btnScannerPathClick(std::string_view key) {
+  const std::optional<TBrowseKind> kind = BrowseKindOf(key);
+  QWidget* control = bindings_.Control(key);
+  if (!kind || control == nullptr) return;
+  auto* list = dynamic_cast<TListOptionBox*>(control);
+  const QString text = list != nullptr ? list->Box()->currentText() : static_cast<QLineEdit*>(control)->text();
+  auto set_text = [list, control](const QString& chosen) {
+    if (list == nullptr) {
+      static_cast<QLineEdit*>(control)->setText(chosen);
+      return;
+    }
+    const int entry = list->Box()->findText(chosen);
+    list->Box()->setCurrentIndex(entry);
+    list->Box()->setEditText(chosen);
+  };
+  if (*kind == TBrowseKind::Program) {
+    const QString chosen = QFileDialog::getOpenFileName(this, {}, Q(folders_.ExternalToolsPath()));
+    if (!chosen.isEmpty()) set_text(chosen);
+    return;
+  }
+  const auto engine = static_cast<TProjectScannerEngine>(
+      static_cast<QComboBox*>(bindings_.Control("ScannerEngine"))->currentIndex());
+  if (*kind == TBrowseKind::Folder || AddressBrowseIsFolder(engine, text.toStdString())) {
+    QString chosen = QFileDialog::getExistingDirectory(this, Q(language_.GetMessage(kLgMsgSelectOutputDir)),
+                                                       QFileInfo(text).isDir() ? text : QString());
+    if (chosen.isEmpty()) return;
+    if (!chosen.endsWith('/')) chosen += '/';
+    set_text(chosen);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl(Q(BrowserAddressFor(text.toStdString()))));
 }
 
 void TFormFront::btnScanStopClick() {

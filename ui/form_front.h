@@ -35,6 +35,7 @@
 #include "ui/option_pages.h"
 #include "ui/question_box.h"
 #include "ui/scan_progress_page.h"
+#include "ui/window_texts.h"
 
 namespace velmora {
 
@@ -57,6 +58,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   // ---- Scan controls.
   void btnScanStartClick();
   void btnScanStopClick();
+  // Every browse button: a folder or file dialog, or the web browser (`key` names the field).
+  void btnScannerPathClick(std::string_view key);
   // Refreshes the progress page from the counters (the 2,500 ms timer's work).
   void RefreshProgress();
   void RefreshActions();
@@ -74,6 +77,7 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   QTabWidget* MainTabs() const { return main_tabs_; }
   TScanProgressPage* ProgressPage() const { return progress_page_; }
   QMenu* ReopenMenu() const { return reopen_menu_; }
+  QMenu* LinguaMenu() const { return lingua_menu_; }
   TScanController& Scan() { return scan_; }
   TProjectOptions& Project() { return options_; }
   WebsiteData& Data() { return data_; }
@@ -100,6 +104,9 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
 
   void ProjectShown();
   void RebuildReopenMenu();
+  // One checkable item per language folder, the current language first.
+  void RebuildLinguaMenu();
+  void ChooseLanguage(const QString& caption);
   void EndShown();
   void PollScan();
   std::string AskProjectFile(bool save);
@@ -119,9 +126,11 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   TkxlgDateTimeWords words_;
 
   TOptionBindings bindings_;
+  TWindowTexts texts_;
   std::unique_ptr<TOptionPages> pages_;
   std::map<std::string, QAction*> actions_;
   QMenu* reopen_menu_ = nullptr;
+  QMenu* lingua_menu_ = nullptr;
   QTabWidget* main_tabs_ = nullptr;
   QTabWidget* option_tabs_ = nullptr;
   TScanProgressPage* progress_page_ = nullptr;

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/browse_buttons.h"
+
 namespace velmora {
 namespace {
 
@@ -54,8 +56,9 @@ TOptionPages::TOptionPages(const TOptionBindings& bindings, QTabWidget* tabs, QW
       form->addRow(bound.Control);
     } else {
       auto* label = new QLabel(Text(placement.Caption));
+      label->setObjectName("lbl" + bound.Control->objectName());
       label->setBuddy(bound.Control);
-      form->addRow(label, bound.Control);
+      form->addRow(label, WithBrowseButton(bound.Control, placement.Key));
     }
     // The groups of hidden options are not shown in this program.
     if (placement.Hidden) group->setProperty("velmoraHidden", true);
@@ -66,11 +69,31 @@ TOptionPages::TOptionPages(const TOptionBindings& bindings, QTabWidget* tabs, QW
   }
 }
 
+QWidget* TOptionPages::WithBrowseButton(QWidget* control, std::string_view key) {
+  if (!BrowseKindOf(key)) return control;
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(control, 1);
+  auto* button = new QToolButton;
+  button->setObjectName("btnBrowse" + control->objectName());
+  button->setText("...");
+  layout->addWidget(button);
+  browse_buttons_.emplace(std::string(key), button);
+  return row;
+}
+
+QToolButton* TOptionPages::BrowseButton(std::string_view key) const {
+  auto found = browse_buttons_.find(key);
+  return found == browse_buttons_.end() ? nullptr : found->second;
+}
+
 QGroupBox* TOptionPages::Group(TOptionPage page, std::string_view caption) {
   for (const auto& [owner, group] : groups_) {
     if (owner == page && group->title() == Text(caption)) return group;
   }
   auto* group = new QGroupBox(Text(caption));
+  group->setObjectName(QString("gb%1_%2").arg(Text(OptionPageInfo(page).Name)).arg(groups_.size()));
   auto* form = new QFormLayout(group);
   // Captions are long: each stands above its field, which gets the full width.
   form->setRowWrapPolicy(QFormLayout::WrapAllRows);

@@ -6,8 +6,10 @@
 
 #include <QGroupBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWidget>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ui/option_bindings.h"
@@ -26,9 +28,13 @@ class TOptionPages {
   bool EasyMode() const { return easy_; }
 
   QWidget* Page(TOptionPage page) const;
+  // The browse button beside a path field (see browse_buttons.h); null when none.
+  QToolButton* BrowseButton(std::string_view key) const;
 
  private:
   QGroupBox* Group(TOptionPage page, std::string_view caption);
+  // The control, or a row of the control and its browse button.
+  QWidget* WithBrowseButton(QWidget* control, std::string_view key);
 
   QTabWidget* tabs_;
   QWidget* scan_panel_;
@@ -36,6 +42,7 @@ class TOptionPages {
   std::map<TOptionPage, QWidget*> page_tabs_;       // the tab (scroll area)
   std::vector<std::pair<TOptionPage, QGroupBox*>> groups_;
   std::vector<QGroupBox*> advanced_groups_;
+  std::map<std::string, QToolButton*, std::less<>> browse_buttons_;
   bool easy_ = false;
 };
 

@@ -35,13 +35,16 @@ TScanProgressPage::TScanProgressPage(QWidget* parent) : QWidget(parent) {
   for (const FieldInfo& info : kFields) {
     if (group == nullptr || group->title() != QString::fromUtf8(info.Group)) {
       group = new QGroupBox(QString::fromUtf8(info.Group));
+      group->setObjectName(QString("gbScanProgress%1").arg(layout->count()));
       new QFormLayout(group);
       layout->addWidget(group);
     }
     auto* value = new QLabel;
     value->setObjectName(info.Name);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    static_cast<QFormLayout*>(group->layout())->addRow(QString::fromUtf8(info.Caption), value);
+    auto* caption = new QLabel(QString::fromUtf8(info.Caption));
+    caption->setObjectName(QString::fromUtf8(info.Name) + "Caption");
+    static_cast<QFormLayout*>(group->layout())->addRow(caption, value);
     values_[static_cast<size_t>(info.Field)] = value;
   }
   layout->addStretch(1);

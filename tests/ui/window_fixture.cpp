@@ -8,15 +8,16 @@
 namespace velmora::test {
 namespace {
 
-std::string ProgramFolder(const TempDir& dir) {
+std::string ProgramFolder(const TempDir& dir, const std::function<void(const TempDir&)>& prepare) {
   dir.Write("program/muc.ini", "[Misc]\nDataAccess=app\n");
+  if (prepare) prepare(dir);
   return (dir.path() / "program").string() + "/";
 }
 
 }  // namespace
 
-WindowFixture::WindowFixture()
-    : folders_(TkxProgramFolders::Settle(ProgramFolder(dir_), TkxFolderEnvironment{})),
+WindowFixture::WindowFixture(const std::function<void(const TempDir&)>& prepare)
+    : folders_(TkxProgramFolders::Settle(ProgramFolder(dir_, prepare), TkxFolderEnvironment{})),
       window_(std::make_unique<TFormFront>(folders_)) {}
 
 WindowFixture::~WindowFixture() = default;

@@ -18,7 +18,9 @@ namespace velmora::test {
 
 class WindowFixture {
  public:
-  WindowFixture();
+  // `prepare` may write files into the program folder ("program/" below the temporary
+  // folder) before the window starts.
+  explicit WindowFixture(const std::function<void(const TempDir&)>& prepare = nullptr);
   ~WindowFixture();
 
   TFormFront& Window() { return *window_; }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "tests/ui/window_fixture.h"
@@ -96,6 +97,40 @@ TEST(FormFront, IdleWindowAllowsStartAndFileOperationsButNoStop) {
   }
   EXPECT_EQ(window.Action("ALI_File_OpenProject")->shortcut(), QKeySequence(QKeySequence::Open));
   EXPECT_EQ(window.Action("ALI_File_Exit")->shortcut(), QKeySequence(QKeySequence::Quit));
+}
+
+TEST(FormFront, ChoosingALanguageFromTheLinguaMenuTranslatesTheWindow) {
+  WindowFixture fixture([](const TempDir& dir) {
+    dir.Write("program/trans/de-de/display.txt", "Deutsch");
+    dir.Write("program/trans/de-de/UTF8_program.ini",
+              "[StrsGui____Controls__FrontMain]\nbtnScanStart.Caption=Scan starten\ntsCrawlerEngine.Caption=Crawler\n"
+              "[StrsGui____Actions__FrontMain]\nALI_File_OpenProject.Caption=Projekt &amp;\xC3\xB6" "ffnen...\n"
+              "[StrsGui____Menus__FrontMain]\nMI_File.Caption=&amp;Datei\n");
+  });
+  TFormFront& window = fixture.Window();
+  auto* start = window.findChild<QPushButton*>("btnScanStart");
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->text(), "Start scan");
+
+  QAction* german = nullptr;
+  for (QAction* item : window.LinguaMenu()->actions()) {
+    if (item->text().startsWith("de-de")) german = item;
+  }
+  ASSERT_NE(german, nullptr);
+  EXPECT_EQ(german->text(), "de-de (Deutsch)");
+  german->trigger();
+
+  EXPECT_EQ(start->text(), "Scan starten");
+  EXPECT_EQ(window.Action("ALI_File_OpenProject")->text(), QString::fromUtf8("Projekt &\xC3\xB6" "ffnen..."));
+  EXPECT_EQ(window.findChild<QMenu*>("MI_File")->title(), "&Datei");
+  const int engine = window.OptionTabs()->indexOf(window.Pages().Page(TOptionPage::CrawlerEngine));
+  EXPECT_EQ(window.OptionTabs()->tabText(engine), "Crawler");
+  // Texts the translation leaves out keep their built-in English.
+  EXPECT_EQ(window.findChild<QPushButton*>("btnScanStop")->text(), "Stop scan");
+  EXPECT_EQ(window.Program().LanguageCulture, "de-de");
+  // The menu is rebuilt with the new language first and checked.
+  WaitUntil([&] { return window.LinguaMenu()->actions().front()->text().startsWith("de-de"); }, std::chrono::seconds(5));
+  EXPECT_TRUE(window.LinguaMenu()->actions().front()->isChecked());
 }
 
 }  // namespace
