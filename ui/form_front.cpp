@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <array>
+#include <functional>
+#include <tuple>
 #include <filesystem>
 
 #include "foundation/ini_file.h"
@@ -192,27 +194,28 @@ QAction* TFormFront::Action(const std::string& name) const {
 }
 
 void TFormFront::BuildActions() {
-  QAction* action = AddAction("ALI_File_New_Project", "&New project");
-  action->setShortcut(QKeySequence::New);
-  connect(action, &QAction::triggered, this, [this] { NewProject(); });
-  action = AddAction("ALI_File_OpenProject", "&Open project...");
-  action->setShortcut(QKeySequence::Open);
-  connect(action, &QAction::triggered, this, [this] {
-    const std::string path = AskProjectFile(false);
-    if (!path.empty()) OpenProjectFile(path);
-  });
-  action = AddAction("ALI_File_SaveProject", "&Save project");
-  action->setShortcut(QKeySequence::Save);
-  connect(action, &QAction::triggered, this, [this] { SaveProject(); });
-  action = AddAction("ALI_File_SaveProjectAs", "Save project &as...");
-  action->setShortcut(QKeySequence::SaveAs);
-  connect(action, &QAction::triggered, this, [this] {
-    const std::string path = AskProjectFile(true);
-    if (!path.empty()) SaveProjectTo(path);
-  });
-  action = AddAction("ALI_File_Exit", "E&xit");
-  action->setShortcut(QKeySequence::Quit);
-  connect(action, &QAction::triggered, this, &QWidget::close);
+  // The File menu's commands with the desktop's standard shortcuts.
+  const std::array<std::tuple<const char*, const char*, QKeySequence::StandardKey, std::function<void()>>, 5> file{{
+      {"ALI_File_New_Project", "&New project", QKeySequence::New, [this] { NewProject(); }},
+      {"ALI_File_OpenProject", "&Open project...", QKeySequence::Open,
+       [this] {
+         const std::string path = AskProjectFile(false);
+         if (!path.empty()) OpenProjectFile(path);
+       }},
+      {"ALI_File_SaveProject", "&Save project", QKeySequence::Save, [this] { SaveProject(); }},
+      {"ALI_File_SaveProjectAs", "Save project &as...", QKeySequence::SaveAs,
+       [this] {
+         const std::string path = AskProjectFile(true);
+         if (!path.empty()) SaveProjectTo(path);
+       }},
+      {"ALI_File_Exit", "E&xit", QKeySequence::Quit, [this] { close(); }},
+  }};
+  QAction* action = nullptr;
+  for (const auto& [name, caption, shortcut, command] : file) {
+    action = AddAction(name, caption);
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, command);
+  }
 
   action = AddAction("ALI_View_ToggleConfEasy", "&Easy mode", "Toggles between \"easy\" and \"advanced\" configuration mode");
   action->setCheckable(true);
@@ -466,8 +469,8 @@ void TFormFront::ChooseLanguage(const QString& caption) {
 
 // ---- Scan control.
 
-void TFormFront::btnScanStartClick() {
-  if (scan_.ScanRunning()) return;
+bool TFormFront::btnScanStartClick() {
+  if (scan_.ScanRunning()) return false;
   bindings_.Take(options_);
   progress_page_->SetAll(Q(language_.GetMessage(kLgMsgNotAvailableShort)));
   progress_page_->SetValue(TProgressField::ScanState, Q(language_.GetMessage(kLgMsgPreparing)));
@@ -476,11 +479,12 @@ void TFormFront::btnScanStartClick() {
   timer_state_ = TimerState::Running;
   progress_timer_.start();
   poll_timer_.start();
-  scan_.Start();
+  const bool started = scan_.Start();
   // The preparation normalised the root, the lists and the spell-check switch.
   bindings_.Show(options_);
   RefreshActions();
   if (!scan_.ScanRunning()) EndShown();
+  return started;
 }
 
 void TFormFront::btnScannerPathClick(std::string_view key) {
@@ -522,10 +526,7 @@ void TFormFront::btnScanStopClick() {
   RefreshActions();
 }
 
-bool TFormFront::StartScan() {
-  btnScanStartClick();
-  return scan_.ScanRunning() || scan_.ElapsedMs() > 0;
-}
+bool TFormFront::StartScan() { return btnScanStartClick(); }
 
 void TFormFront::PollScan() {
   scan_.Poll();

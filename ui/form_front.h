@@ -56,7 +56,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   bool ReopenProject(int list_index);
 
   // ---- Scan controls.
-  void btnScanStartClick();
+  // True when a session was created and started.
+  bool btnScanStartClick();
   void btnScanStopClick();
   // Every browse button: a folder or file dialog, or the web browser (`key` names the field).
   void btnScannerPathClick(std::string_view key);

@@ -23,6 +23,15 @@ void TWindowTexts::Add(QObject* object, const char* kind, const char* suffix, co
   entries_.push_back(std::move(entry));
 }
 
+template <class Control>
+void TWindowTexts::AddCaptions(QObject* window, QString (Control::*get)() const,
+                              void (Control::*set)(const QString&)) {
+  for (Control* control : window->findChildren<Control*>()) {
+    Add(control, "____Controls", ".Caption", (control->*get)(),
+        [set](QObject* o, const QString& t) { (static_cast<Control*>(o)->*set)(t); });
+  }
+}
+
 void TWindowTexts::Collect(QObject* window) {
   for (QAction* action : window->findChildren<QAction*>()) {
     if (action->menu() != nullptr) continue;  // a submenu's caption is its menu's
@@ -35,18 +44,9 @@ void TWindowTexts::Collect(QObject* window) {
     Add(menu, "____Menus", ".Caption", menu->title(),
         [](QObject* o, const QString& t) { static_cast<QMenu*>(o)->setTitle(t); });
   }
-  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-    Add(button, "____Controls", ".Caption", button->text(),
-        [](QObject* o, const QString& t) { static_cast<QAbstractButton*>(o)->setText(t); });
-  }
-  for (QGroupBox* group : window->findChildren<QGroupBox*>()) {
-    Add(group, "____Controls", ".Caption", group->title(),
-        [](QObject* o, const QString& t) { static_cast<QGroupBox*>(o)->setTitle(t); });
-  }
-  for (QLabel* label : window->findChildren<QLabel*>()) {
-    Add(label, "____Controls", ".Caption", label->text(),
-        [](QObject* o, const QString& t) { static_cast<QLabel*>(o)->setText(t); });
-  }
+  AddCaptions<QAbstractButton>(window, &QAbstractButton::text, &QAbstractButton::setText);
+  AddCaptions<QGroupBox>(window, &QGroupBox::title, &QGroupBox::setTitle);
+  AddCaptions<QLabel>(window, &QLabel::text, &QLabel::setText);
   for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
     for (int i = 0; i < tabs->count(); ++i) {
       QWidget* page = tabs->widget(i);

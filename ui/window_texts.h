@@ -36,6 +36,9 @@ class TWindowTexts {
   };
   void Add(QObject* object, const char* kind, const char* suffix, const QString& text,
            std::function<void(QObject*, const QString&)> set);
+  // The captions of every named control of one kind below `window`.
+  template <class Control>
+  void AddCaptions(QObject* window, QString (Control::*get)() const, void (Control::*set)(const QString&));
 
   TkxlgLanguageController& language_;
   std::string file_;
