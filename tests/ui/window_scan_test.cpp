@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_tree.h"
@@ -101,6 +102,28 @@ TEST(FormFrontScan, StopEndsAScanOfASlowSiteWhileTheWindowKeepsResponding) {
   // The window's event loop never waited on the workers.
   EXPECT_LT(longest, 250ms);
   EXPECT_TRUE(window.Action("ALI_Scan_Start")->isEnabled());
+}
+
+TEST(FormFrontScan, CommandLineSwitchesRunInTheWindowAndEndIt) {
+  NginxServer server(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/site");
+  WindowFixture fixture;
+  TFormFront& window = fixture.Window();
+  window.show();
+  const std::string copy = (fixture.Dir().path() / "copy").string() + "/";
+  std::filesystem::create_directories(copy);
+  const std::filesystem::path project = fixture.Dir().Write(
+      "site.ini", "[Scanner]\nRootPath=" + server.base_url() + "\nSaveFilesPath=" + copy + "\nMaxConnections=2\n");
+
+  std::optional<int> status;
+  window.RunCommandLine({"-SCAN", "-save", "-exit", ":" + project.string()}, [&status](int s) { status = s; });
+  ASSERT_TRUE(WaitUntil([&] { return status.has_value(); }, 60s));
+  EXPECT_EQ(*status, 0);
+  EXPECT_FALSE(window.isVisible());  // "-exit" closed the window
+  EXPECT_EQ(State(window), "Done");
+  // "-save" wrote the project and its website data beside it.
+  EXPECT_NE(fixture.Dir().Read("site.ini").find("[Misc]"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(fixture.Dir().path() / "site" / "hotarea-normal.xml"));
+  EXPECT_GT(Field(window, TProgressField::InternalListedFound), 5);
 }
 
 }  // namespace
