@@ -35,6 +35,7 @@
 #include "ui/browse_buttons.h"
 #include "ui/duration_text.h"
 #include "ui/list_option_box.h"
+#include "ui/pick_lists.h"
 
 namespace velmora {
 namespace {
@@ -347,11 +348,7 @@ void TFormFront::BuildCentralArea() {
   progress_page_ = new TScanProgressPage;
   option_tabs_->addTab(progress_page_, "Scan progress");
   pages_ = std::make_unique<TOptionPages>(bindings_, option_tabs_, resume_panel);
-  for (const TOptionControl& bound : bindings_.Controls()) {
-    if (QToolButton* browse = pages_->BrowseButton(bound.Placement.Key)) {
-      connect(browse, &QToolButton::clicked, this, [this, key = bound.Placement.Key] { btnScannerPathClick(key); });
-    }
-  }
+  ConnectAidButtons();
   core_layout->addWidget(option_tabs_, 1);
 
   main_tabs_->addTab(core, "Core data");
@@ -361,6 +358,46 @@ void TFormFront::BuildCentralArea() {
     main_tabs_->addTab(empty, caption);
   }
   setCentralWidget(main_tabs_);
+}
+
+void TFormFront::ConnectAidButtons() {
+  for (const TOptionControl& bound : bindings_.Controls()) {
+    const std::string_view key = bound.Placement.Key;
+    if (QToolButton* browse = pages_->BrowseButton(key)) {
+      connect(browse, &QToolButton::clicked, this, [this, key] { btnScannerPathClick(key); });
+    }
+    if (QToolButton* pick = pages_->PickButton(key)) {
+      auto* menu = new QMenu(pick);
+      pick->setMenu(menu);
+      // Filled when it drops down, so that an edited "user-agent.txt" shows at once.
+      connect(menu, &QMenu::aboutToShow, this, [this, menu, key] {
+        menu->clear();
+        for (const std::string& value : PickListValues(*PickListOf(key), folders_.QuickListsPath())) {
+          connect(menu->addAction(Q(MenuCaptionOf(value))), &QAction::triggered, this,
+                  [this, key, value] { miWebsiteStructures_Override_QuickPickClick(key, value); });
+        }
+      });
+    }
+  }
+  if (QToolButton* edit = pages_->DictionaryEditButton()) {
+    TListOptionBox* dictionaries = bindings_.ListBox("Scanner.SpellCheckDicts");
+    connect(dictionaries->Box(), &QComboBox::editTextChanged, edit,
+            [edit](const QString& text) { edit->setEnabled(DictionaryEditEnabled(text.trimmed().toStdString())); });
+    connect(edit, &QToolButton::clicked, this, [this, dictionaries] {
+      const QString text = dictionaries->Box()->currentText().trimmed();
+      QDesktopServices::openUrl(QUrl::fromLocalFile(text.isEmpty() ? Q(folders_.DataPath() + "dict-words/") : text));
+    });
+  }
+}
+
+void TFormFront::miWebsiteStructures_Override_QuickPickClick(std::string_view key, const std::string& value) {
+  QWidget* control = bindings_.Control(key);
+  if (auto* list = dynamic_cast<TListOptionBox*>(control)) {
+    if (list->Box()->findText(Q(value)) < 0) list->Box()->addItem(Q(value));
+    list->Box()->setCurrentIndex(list->Box()->findText(Q(value)));
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->setText(Q(value));
+  }
 }
 
 void TFormFront::BuildStatusBar() {

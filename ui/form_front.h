@@ -61,6 +61,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   void btnScanStopClick();
   // Every browse button: a folder or file dialog, or the web browser (`key` names the field).
   void btnScannerPathClick(std::string_view key);
+  // A pick list's value was chosen for the field `key`.
+  void miWebsiteStructures_Override_QuickPickClick(std::string_view key, const std::string& value);
   // Refreshes the progress page from the counters (the 2,500 ms timer's work).
   void RefreshProgress();
   void RefreshActions();
@@ -101,6 +103,7 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   void BuildMenus();
   void BuildCentralArea();
   void BuildStatusBar();
+  void ConnectAidButtons();
   QAction* AddAction(const char* name, const QString& caption, const QString& hint = {});
 
   void ProjectShown();

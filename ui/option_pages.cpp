@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/browse_buttons.h"
+#include "ui/pick_lists.h"
 
 namespace velmora {
 namespace {
@@ -58,7 +59,7 @@ TOptionPages::TOptionPages(const TOptionBindings& bindings, QTabWidget* tabs, QW
       auto* label = new QLabel(Text(placement.Caption));
       label->setObjectName("lbl" + bound.Control->objectName());
       label->setBuddy(bound.Control);
-      form->addRow(label, WithBrowseButton(bound.Control, placement.Key));
+      form->addRow(label, WithAidButtons(bound.Control, placement.Key));
     }
     // The groups of hidden options are not shown in this program.
     if (placement.Hidden) group->setProperty("velmoraHidden", true);
@@ -69,18 +70,38 @@ TOptionPages::TOptionPages(const TOptionBindings& bindings, QTabWidget* tabs, QW
   }
 }
 
-QWidget* TOptionPages::WithBrowseButton(QWidget* control, std::string_view key) {
-  if (!BrowseKindOf(key)) return control;
+QWidget* TOptionPages::WithAidButtons(QWidget* control, std::string_view key) {
+  const bool browse = BrowseKindOf(key).has_value();
+  const bool pick = PickListOf(key).has_value();
+  const bool edit = key == "Scanner.SpellCheckDicts";
+  if (!browse && !pick && !edit) return control;
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(control, 1);
-  auto* button = new QToolButton;
-  button->setObjectName("btnBrowse" + control->objectName());
-  button->setText("...");
-  layout->addWidget(button);
-  browse_buttons_.emplace(std::string(key), button);
+  auto add_button = [layout, control](const char* prefix, const char* text) {
+    auto* button = new QToolButton;
+    button->setObjectName(prefix + control->objectName());
+    button->setText(text);
+    layout->addWidget(button);
+    return button;
+  };
+  if (browse) browse_buttons_.emplace(std::string(key), add_button("btnBrowse", "..."));
+  if (pick) {
+    QToolButton* button = add_button("btnPick", "Pick");
+    button->setPopupMode(QToolButton::InstantPopup);
+    pick_buttons_.emplace(std::string(key), button);
+  }
+  if (edit) {
+    dictionary_edit_ = add_button("btnEdit", "Edit");
+    dictionary_edit_->setToolTip("\"Edit\" button is only enabled for \"xxx--custom-user.dic\" files");
+  }
   return row;
+}
+
+QToolButton* TOptionPages::PickButton(std::string_view key) const {
+  auto found = pick_buttons_.find(key);
+  return found == pick_buttons_.end() ? nullptr : found->second;
 }
 
 QToolButton* TOptionPages::BrowseButton(std::string_view key) const {

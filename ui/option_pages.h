@@ -28,13 +28,16 @@ class TOptionPages {
   bool EasyMode() const { return easy_; }
 
   QWidget* Page(TOptionPage page) const;
-  // The browse button beside a path field (see browse_buttons.h); null when none.
+  // The aid buttons beside a field: browse (browse_buttons.h), pick list (pick_lists.h)
+  // and the dictionary edit button; null when the field has none.
   QToolButton* BrowseButton(std::string_view key) const;
+  QToolButton* PickButton(std::string_view key) const;
+  QToolButton* DictionaryEditButton() const { return dictionary_edit_; }
 
  private:
   QGroupBox* Group(TOptionPage page, std::string_view caption);
-  // The control, or a row of the control and its browse button.
-  QWidget* WithBrowseButton(QWidget* control, std::string_view key);
+  // The control, or a row of the control and its aid buttons.
+  QWidget* WithAidButtons(QWidget* control, std::string_view key);
 
   QTabWidget* tabs_;
   QWidget* scan_panel_;
@@ -43,6 +46,8 @@ class TOptionPages {
   std::vector<std::pair<TOptionPage, QGroupBox*>> groups_;
   std::vector<QGroupBox*> advanced_groups_;
   std::map<std::string, QToolButton*, std::less<>> browse_buttons_;
+  std::map<std::string, QToolButton*, std::less<>> pick_buttons_;
+  QToolButton* dictionary_edit_ = nullptr;
   bool easy_ = false;
 };
 

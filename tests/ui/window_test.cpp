@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+
+#include "ui/list_option_box.h"
 #include <QSpinBox>
 
 #include "tests/ui/window_fixture.h"
@@ -97,6 +100,22 @@ TEST(FormFront, IdleWindowAllowsStartAndFileOperationsButNoStop) {
   }
   EXPECT_EQ(window.Action("ALI_File_OpenProject")->shortcut(), QKeySequence(QKeySequence::Open));
   EXPECT_EQ(window.Action("ALI_File_Exit")->shortcut(), QKeySequence(QKeySequence::Quit));
+}
+
+TEST(FormFront, AUserAgentFromThePickListJoinsTheAlternativesOnce) {
+  WindowFixture fixture([](const TempDir& dir) { dir.Write("program/data/quick-lists/user-agent.txt", "Agent/1\n"); });
+  TFormFront& window = fixture.Window();
+  QToolButton* pick = window.Pages().PickButton("Scanner.UserAgentIDs");
+  ASSERT_TRUE(pick != nullptr && pick->menu() != nullptr);
+  emit pick->menu()->aboutToShow();
+  ASSERT_FALSE(pick->menu()->actions().isEmpty());
+  QAction* first = pick->menu()->actions().front();
+  EXPECT_EQ(first->text(), "Agent/1");
+  first->trigger();
+  first->trigger();
+  TListOptionBox* list = window.Bindings().ListBox("Scanner.UserAgentIDs");
+  EXPECT_EQ(list->Items(), (std::vector<std::string>{"Agent/1"}));
+  EXPECT_EQ(list->Box()->currentIndex(), 0);
 }
 
 TEST(FormFront, ChoosingALanguageFromTheLinguaMenuTranslatesTheWindow) {

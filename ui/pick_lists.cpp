@@ -1,0 +1,75 @@
+#include "ui/pick_lists.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "foundation/code_tables.h"
+#include "project/project_options.h"
+
+namespace velmora {
+namespace {
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+}  // namespace
+
+std::optional<TPickList> PickListOf(std::string_view key) {
+  if (key == "UserAgentID" || key == "Scanner.UserAgentIDs") return TPickList::UserAgents;
+  if (key == "Scanner.ScanPathMimes" || key == "Scanner.ListPathMimes") return TPickList::ContentTypes;
+  return std::nullopt;
+}
+
+std::string_view SystemBrowserUserAgent() {
+  return "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36";
+}
+
+std::vector<std::string> UserAgentPickList(const std::string& file_path, std::string_view default_agent) {
+  std::vector<std::string> lines;
+  std::ifstream file(file_path);
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  lines.emplace_back("<DefaultApp>");
+  lines.emplace_back("<DefaultIE>");
+
+  std::vector<std::string> values;
+  for (const std::string& line : lines) {
+    if (line.starts_with(';')) continue;
+    std::string value = Trim(line);
+    if (value == "<DefaultApp>") value = default_agent;
+    if (value == "<DefaultIE>") value = SystemBrowserUserAgent();
+    if (!value.empty() && std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+  }
+  return values;
+}
+
+std::vector<std::string> PickListValues(TPickList list, const std::string& quick_lists_folder) {
+  if (list == TPickList::UserAgents) return UserAgentPickList(quick_lists_folder + "user-agent.txt", DefaultUserAgentText());
+  return ContentKindNames();
+}
+
+std::string MenuCaptionOf(std::string_view value) {
+  std::string caption;
+  for (char c : value) {
+    caption += c;
+    if (c == '&') caption += '&';
+  }
+  return caption;
+}
+
+bool DictionaryEditEnabled(std::string_view text) {
+  const std::string trimmed = Trim(text);
+  return trimmed.empty() || Lower(trimmed).find("--custom-user.dic") != std::string::npos;
+}
+
+}  // namespace velmora
