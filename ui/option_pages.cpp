@@ -88,8 +88,10 @@ QWidget* TOptionPages::WithAidButtons(QWidget* control, std::string_view key) {
   };
   if (browse) browse_buttons_.emplace(std::string(key), add_button("btnBrowse", "..."));
   if (pick) {
-    QToolButton* button = add_button("btnPick", "Pick");
+    QToolButton* button = add_button("btnPick", "Pick \u25BE");
     button->setPopupMode(QToolButton::InstantPopup);
+    // The caption carries the arrow; the style's indicator would cover the text.
+    button->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
     pick_buttons_.emplace(std::string(key), button);
   }
   if (edit) {
