@@ -226,6 +226,10 @@ void FillRecord(const TProjectOptions& o, const TScanPreparationContext& context
   r.TimeOutRead = o.TimeOutRead;
   r.ConnectTryWait = o.ConnectTryWait;
   r.ConnectTryCount = o.ConnectTryCount;
+  r.MaxResponseSizePages = o.MaxResponseSizePages;
+  r.MaxResponseSizeFiles = o.MaxResponseSizeFiles;
+  r.TimeOutTransfer = o.TimeOutTransfer;
+  r.MaxAddresses = o.MaxAddresses;
   r.ConnectUseGetNoHead = o.ConnectUseGetNoHead;
   r.ConnectUsePersistent = o.ConnectUsePersistent;
   r.RequestHeaderAcceptLanguage = o.RequestHeaderAcceptLanguage;

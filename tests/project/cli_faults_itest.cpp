@@ -1,0 +1,172 @@
+// The velmora executable against a hostile world: endless, inflating and trickling
+// bodies, broken framing, stops during a transfer. Every scan must end in bounded time
+// and memory with the failure recorded as its own response code, and the rest of the
+// site saved.
+
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "tests/project/cli_sandbox.h"
+#include "tests/support/script_server.h"
+
+namespace velmora {
+namespace {
+
+// Resident memory a headless scan of a small site stays under, whatever the server sends.
+constexpr long kPeakBoundKib = 128 * 1024;
+
+// `zeros` zero bytes, gzip-compressed a MiB at a time: the test process itself stays
+// small, as a child's peak memory counts the parent's from before the exec.
+std::string Gzipped(std::size_t zeros) {
+  const std::string block(1024 * 1024, '\0');
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::string out;
+  char buffer[65536];
+  for (std::size_t left = zeros;;) {
+    const std::size_t take = std::min(left, block.size());
+    left -= take;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+    stream.avail_in = static_cast<uInt>(take);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream.avail_out = sizeof buffer;
+      deflate(&stream, flush);
+      out.append(buffer, sizeof buffer - stream.avail_out);
+    } while (stream.avail_out == 0);
+    if (left == 0) break;
+  }
+  deflateEnd(&stream);
+  return out;
+}
+
+test::ScriptResponse Page(const std::string& body) {
+  test::ScriptResponse response;
+  response.headers = {{"Content-Type", "text/html"}};
+  response.body = body;
+  return response;
+}
+
+// A home page that links the hostile addresses and two ordinary pages.
+class HostileSite {
+ public:
+  explicit HostileSite(std::chrono::milliseconds trickle_pause = std::chrono::milliseconds(200))
+      : bomb_(Gzipped(256 * 1024 * 1024)),
+        server_([this, trickle_pause](const test::ScriptRequest& request) {
+          return Answer(request, trickle_pause);
+        }) {}
+
+  std::string base_url() const { return server_.base_url(); }
+
+ private:
+  test::ScriptResponse Answer(const test::ScriptRequest& request, std::chrono::milliseconds trickle_pause) const {
+    test::ScriptResponse response;
+    if (request.target == "/") {
+      return Page(
+          "<html><body><a href=\"endless.html\">e</a> <a href=\"unending.html\">u</a> "
+          "<a href=\"bomb.html\">b</a> <a href=\"trickle.html\">t</a> <a href=\"badchunk.html\">c</a> "
+          "<a href=\"a.html\">a</a> <a href=\"b.html\">b</a></body></html>");
+    }
+    if (request.target == "/endless.html") {
+      response.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
+      response.stream = [](std::string& piece) {
+        piece = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+        return true;
+      };
+    } else if (request.target == "/unending.html") {
+      response.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n";
+      response.stream = [](std::string& piece) {
+        piece.assign(0x10000, 'y');
+        return true;
+      };
+    } else if (request.target == "/bomb.html") {
+      response = Page(bomb_);
+      response.headers.emplace_back("Content-Encoding", "gzip");
+    } else if (request.target == "/trickle.html") {
+      response.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n";
+      response.stream = [trickle_pause](std::string& piece) {
+        std::this_thread::sleep_for(trickle_pause);
+        piece = "z";
+        return true;
+      };
+    } else if (request.target == "/badchunk.html") {
+      response.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhi\r\n0\r\n\r\n";
+    } else if (request.target == "/a.html" || request.target == "/b.html") {
+      return Page("<html><body>ordinary " + request.target + "</body></html>");
+    } else {
+      response.status = 404;
+      response.reason = "Not Found";
+    }
+    return response;
+  }
+
+  std::string bomb_;
+  test::ScriptServer server_;
+};
+
+TEST(CliFaults, HostileBodiesEndAsFailuresWhileTheRestOfTheSiteIsSaved) {
+  HostileSite site;
+  Sandbox box;
+  const std::string project = box.WriteProject(
+      "hostile.ini", site.base_url(),
+      {"MaxResponseSizePages=16", "AllowGZipDeflate=1", "TimeOutTransfer=3000", "TimeOutRead=10000"});
+  const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":hostile.ini"}, {}, std::chrono::seconds(90));
+  std::printf("hostile scan: exit %d, %.1f s, peak %ld MiB\n", run.status, run.seconds, run.peak_kib / 1024);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(run.seconds, 45);
+  EXPECT_LT(run.peak_kib, kPeakBoundKib);
+
+  const SavedData saved = ReadDataFiles(project);
+  const Codes expected = {{"", 200},          {"a.html", 200},        {"b.html", 200},
+                          {"endless.html", -12}, {"unending.html", -12}, {"bomb.html", -12},
+                          {"trickle.html", -3},  {"badchunk.html", -4}};
+  for (const auto& [path, code] : expected) {
+    ASSERT_TRUE(saved.internal.contains(path)) << path;
+    EXPECT_EQ(saved.internal.at(path), code) << path;
+  }
+  EXPECT_TRUE(fs::exists(box.Path("copy/a.html")));
+  for (const char* failed : {"endless.html", "unending.html", "bomb.html", "trickle.html", "badchunk.html"}) {
+    EXPECT_FALSE(fs::exists(box.Path("copy") / failed)) << failed;
+  }
+}
+
+TEST(CliFaults, CommandLineStopEndsATransferInProgress) {
+  HostileSite site;
+  Sandbox box;
+  const std::string project =
+      box.WriteProject("stop.ini", site.base_url(), {"TimeOutTransfer=0", "TimeOutRead=60000", "MaxConnections=1"});
+  const RunResult run = box.Run({"-scan", "-stop3", "-save", "-exit", "-hide", ":stop.ini"}, {}, std::chrono::seconds(60));
+  std::printf("stopped scan: exit %d, %.1f s\n", run.status, run.seconds);
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The trickle alone would take 100000 x 200 ms; the stop ends it within about a second.
+  EXPECT_LT(run.seconds, 3 + 6);
+  EXPECT_EQ(ReadDataFiles(project).internal.at(""), 200);
+}
+
+TEST(CliFaults, MaxAddressesBoundsAnEndlessChainOfPages) {
+  test::ScriptServer server([](const test::ScriptRequest& request) {
+    const std::size_t at = request.target.find("page=");
+    const long n = at == std::string::npos ? 0 : std::atol(request.target.c_str() + at + 5);
+    return Page("<html><body><a href=\"/list?page=" + std::to_string(n + 1) + "\">next</a></body></html>");
+  });
+  Sandbox box;
+  const std::string project = box.WriteProject("endless.ini", server.base_url(), {"MaxAddresses=40"});
+  const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":endless.ini"}, {}, std::chrono::seconds(60));
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::size_t recorded = ReadDataFiles(project).internal.size();
+  std::printf("bounded chain: %zu addresses, %.1f s\n", recorded, run.seconds);
+  EXPECT_GE(recorded, 40u);
+  EXPECT_LE(recorded, 40u + 2);  // two workers may each add one past the bound
+}
+
+}  // namespace
+}  // namespace velmora
