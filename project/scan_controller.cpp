@@ -242,6 +242,7 @@ void TScanController::EndRoutine() {
 
   TkxFetchProgressCounters kept{};
   if (session_) kept = session_->Counters();
+  save_tally_ = session_ ? session_->SavedCopy().SaveTally() : TkxSaveTally{};
   last_elapsed_ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_)
                          .count();
   {

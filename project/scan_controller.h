@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 
+#include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
 #include "project/project_options.h"
 #include "project/project_question.h"
@@ -89,6 +90,8 @@ class TScanController {
   int64_t ElapsedMs() const;
   // The scan log of the current or last scan; empty when none was written.
   std::string ScanLogPath() const { return scan_log_path_; }
+  // The files the last scan wrote for the saved copy, and how many could not be written.
+  TkxSaveTally SaveTally() const { return save_tally_; }
 
   // Whole seconds the scan may run (the command line's "stop" switch); 0 = no limit.
   // Cleared when it stops a scan.
@@ -132,6 +135,7 @@ class TScanController {
   std::chrono::steady_clock::time_point started_{};
   std::atomic<int64_t> last_elapsed_ms_{0};
 
+  TkxSaveTally save_tally_;
   std::unique_ptr<TScanLogFile> scan_log_;
   std::string scan_log_path_;
   std::atomic<bool> scan_log_failed_{false};

@@ -3,13 +3,19 @@
 // and memory with the failure recorded as its own response code, and the rest of the
 // site saved.
 
+#include <sys/mount.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -150,6 +156,74 @@ TEST(CliFaults, CommandLineStopEndsATransferInProgress) {
   // The trickle alone would take 100000 x 200 ms; the stop ends it within about a second.
   EXPECT_LT(run.seconds, 3 + 6);
   EXPECT_EQ(ReadDataFiles(project).internal.at(""), 200);
+}
+
+// A small tmpfs mounted over a folder for the test's lifetime; needs root.
+class SmallMount {
+ public:
+  SmallMount(const fs::path& where, const std::string& options, unsigned long flags) : where_(where) {
+    fs::create_directories(where);
+    if (geteuid() != 0) {
+      reason_ = "mounting a tmpfs needs root";
+    } else if (mount("tmpfs", where.c_str(), "tmpfs", flags, options.c_str()) != 0) {
+      reason_ = std::string("mount failed: ") + std::strerror(errno);
+    }
+  }
+  ~SmallMount() {
+    if (reason_.empty()) umount2(where_.c_str(), MNT_DETACH);
+  }
+  SmallMount(const SmallMount&) = delete;
+  SmallMount& operator=(const SmallMount&) = delete;
+  // Why the mount is missing; empty when it is there.
+  const std::string& skip_reason() const { return reason_; }
+
+ private:
+  fs::path where_;
+  std::string reason_;
+};
+
+// Thirty pages of 20 KB, all linked from the home page.
+test::ScriptResponse ThirtyPages(const test::ScriptRequest& request) {
+  if (request.target == "/") {
+    std::string links;
+    for (int i = 0; i < 30; ++i) links += "<a href=\"p" + std::to_string(i) + ".html\">" + std::to_string(i) + "</a> ";
+    return Page("<html><body>" + links + "</body></html>");
+  }
+  return Page("<html><body>" + std::string(20000, 'w') + "</body></html>");
+}
+
+TEST(CliFaults, FilesOfTheCopyThatCannotBeWrittenAreCountedAndFailTheRun) {
+  struct Case {
+    const char* name;
+    std::string options;
+    unsigned long flags;
+    const char* reason;
+  } cases[] = {
+      {"full", "size=160k", 0, "No space left on device"},
+      {"read-only", "size=1m", MS_RDONLY, "Read-only file system"},
+  };
+  test::ScriptServer server(ThirtyPages);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    const std::string project = box.WriteProject("disk.ini", server.base_url());
+    SmallMount mount(box.Path("copy"), c.options, c.flags);
+    if (!mount.skip_reason().empty()) GTEST_SKIP() << mount.skip_reason();
+    const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":disk.ini"});
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_NE(run.err.find("(31 files, "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::string(" could not be written: ") + c.reason), std::string::npos) << run.err;
+    // Each failure is in the program log with the file it concerns.
+    std::ifstream log_file(box.DataRoot() + "logs/misc/program.log");
+    const std::string log((std::istreambuf_iterator<char>(log_file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(box.Path("copy").string() + "/p"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_NE(log.find(c.reason), std::string::npos);
+    std::printf("%s: %s", c.name, run.err.substr(run.err.find("velmora: saved copy")).c_str());
+    // The website data lives outside the copy and is whole.
+    const SavedData saved = ReadDataFiles(project);
+    EXPECT_EQ(saved.internal.size(), 31u);
+    EXPECT_EQ(saved.internal.at("p29.html"), 200);
+  }
 }
 
 TEST(CliFaults, MaxAddressesBoundsAnEndlessChainOfPages) {
