@@ -182,6 +182,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 
 IniFile IniFile::Parse(std::string_view text) {
   IniFile file;
+  // Editors that save UTF-8 often put a byte-order mark first; it is no part of the text.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   Section* current = nullptr;
   std::size_t pos = 0;
   while (pos < text.size()) {

@@ -46,7 +46,8 @@ class IniFile {
  public:
   IniFile() = default;
 
-  // Parses text with any line ending. Lines are trimmed at the start; a value keeps
+  // Parses text with any line ending; a UTF-8 byte-order mark at the start is skipped.
+  // Lines are trimmed at the start; a value keeps
   // its trailing blanks. Lines before the first section, lines starting with ";" and
   // lines without "=" are ignored. Of duplicate keys the first one is read.
   static IniFile Parse(std::string_view text);

@@ -21,6 +21,7 @@ namespace {
 // clang-format off
 constexpr TkxlgMessage kLgMsgProjectFileNotWritten{kLgFileGeneral, "__MixedText__ManageProjects", "ProjectFileNotWritten", "The file \"{dynDirFilePathName}\" could not be written.", kLgStyleCurly};
 constexpr TkxlgMessage kLgMsgProjectFileNotRead{kLgFileGeneral, "__MixedText__ManageProjects", "ProjectFileNotRead", "The project file \"{dynDirFilePathName}\" could not be read. Its settings were not loaded.", kLgStyleCurly};
+constexpr TkxlgMessage kLgMsgProjectFileNotAProject{kLgFileGeneral, "__MixedText__ManageProjects", "ProjectFileNotAProject", "The file \"{dynDirFilePathName}\" is not a project file (no project section; empty, binary or not UTF-8). It was not opened and is left as it is.", kLgStyleCurly};
 // clang-format on
 
 constexpr unsigned kProjectFileMode = 0600;  // it holds (scrambled) passwords
@@ -98,8 +99,16 @@ bool TProjectFile::Open(const std::string& path, bool new_project) {
     // An unreadable file still opens (with the defaults), but never without a word:
     // saving it later would replace the user's settings.
     if (!read) ReportError(MessageWithPath(kLgMsgProjectFileNotRead, options_.FilePath));
-    ReadProjectIni(ini, TProjectPasswordKeys{GroupKey, options_.FileName}, options_);
-    data_ = LoadWebsiteDataFiles(options_.DataFolder, DataFiles, SharedStrings, DataFileProgressBar);
+    if (read && !IsProjectIni(ini)) {
+      // Not a project at all: what opens is a new project without a file, so no save
+      // can land on the file.
+      ReportError(MessageWithPath(kLgMsgProjectFileNotAProject, options_.FilePath));
+      options_.SetFilePath({});
+      read = false;
+    } else {
+      ReadProjectIni(ini, TProjectPasswordKeys{GroupKey, options_.FileName}, options_);
+      data_ = LoadWebsiteDataFiles(options_.DataFolder, DataFiles, SharedStrings, DataFileProgressBar);
+    }
   }
 
   if (Events.Prepare) Events.Prepare(options_);

@@ -271,4 +271,11 @@ void ReadProjectIni(const IniFile& ini, const TProjectPasswordKeys& keys, TProje
   options.OverrideUserAgent = ini.ReadString(kData, "OverrideUserAgent", options.OverrideUserAgent);
 }
 
+bool IsProjectIni(const IniFile& ini) {
+  for (const std::string& name : ini.SectionNames()) {
+    if (name == kMisc || name == kScanner || name == kData || name.starts_with("Data.")) return true;
+  }
+  return false;
+}
+
 }  // namespace velmora

@@ -226,6 +226,36 @@ TEST(CliFaults, FilesOfTheCopyThatCannotBeWrittenAreCountedAndFailTheRun) {
   }
 }
 
+TEST(CliFaults, AFileThatIsNoProjectIsRefusedAndLeftAsItIs) {
+  const std::string utf16("\xFF\xFE[\0S\0c\0a\0n\0n\0e\0r\0]\0\n\0", 22);
+  const std::string binary("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20);
+  for (const std::string& content : {std::string(), binary, utf16, std::string("just some text\n")}) {
+    Sandbox box;
+    const fs::path project = box.Path("odd.ini");
+    {
+      std::ofstream out(project, std::ios::binary);
+      out << content;
+    }
+    const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":odd.ini"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("is not a project file"), std::string::npos) << run.err;
+    EXPECT_EQ(box.Read("odd.ini"), content);
+    EXPECT_FALSE(fs::exists(box.Path("odd.~ini")));
+  }
+}
+
+TEST(CliFaults, AProjectWithAUtf8ByteOrderMarkScans) {
+  test::ScriptServer server(ThirtyPages);
+  Sandbox box;
+  const std::string written = box.WriteProject("bom.ini", server.base_url());
+  std::ifstream in(written, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(written, std::ios::binary) << "\xEF\xBB\xBF" << text;
+  const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":bom.ini"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadDataFiles(written).internal.at("p0.html"), 200);
+}
+
 TEST(CliFaults, MaxAddressesBoundsAnEndlessChainOfPages) {
   test::ScriptServer server([](const test::ScriptRequest& request) {
     const std::size_t at = request.target.find("page=");

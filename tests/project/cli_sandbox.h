@@ -66,6 +66,7 @@ class Sandbox {
   std::string Home() const { return (dir_.path() / "home").string(); }
   std::string DataRoot() const { return (dir_.path() / "docs").string() + "/Harnwick/Velmora 2/"; }
   fs::path Path(const std::string& relative) const { return dir_.path() / relative; }
+  std::string Read(const std::string& relative) const { return dir_.Read(relative); }
 
   // Writes a project with the [Scanner] values given ("key=value" lines).
   std::string WriteProject(const std::string& relative, const std::string& root,
