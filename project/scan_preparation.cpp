@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "crawler/fetch/http_url.h"
 #include "crawler/scope/clean_link.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
@@ -103,13 +104,32 @@ bool NamesUnscannedScheme(std::string_view root) {
   for (std::string_view scheme : {"mailto:", "news:", "telnet:", "javascript:"}) {
     if (lower.starts_with(scheme)) return true;
   }
-  const std::size_t mark = lower.find("://");
-  if (mark == std::string::npos || mark == 0) return false;
+  std::size_t mark = lower.find("://");
+  if (mark == std::string::npos) {
+    // "ftp:" or "gopher:x" names a scheme too; "host:8080" is a host and its port.
+    mark = lower.find(':');
+    if (mark == std::string::npos || (mark + 1 < lower.size() && lower[mark + 1] >= '0' && lower[mark + 1] <= '9')) {
+      return false;
+    }
+  }
+  if (mark == 0) return false;
   const std::string_view scheme = std::string_view(lower).substr(0, mark);
   if (!std::all_of(scheme.begin(), scheme.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '+'; })) {
     return false;
   }
   return scheme != "http" && scheme != "https" && scheme != "file";
+}
+
+// A web root a request can reach: http or https, a host name made of the characters
+// host names have (or an IP address in brackets), and a port from 1 to 65535.
+bool IsRequestableWebRoot(const std::string& root) {
+  TkxHttpUrl url;
+  if (!ParseHttpUrl(root, url)) return false;
+  if (url.Host.find(':') != std::string::npos) return true;  // an IPv6 address, bracketed in the address
+  return std::all_of(url.Host.begin(), url.Host.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  });
 }
 
 // The root of a disk scan as a file URL that still ends in a file name when one was
@@ -422,6 +442,12 @@ bool PrepareScanJob(TProjectOptions& options, const TScanPreparationContext& con
   record.RootPathKind = disk ? 2 : 3;
   const char delimiter = '/';
   if (!root.empty()) root = disk ? NormaliseDiskRoot(root) : PrepareRootAddress(root, record.ScannerEngine);
+  if (!root.empty() && !disk && !IsRequestableWebRoot(root)) {
+    // Scanning it would only collect failures and end as if the site had been copied.
+    asker.SetVariable("dynDirFilePathName", TrimmedText(options.RootPath));
+    asker.Ask(kLgMsgRootSchemeNotScanned, TProjectQuestionButtons::Ok, TProjectQuestionKind::Error);
+    return false;
+  }
 
   // 5-7: root directory, allowed paths and start paths.
   const std::string root_directory = SplitRoot(options, root, disk, delimiter, asker);

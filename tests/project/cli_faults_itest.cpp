@@ -256,6 +256,19 @@ TEST(CliFaults, AProjectWithAUtf8ByteOrderMarkScans) {
   EXPECT_EQ(ReadDataFiles(written).internal.at("p0.html"), 200);
 }
 
+TEST(CliFaults, ARootThatIsNoAddressIsRefusedBeforeTheScan) {
+  for (const char* root : {"not an address", "ftp:", "http://", "http://127.0.0.1:99999/", "javascript:",
+                           "ftp://127.0.0.1/"}) {
+    Sandbox box;
+    box.WriteProject("bad.ini", root);
+    const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":bad.ini"});
+    EXPECT_EQ(run.status, 3) << root << "\n" << run.err;
+    EXPECT_NE(run.err.find("cannot be scanned"), std::string::npos) << root << "\n" << run.err;
+    EXPECT_EQ(run.err.find("saved copy"), std::string::npos) << root << "\n" << run.err;
+    EXPECT_LT(run.seconds, 5) << root;
+  }
+}
+
 TEST(CliFaults, MaxAddressesBoundsAnEndlessChainOfPages) {
   test::ScriptServer server([](const test::ScriptRequest& request) {
     const std::size_t at = request.target.find("page=");
