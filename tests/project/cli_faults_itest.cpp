@@ -72,6 +72,11 @@ class HostileSite {
         }) {}
 
   std::string base_url() const { return server_.base_url(); }
+  bool Requested(const std::string& target) const {
+    for (const test::ScriptRequest& request : server_.requests())
+      if (request.target == target) return true;
+    return false;
+  }
 
  private:
   test::ScriptResponse Answer(const test::ScriptRequest& request, std::chrono::milliseconds trickle_pause) const {
@@ -80,7 +85,7 @@ class HostileSite {
       return Page(
           "<html><body><a href=\"endless.html\">e</a> <a href=\"unending.html\">u</a> "
           "<a href=\"bomb.html\">b</a> <a href=\"trickle.html\">t</a> <a href=\"badchunk.html\">c</a> "
-          "<a href=\"a.html\">a</a> <a href=\"b.html\">b</a></body></html>");
+          "<a href=\"a.html\">a</a> <a href=\"b.html\">b</a> <a href=\"esc%ff%fe.html\">x</a></body></html>");
     }
     if (request.target == "/endless.html") {
       response.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
@@ -106,7 +111,7 @@ class HostileSite {
       };
     } else if (request.target == "/badchunk.html") {
       response.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhi\r\n0\r\n\r\n";
-    } else if (request.target == "/a.html" || request.target == "/b.html") {
+    } else if (request.target == "/a.html" || request.target == "/b.html" || request.target == "/esc%ff%fe.html") {
       return Page("<html><body>ordinary " + request.target + "</body></html>");
     } else {
       response.status = 404;
@@ -140,6 +145,8 @@ TEST(CliFaults, HostileBodiesEndAsFailuresWhileTheRestOfTheSiteIsSaved) {
     EXPECT_EQ(saved.internal.at(path), code) << path;
   }
   EXPECT_TRUE(fs::exists(box.Path("copy/a.html")));
+  // A link's own escapes are requested as written.
+  EXPECT_TRUE(site.Requested("/esc%ff%fe.html"));
   for (const char* failed : {"endless.html", "unending.html", "bomb.html", "trickle.html", "badchunk.html"}) {
     EXPECT_FALSE(fs::exists(box.Path("copy") / failed)) << failed;
   }
