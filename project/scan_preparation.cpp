@@ -9,6 +9,7 @@
 #include "crawler/fetch/http_url.h"
 #include "crawler/scope/clean_link.h"
 #include "foundation/text_mode.h"
+#include "project/save_folder_check.h"
 #include "sitedata/uri_address.h"
 #include "sitedata/uri_address_scan.h"
 #include "text/language_controller.h"
@@ -22,6 +23,7 @@ constexpr TkxlgMessage kLgMsgClearOldRootAlias{kLgFileProgram, "__MixedText__Fro
 constexpr TkxlgMessage kLgMsgCheckFlashURLs{kLgFileProgram, "__MixedText__FrontMain", "CheckFlashURLs", "You have enabled option:\r\n\"{dynOptionPath1}\"\r\n\r\nHowever, with this enabled, you also need to fill valid path into:\r\n\"{dynOptionPath2}\"\r\n\r\nDisable option:\r\n\"{dynOptionPath1}\"\r\n?", kLgStyleCurly};
 constexpr TkxlgMessage kLgMsgExternalToolsCheckInfo{kLgFileProgram, "__MixedText__FrontMain", "ExternalToolsCheckInfo", "You have selected to use \"external tools\" during scan.\r\n\r\nPlease be aware that some of these may have policies and measures against non-manual usage.\r\nThis program enforces some usage limits (number of connections etc.) to prevent \"overloading\".\r\n\r\nContinue?", ""};
 constexpr TkxlgMessage kLgMsgRootSchemeNotScanned{kLgFileProgram, "__MixedText__FrontMain", "RootSchemeNotScanned", "The root path \"{dynDirFilePathName}\" is neither a web address nor a local folder and cannot be scanned.", kLgStyleCurly};
+constexpr TkxlgMessage kLgMsgSaveFolderForbidden{kLgFileProgram, "__MixedText__FrontMain", "SaveFolderForbidden", "The save folder \"{dynDirFilePathName}\" is the file-system root, your home folder or a system folder. Choose a folder of its own for the website's files.", kLgStyleCurly};
 constexpr TkxlgMessage kLgMsgCaptionCrawlerOptions{kLgFileProgram, "__MixedText__FrontMain", "CaptionCrawlerOptions", "Crawler options", ""};
 constexpr TkxlgMessage kLgMsgCaptionFlashOption{kLgFileProgram, "__MixedText__FrontMain", "CaptionFlashOption", "Try search for links in Flash", ""};
 constexpr TkxlgMessage kLgMsgCaptionToolPaths{kLgFileProgram, "__MixedText__FrontMain", "CaptionToolPaths", "Tool paths", ""};
@@ -466,6 +468,12 @@ bool PrepareScanJob(TProjectOptions& options, const TScanPreparationContext& con
   RemoveDuplicatesAndEmpty(options.OutputPaths);
   StripOneLeadingDelimiter(options.OutputPaths);
   options.SaveFilesPath = TrimmedText(options.SaveFilesPath);
+  const char* home = std::getenv("HOME");
+  if (context.ScanStarting && IsForbiddenSaveFolder(options.SaveFilesPath, home != nullptr ? home : "")) {
+    asker.SetVariable("dynDirFilePathName", options.SaveFilesPath);
+    asker.Ask(kLgMsgSaveFolderForbidden, TProjectQuestionButtons::Ok, TProjectQuestionKind::Error);
+    return false;
+  }
   if (!FolderExists(options.SaveFilesPath)) {
     if (FolderExists(context.DataRootTempFolder)) {
       options.SaveFilesPath = context.DataRootTempFolder;

@@ -276,6 +276,21 @@ TEST(CliFaults, ARootThatIsNoAddressIsRefusedBeforeTheScan) {
   }
 }
 
+TEST(CliFaults, TheRootHomeOrASystemFolderIsRefusedAsSaveFolder) {
+  test::ScriptServer server(ThirtyPages);
+  Sandbox box;
+  for (const std::string& folder : {std::string("/"), box.Home(), std::string("/usr"), std::string("/etc/")}) {
+    std::ofstream(box.Path("unsafe.ini")) << "[Scanner]\nRootPath=" << server.base_url()
+                                          << "\nSaveFilesPath=" << folder << "\nMaxConnections=2\n";
+    const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":unsafe.ini"});
+    EXPECT_EQ(run.status, 3) << folder << "\n" << run.err;
+    EXPECT_NE(run.err.find("is the file-system root, your home folder or a system folder"), std::string::npos)
+        << run.err;
+  }
+  EXPECT_EQ(server.request_count(), 0u);
+  EXPECT_FALSE(fs::exists(box.Path("home/p0.html")));
+}
+
 TEST(CliFaults, MaxAddressesBoundsAnEndlessChainOfPages) {
   test::ScriptServer server([](const test::ScriptRequest& request) {
     const std::size_t at = request.target.find("page=");
