@@ -1,10 +1,12 @@
 #include "project/scan_controller.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 #include "foundation/shared_strings.h"
 #include "foundation/thread.h"
+#include "project/leftover_files.h"
 #include "project/program_log.h"
 #include "sitedata/score.h"
 #include "sitedata/uri_container_box.h"
@@ -87,6 +89,8 @@ bool TScanController::Start() {
     return false;
   }
 
+  RemoveLeftovers();
+
   // 10. The session takes what it needs of the previous data when it gets the record.
   session_ = std::make_unique<TkxWebSiteLinksFetcher>();
   record_.Session = session_.get();
@@ -128,6 +132,20 @@ bool TScanController::Start() {
     EndRoutine();
   }
   return true;
+}
+
+void TScanController::RemoveLeftovers() {
+  // The shared temporary folder (the fallback save folder) is not this project's own.
+  const char* tmp = std::getenv("TMPDIR");
+  const std::filesystem::path shared = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+  std::error_code error;
+  const bool own_save_folder = !std::filesystem::equivalent(options_.SaveFilesPath, shared, error) || error;
+  const int removed = RemoveLeftoverTemporaryFiles(options_.FilePath, options_.DataFolder,
+                                                   own_save_folder ? options_.SaveFilesPath : std::string());
+  if (removed > 0 && log_ != nullptr) {
+    log_->Log(nullptr, nullptr, "Removed " + std::to_string(removed) + " temporary files of interrupted earlier runs",
+              std::nullopt);
+  }
 }
 
 void TScanController::Stop() {

@@ -105,6 +105,9 @@ class TScanController {
 
  private:
   void EndRoutine();
+  // Temporary files of interrupted earlier runs beside the project, in its data folder
+  // and in its save folder.
+  void RemoveLeftovers();
   void OnProgress(const TkxFetchProgressCounters& counters);
   void ApplyTimeLimit();
   void OpenScanLog();

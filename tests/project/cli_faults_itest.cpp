@@ -291,6 +291,25 @@ TEST(CliFaults, TheRootHomeOrASystemFolderIsRefusedAsSaveFolder) {
   EXPECT_FALSE(fs::exists(box.Path("home/p0.html")));
 }
 
+TEST(CliFaults, AScanRemovesTheTemporaryFilesOfAnInterruptedRun) {
+  test::ScriptServer server(ThirtyPages);
+  Sandbox box;
+  box.WriteProject("left.ini", server.base_url());
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const fs::path save_temporary = box.Path("copy/.~" + std::to_string(ended) + "-7-p3.html.tmp");
+  const fs::path project_temporary = box.Path("left.ini.tmp-Ab12Cd");
+  std::ofstream(save_temporary) << "half a page";
+  std::ofstream(project_temporary) << "[Scanner]\nRootPath=half";
+  fs::last_write_time(project_temporary, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":left.ini"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(save_temporary));
+  EXPECT_FALSE(fs::exists(project_temporary));
+  EXPECT_TRUE(fs::exists(box.Path("copy/p3.html")));
+}
+
 TEST(CliFaults, MaxAddressesBoundsAnEndlessChainOfPages) {
   test::ScriptServer server([](const test::ScriptRequest& request) {
     const std::size_t at = request.target.find("page=");
