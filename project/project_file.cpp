@@ -142,10 +142,19 @@ bool TProjectFile::Save(const std::string& path) {
   if (::mkdir(options_.DataPath.c_str(), 0755) != 0 && errno != EEXIST) {
     ReportError(MessageWithPath(kLgMsgProjectFileNotWritten, options_.DataFolder));
     saved = false;
-  } else if (!SaveWebsiteDataFiles(options_.DataFolder, *data_.Box, data_.Internal.get(), data_.External.get(),
-                                   DataFiles, DataFileProgressBar)) {
-    ReportError(MessageWithPath(kLgMsgProjectFileNotWritten, options_.DataFolder));
-    saved = false;
+  } else {
+    std::vector<std::filesystem::path> failed;
+    saved = SaveWebsiteDataFiles(options_.DataFolder, *data_.Box, data_.Internal.get(), data_.External.get(),
+                                 DataFiles, DataFileProgressBar, &failed);
+    // One box names the first file; the log keeps every one.
+    for (std::size_t i = 0; i < failed.size(); ++i) {
+      const std::string text = MessageWithPath(kLgMsgProjectFileNotWritten, failed[i].string());
+      if (i == 0) {
+        ReportError(text);
+      } else if (Log != nullptr) {
+        Log->Log(nullptr, nullptr, text, std::nullopt);
+      }
+    }
   }
   program_.ReopenAdd(options_.FilePath);
   Shown();
