@@ -18,6 +18,7 @@ namespace velmora {
 namespace {
 
 // clang-format off
+constexpr TkxlgMessage kLgMsgProjectScannedElsewhere{kLgFileProgram, "__MixedText__FrontMain", "ProjectScannedElsewhere", "The project \"{dynDirFilePathName}\" is being scanned by another running copy of the program. Wait for that scan to end, or stop it, before scanning again.", kLgStyleCurly};
 constexpr TkxlgMessage kLgMsgScanLogNotWritten{kLgFileProgram, "__MixedText__FrontMain", "ScanLogNotWritten", "The scan log \"{dynDirFilePathName}\" could not be written.", kLgStyleCurly};
 // clang-format on
 
@@ -89,6 +90,16 @@ bool TScanController::Start() {
     return false;
   }
 
+  // Two scans of one project would mix their copies and data files.
+  if (!scan_lock_.Acquire(options_.FilePath)) {
+    language_.SetVariable("dynDirFilePathName", options_.FilePath, true);
+    const std::string text = language_.ResolvePlaceholders(kLgMsgProjectScannedElsewhere.Style,
+                                                           language_.GetMessage(kLgMsgProjectScannedElsewhere));
+    if (log_ != nullptr) log_->Log(nullptr, nullptr, text, std::nullopt);
+    questions_.Ask(TProjectQuestionKind::Error, TProjectQuestionButtons::Ok, text);
+    EndRoutine();
+    return false;
+  }
   RemoveLeftovers();
 
   // 10. The session takes what it needs of the previous data when it gets the record.
@@ -270,6 +281,7 @@ void TScanController::EndRoutine() {
   thread_.reset();
   if (scan_log_) scan_log_->Close();
   scan_log_.reset();
+  scan_lock_.Release();
 
   {
     std::lock_guard<std::mutex> hold(counters_lock_);

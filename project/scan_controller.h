@@ -22,6 +22,7 @@
 #include "crawler/session/links_fetcher.h"
 #include "project/project_options.h"
 #include "project/project_question.h"
+#include "project/project_scan_lock.h"
 #include "project/scan_log.h"
 #include "project/scan_preparation.h"
 #include "sitedata/data_file_set.h"
@@ -139,6 +140,7 @@ class TScanController {
   std::atomic<int64_t> last_elapsed_ms_{0};
 
   TkxSaveTally save_tally_;
+  TProjectScanLock scan_lock_;
   std::unique_ptr<TScanLogFile> scan_log_;
   std::string scan_log_path_;
   std::atomic<bool> scan_log_failed_{false};

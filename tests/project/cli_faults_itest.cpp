@@ -310,6 +310,28 @@ TEST(CliFaults, AScanRemovesTheTemporaryFilesOfAnInterruptedRun) {
   EXPECT_TRUE(fs::exists(box.Path("copy/p3.html")));
 }
 
+TEST(CliFaults, ASecondScanOfTheSameProjectIsRefused) {
+  // Pages that take a while, so the first scan is still running when the second starts.
+  test::ScriptServer server([](const test::ScriptRequest& request) {
+    test::ScriptResponse response = ThirtyPages(request);
+    response.delay_before_ms = 200;
+    return response;
+  });
+  Sandbox first_user;
+  Sandbox second_user;
+  const std::string project = first_user.WriteProject("shared.ini", server.base_url(), {"MaxConnections=1"});
+  RunResult first;
+  std::thread first_scan([&] { first = first_user.Run({"-scan", "-stop4", "-save", "-exit", "-hide", ":" + project}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const RunResult second = second_user.Run({"-scan", "-save", "-exit", "-hide", ":" + project});
+  first_scan.join();
+  EXPECT_EQ(second.status, 3) << second.err;
+  EXPECT_NE(second.err.find("is being scanned by another running copy"), std::string::npos) << second.err;
+  EXPECT_LT(second.seconds, 3);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(ReadDataFiles(project).internal.at(""), 200);
+}
+
 TEST(CliFaults, MaxAddressesBoundsAnEndlessChainOfPages) {
   test::ScriptServer server([](const test::ScriptRequest& request) {
     const std::size_t at = request.target.find("page=");
