@@ -152,8 +152,12 @@ std::time_t FileTextToDateTime(std::string_view text) {
   return result == static_cast<std::time_t>(-1) ? 0 : result;
 }
 
+std::string AtomicWriteTemporaryTemplate(const std::filesystem::path& path) {
+  return path.string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content, unsigned mode) {
-  std::string temp = path.string() + ".tmp-XXXXXX";
+  std::string temp = AtomicWriteTemporaryTemplate(path);
   int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0;

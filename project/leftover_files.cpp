@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -14,34 +13,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto kWriteSurelyOver = std::chrono::minutes(1);
-
-// "<stem>.tmp-" and the six characters mkstemp puts in.
-bool IsAtomicWriteTemporary(std::string_view name, std::string_view stem) {
-  const std::string_view marker = ".tmp-";
-  return name.size() == stem.size() + marker.size() + 6 && name.starts_with(stem) &&
-         name.substr(stem.size(), marker.size()) == marker;
-}
-
-// ".~PID-N-<name>.tmp" of a process that no longer runs.
-bool IsOrphanedSaveTemporary(std::string_view name) {
-  if (!name.starts_with(".~") || !name.ends_with(".tmp")) return false;
-  const char* begin = name.data() + 2;
-  const char* end = name.data() + name.size();
+// True when `text` starts with "<process id>-" of a process that no longer runs; `rest`
+// is what follows the "-".
+bool EndedProcessPrefix(std::string_view text, std::string_view& rest) {
   pid_t pid = 0;
-  const auto [after_pid, error] = std::from_chars(begin, end, pid);
-  if (error != std::errc() || after_pid == begin || after_pid == end || *after_pid != '-' || pid <= 0) return false;
-  unsigned long counter = 0;
-  const auto [after_counter, counter_error] = std::from_chars(after_pid + 1, end, counter);
-  if (counter_error != std::errc() || after_counter == after_pid + 1 || *after_counter != '-') return false;
+  const auto [after, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
+  if (error != std::errc() || after == text.data() || after == text.data() + text.size() || *after != '-' || pid <= 0) {
+    return false;
+  }
+  rest = text.substr(static_cast<std::size_t>(after - text.data()) + 1);
   if (pid == ::getpid()) return false;
   return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-bool OldEnough(const fs::directory_entry& entry) {
-  std::error_code error;
-  const fs::file_time_type written = entry.last_write_time(error);
-  return !error && fs::file_time_type::clock::now() - written > kWriteSurelyOver;
+// "<stem>.tmp-<pid>-" and the six characters mkstemp puts in, of an ended process.
+bool IsAtomicWriteTemporary(std::string_view name, std::string_view stem) {
+  const std::string_view marker = ".tmp-";
+  if (!name.starts_with(stem) || name.substr(stem.size(), marker.size()) != marker) return false;
+  std::string_view rest;
+  return EndedProcessPrefix(name.substr(stem.size() + marker.size()), rest) && rest.size() == 6;
+}
+
+// ".~<pid>-<n>-<name>.tmp" of an ended process.
+bool IsOrphanedSaveTemporary(std::string_view name) {
+  if (!name.starts_with(".~") || !name.ends_with(".tmp")) return false;
+  std::string_view rest;
+  if (!EndedProcessPrefix(name.substr(2), rest)) return false;
+  unsigned long counter = 0;
+  const auto [after, error] = std::from_chars(rest.data(), rest.data() + rest.size(), counter);
+  return error == std::errc() && after != rest.data() && after != rest.data() + rest.size() && *after == '-';
 }
 
 bool RemoveRegular(const fs::directory_entry& entry) {
@@ -55,7 +55,7 @@ int RemoveAtomicWriteTemporaries(const fs::path& folder, bool (*matches)(std::st
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
-    if (matches(name, stem) && OldEnough(*it) && RemoveRegular(*it)) ++removed;
+    if (matches(name, stem) && RemoveRegular(*it)) ++removed;
   }
   return removed;
 }

@@ -299,10 +299,9 @@ TEST(CliFaults, AScanRemovesTheTemporaryFilesOfAnInterruptedRun) {
   if (ended == 0) _exit(0);
   waitpid(ended, nullptr, 0);
   const fs::path save_temporary = box.Path("copy/.~" + std::to_string(ended) + "-7-p3.html.tmp");
-  const fs::path project_temporary = box.Path("left.ini.tmp-Ab12Cd");
+  const fs::path project_temporary = box.Path("left.ini.tmp-" + std::to_string(ended) + "-Ab12Cd");
   std::ofstream(save_temporary) << "half a page";
   std::ofstream(project_temporary) << "[Scanner]\nRootPath=half";
-  fs::last_write_time(project_temporary, fs::file_time_type::clock::now() - std::chrono::hours(1));
   const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":left.ini"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(fs::exists(save_temporary));

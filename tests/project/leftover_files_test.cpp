@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -27,39 +26,36 @@ TEST(LeftoverFilesTest, OnlyOurOwnTemporariesOfEndedWritesAreRemoved) {
   test::TempDir dir;
   const std::string dead = std::to_string(EndedProcess());
   const std::string alive = std::to_string(getpid());
-  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  auto write = [&](const std::string& relative, bool aged) {
-    const fs::path path = dir.Write(relative, "x");
-    if (aged) fs::last_write_time(path, old);
-  };
-  write("projects/site.ini", false);
-  write("projects/site.ini.tmp-a1B2c3", true);        // removed
-  write("projects/site.ini.tmp-d4E5f6", false);       // a write may be under way: kept
-  write("projects/other.ini.tmp-a1B2c3", true);       // another project's: kept
-  write("projects/site.ini.tmp-toolong", true);       // not a name we make: kept
-  write("projects/site/data-shared.xml.tmp-Q1w2E3", true);  // removed
-  write("projects/site/notes.txt.tmp-Q1w2E3", true);        // kept
-  write("copy/.~" + dead + "-3-page.html.tmp", false);      // removed
-  write("copy/deep/er/.~" + dead + "-9-a.css.tmp", false);  // removed
-  write("copy/.~" + alive + "-1-live.html.tmp", false);     // its writer runs: kept
-  write("copy/.~x-1-odd.tmp", false);                       // kept
-  write("copy/page.html", false);
-  write("outside/target.tmp", false);
+  auto write = [&](const std::string& relative) { dir.Write(relative, "x"); };
+  write("projects/site.ini");
+  write("projects/site.ini.tmp-" + dead + "-a1B2c3");                // removed
+  write("projects/site.ini.tmp-" + alive + "-d4E5f6");               // its write is under way: kept
+  write("projects/other.ini.tmp-" + dead + "-a1B2c3");               // another project's: kept
+  write("projects/site.ini.tmp-" + dead + "-toolong");               // not a name we make: kept
+  write("projects/site/data-shared.xml.tmp-" + dead + "-Q1w2E3");    // removed
+  write("projects/site/notes.txt.tmp-" + dead + "-Q1w2E3");          // kept
+  write("copy/.~" + dead + "-3-page.html.tmp");                      // removed
+  write("copy/deep/er/.~" + dead + "-9-a.css.tmp");                  // removed
+  write("copy/.~" + alive + "-1-live.html.tmp");                     // its writer runs: kept
+  write("copy/.~x-1-odd.tmp");                                       // kept
+  write("copy/page.html");
+  write("outside/target.tmp");
   fs::create_symlink(dir.path() / "outside/target.tmp", dir.path() / ("copy/.~" + dead + "-4-link.tmp"));
 
   const int removed = RemoveLeftoverTemporaryFiles((dir.path() / "projects/site.ini").string(),
                                                    (dir.path() / "projects/site/").string(),
                                                    (dir.path() / "copy/").string());
   EXPECT_EQ(removed, 4);
-  for (const char* gone : {"projects/site.ini.tmp-a1B2c3", "projects/site/data-shared.xml.tmp-Q1w2E3"}) {
+  for (const std::string& gone :
+       {"projects/site.ini.tmp-" + dead + "-a1B2c3", "projects/site/data-shared.xml.tmp-" + dead + "-Q1w2E3"}) {
     EXPECT_FALSE(fs::exists(dir.path() / gone)) << gone;
   }
   EXPECT_FALSE(fs::exists(dir.path() / ("copy/.~" + dead + "-3-page.html.tmp")));
   EXPECT_FALSE(fs::exists(dir.path() / ("copy/deep/er/.~" + dead + "-9-a.css.tmp")));
   for (const std::string& kept :
-       {std::string("projects/site.ini"), std::string("projects/site.ini.tmp-d4E5f6"),
-        std::string("projects/other.ini.tmp-a1B2c3"), std::string("projects/site.ini.tmp-toolong"),
-        std::string("projects/site/notes.txt.tmp-Q1w2E3"), "copy/.~" + alive + "-1-live.html.tmp",
+       {std::string("projects/site.ini"), "projects/site.ini.tmp-" + alive + "-d4E5f6",
+        "projects/other.ini.tmp-" + dead + "-a1B2c3", "projects/site.ini.tmp-" + dead + "-toolong",
+        "projects/site/notes.txt.tmp-" + dead + "-Q1w2E3", "copy/.~" + alive + "-1-live.html.tmp",
         std::string("copy/.~x-1-odd.tmp"), std::string("copy/page.html"), std::string("outside/target.tmp")}) {
     EXPECT_TRUE(fs::exists(dir.path() / kept)) << kept;
   }
