@@ -78,10 +78,9 @@ class Sandbox {
     return dir_.Write(relative, text).string();
   }
 
-  // Runs the executable with `args` in `cwd` (the sandbox when empty); stops it after
-  // `timeout`.
-  RunResult Run(const std::vector<std::string>& args, const std::string& cwd = {},
-                std::chrono::seconds timeout = std::chrono::seconds(120)) const {
+  // Starts the executable with `args` in `cwd` (the sandbox when empty), its standard
+  // error going to "stderr.txt" in the sandbox; -1 when it could not start.
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd = {}) const {
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       if (!Replaced(*entry)) env.emplace_back(*entry);
@@ -99,21 +98,27 @@ class Sandbox {
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    const std::string err_file = Path("stderr.txt").string();
+    const std::string err_path = Path("stderr.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.empty() ? dir_.path().c_str() : cwd.c_str());
     pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid < 0) ADD_FAILURE() << "cannot start " << VELMORA_EXECUTABLE;
+    return pid;
+  }
+
+  // Runs the executable with `args` in `cwd` (the sandbox when empty); stops it after
+  // `timeout`.
+  RunResult Run(const std::vector<std::string>& args, const std::string& cwd = {},
+                std::chrono::seconds timeout = std::chrono::seconds(120)) const {
     const auto start = std::chrono::steady_clock::now();
     RunResult result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-      posix_spawn_file_actions_destroy(&actions);
-      ADD_FAILURE() << "cannot start " << VELMORA_EXECUTABLE;
-      return result;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = Spawn(args, cwd);
+    if (pid < 0) return result;
     int wait_status = 0;
     rusage usage{};
     while (wait4(pid, &wait_status, WNOHANG, &usage) == 0) {
