@@ -152,8 +152,12 @@ std::time_t FileTextToDateTime(std::string_view text) {
   return result == static_cast<std::time_t>(-1) ? 0 : result;
 }
 
+std::string AtomicWriteTemporaryTemplate(const std::filesystem::path& path) {
+  return path.string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content, unsigned mode) {
-  std::string temp = path.string() + ".tmp-XXXXXX";
+  std::string temp = AtomicWriteTemporaryTemplate(path);
   int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0;
@@ -182,6 +186,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 
 IniFile IniFile::Parse(std::string_view text) {
   IniFile file;
+  // Editors that save UTF-8 often put a byte-order mark first; it is no part of the text.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   Section* current = nullptr;
   std::size_t pos = 0;
   while (pos < text.size()) {

@@ -39,6 +39,10 @@ std::time_t FileTextToDateTime(std::string_view text);
 // so a crash never leaves a half-written file. `mode` applies to a newly created file.
 // Returns false (and leaves any previous file untouched) on failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content, unsigned mode = 0644);
+// The mkstemp template of the temporary file of an atomic write of `path`:
+// "<path>.tmp-<process id>-XXXXXX". The process id tells a later run whether the file
+// is the leftover of an ended process or a write under way.
+std::string AtomicWriteTemporaryTemplate(const std::filesystem::path& path);
 // Reads a whole file; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
@@ -46,7 +50,8 @@ class IniFile {
  public:
   IniFile() = default;
 
-  // Parses text with any line ending. Lines are trimmed at the start; a value keeps
+  // Parses text with any line ending; a UTF-8 byte-order mark at the start is skipped.
+  // Lines are trimmed at the start; a value keeps
   // its trailing blanks. Lines before the first section, lines starting with ";" and
   // lines without "=" are ignored. Of duplicate keys the first one is read.
   static IniFile Parse(std::string_view text);

@@ -149,8 +149,15 @@ class HeadlessProgram : public TCommandLineHost {
     err_ << "velmora: internal " << ResponseCodeTally(data_.Internal.get()) << std::endl;
     err_ << "velmora: external " << ResponseCodeTally(data_.External.get()) << std::endl;
     if (!scan_.ScanLogPath().empty()) err_ << "velmora: scan log: " << scan_.ScanLogPath() << std::endl;
-    if (!options_.SaveFilesPath.empty()) err_ << "velmora: saved copy: " << options_.SaveFilesPath << std::endl;
+    if (options_.SaveFilesPath.empty()) return;
+    const TkxSaveTally tally = scan_.SaveTally();
+    err_ << "velmora: saved copy: " << options_.SaveFilesPath << " (" << tally.Files << " files";
+    if (tally.Failed > 0) err_ << ", " << tally.Failed << " could not be written: " << tally.FirstReason;
+    err_ << ")" << std::endl;
   }
+
+  // Some file of the offline copy could not be written in the last scan.
+  bool CopyIncomplete() const { return scan_.SaveTally().Failed > 0; }
 
  private:
   const TkxProgramFolders& folders_;
@@ -235,6 +242,7 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
     }
     program.ReportScanEnd();
     status = ExitStatus(outcome);
+    if (status == kExitDone && program.CopyIncomplete()) status = kExitSaveFailed;
   }
   return status;
 }

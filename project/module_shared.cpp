@@ -146,7 +146,8 @@ std::string CommandLineUsage(const std::string& program_name) {
          "\n"
          "Exit status: 0 when the work asked for was done; 2 when the project file does\n"
          "not exist or cannot be read; 3 when the scan could not start; 4 when saving\n"
-         "failed; 1 for any other trouble (for example no display without -hide).\n";
+         "failed or a file of the offline copy could not be written; 1 for any other\n"
+         "trouble (for example no display without -hide).\n";
 }
 
 std::string CommandLineVersion() {

@@ -21,6 +21,7 @@ namespace {
 // clang-format off
 constexpr TkxlgMessage kLgMsgProjectFileNotWritten{kLgFileGeneral, "__MixedText__ManageProjects", "ProjectFileNotWritten", "The file \"{dynDirFilePathName}\" could not be written.", kLgStyleCurly};
 constexpr TkxlgMessage kLgMsgProjectFileNotRead{kLgFileGeneral, "__MixedText__ManageProjects", "ProjectFileNotRead", "The project file \"{dynDirFilePathName}\" could not be read. Its settings were not loaded.", kLgStyleCurly};
+constexpr TkxlgMessage kLgMsgProjectFileNotAProject{kLgFileGeneral, "__MixedText__ManageProjects", "ProjectFileNotAProject", "The file \"{dynDirFilePathName}\" is not a project file (no project section; empty, binary or not UTF-8). It was not opened and is left as it is.", kLgStyleCurly};
 // clang-format on
 
 constexpr unsigned kProjectFileMode = 0600;  // it holds (scrambled) passwords
@@ -98,8 +99,16 @@ bool TProjectFile::Open(const std::string& path, bool new_project) {
     // An unreadable file still opens (with the defaults), but never without a word:
     // saving it later would replace the user's settings.
     if (!read) ReportError(MessageWithPath(kLgMsgProjectFileNotRead, options_.FilePath));
-    ReadProjectIni(ini, TProjectPasswordKeys{GroupKey, options_.FileName}, options_);
-    data_ = LoadWebsiteDataFiles(options_.DataFolder, DataFiles, SharedStrings, DataFileProgressBar);
+    if (read && !IsProjectIni(ini)) {
+      // Not a project at all: what opens is a new project without a file, so no save
+      // can land on the file.
+      ReportError(MessageWithPath(kLgMsgProjectFileNotAProject, options_.FilePath));
+      options_.SetFilePath({});
+      read = false;
+    } else {
+      ReadProjectIni(ini, TProjectPasswordKeys{GroupKey, options_.FileName}, options_);
+      data_ = LoadWebsiteDataFiles(options_.DataFolder, DataFiles, SharedStrings, DataFileProgressBar);
+    }
   }
 
   if (Events.Prepare) Events.Prepare(options_);
@@ -133,10 +142,19 @@ bool TProjectFile::Save(const std::string& path) {
   if (::mkdir(options_.DataPath.c_str(), 0755) != 0 && errno != EEXIST) {
     ReportError(MessageWithPath(kLgMsgProjectFileNotWritten, options_.DataFolder));
     saved = false;
-  } else if (!SaveWebsiteDataFiles(options_.DataFolder, *data_.Box, data_.Internal.get(), data_.External.get(),
-                                   DataFiles, DataFileProgressBar)) {
-    ReportError(MessageWithPath(kLgMsgProjectFileNotWritten, options_.DataFolder));
-    saved = false;
+  } else {
+    std::vector<std::filesystem::path> failed;
+    saved = SaveWebsiteDataFiles(options_.DataFolder, *data_.Box, data_.Internal.get(), data_.External.get(),
+                                 DataFiles, DataFileProgressBar, &failed);
+    // One box names the first file; the log keeps every one.
+    for (std::size_t i = 0; i < failed.size(); ++i) {
+      const std::string text = MessageWithPath(kLgMsgProjectFileNotWritten, failed[i].string());
+      if (i == 0) {
+        ReportError(text);
+      } else if (Log != nullptr) {
+        Log->Log(nullptr, nullptr, text, std::nullopt);
+      }
+    }
   }
   program_.ReopenAdd(options_.FilePath);
   Shown();

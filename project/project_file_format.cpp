@@ -47,6 +47,10 @@ constexpr std::array kScannerKeys{
     N("TimeOutRead", &Opt::TimeOutRead, 500, 600000),
     N("ConnectTryWait", &Opt::ConnectTryWait, 50, 600000),
     N("ConnectTryCount", &Opt::ConnectTryCount, 1, 10),
+    N("MaxResponseSizePages", &Opt::MaxResponseSizePages, 0, 2047),
+    N("MaxResponseSizeFiles", &Opt::MaxResponseSizeFiles, 0, 2047),
+    N("TimeOutTransfer", &Opt::TimeOutTransfer, 0, 86400000),
+    N("MaxAddresses", &Opt::MaxAddresses, 0, 1000000000),
     B("ConnectUseGetNoHead", &Opt::ConnectUseGetNoHead),
     B("ConnectUsePersistent", &Opt::ConnectUsePersistent),
     T("RequestHeaderAcceptLanguage", &Opt::RequestHeaderAcceptLanguage),
@@ -243,6 +247,13 @@ void ReadProjectIni(const IniFile& ini, const TProjectPasswordKeys& keys, TProje
   }
   for (const ScannerKey& key : kScannerKeys) ReadScannerKey(key, ini, keys, options);
   options.OverrideUserAgent = ini.ReadString(kData, "OverrideUserAgent", options.OverrideUserAgent);
+}
+
+bool IsProjectIni(const IniFile& ini) {
+  for (const std::string& name : ini.SectionNames()) {
+    if (name == kMisc || name == kScanner || name == kData || name.starts_with("Data.")) return true;
+  }
+  return false;
 }
 
 }  // namespace velmora

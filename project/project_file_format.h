@@ -73,4 +73,9 @@ void WriteProjectIni(const TProjectOptions& options, const TProjectPasswordKeys&
 // their fields' ranges.
 void ReadProjectIni(const IniFile& ini, const TProjectPasswordKeys& keys, TProjectOptions& options);
 
+// True when `ini` has a section of a project file ("Misc", "Scanner", "Data" or one of
+// the "Data." lists). An empty, binary or UTF-16 file has none: it is no project, and
+// treating it as one would write defaults over whatever it holds.
+bool IsProjectIni(const IniFile& ini);
+
 }  // namespace velmora

@@ -96,6 +96,11 @@ struct TProjectOptions {
   int32_t TimeOutRead = 15000;
   int32_t ConnectTryWait = 5000;
   int32_t ConnectTryCount = 3;
+  // Added here, documented in README.md ("Project options for hostile sites").
+  int32_t MaxResponseSizePages = 256;   // MiB, 0 = none
+  int32_t MaxResponseSizeFiles = 1024;  // MiB, 0 = none
+  int32_t TimeOutTransfer = 600000;     // ms for a whole transfer, 0 = none
+  int32_t MaxAddresses = 0;             // addresses a scan records, 0 = none
   bool ConnectUseGetNoHead = true;
   bool ConnectUsePersistent = true;
   std::string RequestHeaderAcceptLanguage = "en-us,en,*";

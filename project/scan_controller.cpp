@@ -1,10 +1,12 @@
 #include "project/scan_controller.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 #include "foundation/shared_strings.h"
 #include "foundation/thread.h"
+#include "project/leftover_files.h"
 #include "project/program_log.h"
 #include "sitedata/score.h"
 #include "sitedata/uri_container_box.h"
@@ -16,6 +18,7 @@ namespace velmora {
 namespace {
 
 // clang-format off
+constexpr TkxlgMessage kLgMsgProjectScannedElsewhere{kLgFileProgram, "__MixedText__FrontMain", "ProjectScannedElsewhere", "The project \"{dynDirFilePathName}\" is being scanned by another running copy of the program. Wait for that scan to end, or stop it, before scanning again.", kLgStyleCurly};
 constexpr TkxlgMessage kLgMsgScanLogNotWritten{kLgFileProgram, "__MixedText__FrontMain", "ScanLogNotWritten", "The scan log \"{dynDirFilePathName}\" could not be written.", kLgStyleCurly};
 // clang-format on
 
@@ -87,6 +90,18 @@ bool TScanController::Start() {
     return false;
   }
 
+  // Two scans of one project would mix their copies and data files.
+  if (!scan_lock_.Acquire(options_.FilePath)) {
+    language_.SetVariable("dynDirFilePathName", options_.FilePath, true);
+    const std::string text = language_.ResolvePlaceholders(kLgMsgProjectScannedElsewhere.Style,
+                                                           language_.GetMessage(kLgMsgProjectScannedElsewhere));
+    if (log_ != nullptr) log_->Log(nullptr, nullptr, text, std::nullopt);
+    questions_.Ask(TProjectQuestionKind::Error, TProjectQuestionButtons::Ok, text);
+    EndRoutine();
+    return false;
+  }
+  RemoveLeftovers();
+
   // 10. The session takes what it needs of the previous data when it gets the record.
   session_ = std::make_unique<TkxWebSiteLinksFetcher>();
   record_.Session = session_.get();
@@ -128,6 +143,20 @@ bool TScanController::Start() {
     EndRoutine();
   }
   return true;
+}
+
+void TScanController::RemoveLeftovers() {
+  // The shared temporary folder (the fallback save folder) is not this project's own.
+  const char* tmp = std::getenv("TMPDIR");
+  const std::filesystem::path shared = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+  std::error_code error;
+  const bool own_save_folder = !std::filesystem::equivalent(options_.SaveFilesPath, shared, error) || error;
+  const int removed = RemoveLeftoverTemporaryFiles(options_.FilePath, options_.DataFolder,
+                                                   own_save_folder ? options_.SaveFilesPath : std::string());
+  if (removed > 0 && log_ != nullptr) {
+    log_->Log(nullptr, nullptr, "Removed " + std::to_string(removed) + " temporary files of interrupted earlier runs",
+              std::nullopt);
+  }
 }
 
 void TScanController::Stop() {
@@ -248,6 +277,7 @@ void TScanController::EndRoutine() {
 
   TkxFetchProgressCounters kept{};
   if (session_) kept = session_->Counters();
+  save_tally_ = session_ ? session_->SavedCopy().SaveTally() : TkxSaveTally{};
   last_elapsed_ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_)
                          .count();
   {
@@ -257,6 +287,7 @@ void TScanController::EndRoutine() {
   thread_.reset();
   if (scan_log_) scan_log_->Close();
   scan_log_.reset();
+  scan_lock_.Release();
 
   {
     std::lock_guard<std::mutex> hold(counters_lock_);

@@ -18,9 +18,11 @@
 #include <mutex>
 #include <string>
 
+#include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
 #include "project/project_options.h"
 #include "project/project_question.h"
+#include "project/project_scan_lock.h"
 #include "project/scan_log.h"
 #include "project/scan_preparation.h"
 #include "sitedata/data_file_set.h"
@@ -94,6 +96,8 @@ class TScanController {
   int64_t ElapsedMs() const;
   // The scan log of the current or last scan; empty when none was written.
   std::string ScanLogPath() const { return scan_log_path_; }
+  // The files the last scan wrote for the saved copy, and how many could not be written.
+  TkxSaveTally SaveTally() const { return save_tally_; }
 
   // Whole seconds the scan may run (the command line's "stop" switch); 0 = no limit.
   // Cleared when it stops a scan.
@@ -107,6 +111,9 @@ class TScanController {
 
  private:
   void EndRoutine();
+  // Temporary files of interrupted earlier runs beside the project, in its data folder
+  // and in its save folder.
+  void RemoveLeftovers();
   void OnProgress(const TkxFetchProgressCounters& counters);
   void ApplyTimeLimit();
   void OpenScanLog();
@@ -137,6 +144,8 @@ class TScanController {
   std::chrono::steady_clock::time_point started_{};
   std::atomic<int64_t> last_elapsed_ms_{0};
 
+  TkxSaveTally save_tally_;
+  TProjectScanLock scan_lock_;
   std::unique_ptr<TScanLogFile> scan_log_;
   std::string scan_log_path_;
   std::atomic<bool> scan_log_failed_{false};

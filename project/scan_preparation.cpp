@@ -6,8 +6,10 @@
 #include <set>
 #include <string_view>
 
+#include "crawler/fetch/http_url.h"
 #include "crawler/scope/clean_link.h"
 #include "foundation/text_mode.h"
+#include "project/save_folder_check.h"
 #include "sitedata/uri_address.h"
 #include "sitedata/uri_address_scan.h"
 #include "text/language_controller.h"
@@ -21,6 +23,7 @@ constexpr TkxlgMessage kLgMsgClearOldRootAlias{kLgFileProgram, "__MixedText__Fro
 constexpr TkxlgMessage kLgMsgCheckFlashURLs{kLgFileProgram, "__MixedText__FrontMain", "CheckFlashURLs", "You have enabled option:\r\n\"{dynOptionPath1}\"\r\n\r\nHowever, with this enabled, you also need to fill valid path into:\r\n\"{dynOptionPath2}\"\r\n\r\nDisable option:\r\n\"{dynOptionPath1}\"\r\n?", kLgStyleCurly};
 constexpr TkxlgMessage kLgMsgExternalToolsCheckInfo{kLgFileProgram, "__MixedText__FrontMain", "ExternalToolsCheckInfo", "You have selected to use \"external tools\" during scan.\r\n\r\nPlease be aware that some of these may have policies and measures against non-manual usage.\r\nThis program enforces some usage limits (number of connections etc.) to prevent \"overloading\".\r\n\r\nContinue?", ""};
 constexpr TkxlgMessage kLgMsgRootSchemeNotScanned{kLgFileProgram, "__MixedText__FrontMain", "RootSchemeNotScanned", "The root path \"{dynDirFilePathName}\" is neither a web address nor a local folder and cannot be scanned.", kLgStyleCurly};
+constexpr TkxlgMessage kLgMsgSaveFolderForbidden{kLgFileProgram, "__MixedText__FrontMain", "SaveFolderForbidden", "The save folder \"{dynDirFilePathName}\" is the file-system root, your home folder or a system folder. Choose a folder of its own for the website's files.", kLgStyleCurly};
 constexpr TkxlgMessage kLgMsgCaptionCrawlerOptions{kLgFileProgram, "__MixedText__FrontMain", "CaptionCrawlerOptions", "Crawler options", ""};
 constexpr TkxlgMessage kLgMsgCaptionFlashOption{kLgFileProgram, "__MixedText__FrontMain", "CaptionFlashOption", "Try search for links in Flash", ""};
 constexpr TkxlgMessage kLgMsgCaptionToolPaths{kLgFileProgram, "__MixedText__FrontMain", "CaptionToolPaths", "Tool paths", ""};
@@ -103,13 +106,32 @@ bool NamesUnscannedScheme(std::string_view root) {
   for (std::string_view scheme : {"mailto:", "news:", "telnet:", "javascript:"}) {
     if (lower.starts_with(scheme)) return true;
   }
-  const std::size_t mark = lower.find("://");
-  if (mark == std::string::npos || mark == 0) return false;
+  std::size_t mark = lower.find("://");
+  if (mark == std::string::npos) {
+    // "ftp:" or "gopher:x" names a scheme too; "host:8080" is a host and its port.
+    mark = lower.find(':');
+    if (mark == std::string::npos || (mark + 1 < lower.size() && lower[mark + 1] >= '0' && lower[mark + 1] <= '9')) {
+      return false;
+    }
+  }
+  if (mark == 0) return false;
   const std::string_view scheme = std::string_view(lower).substr(0, mark);
   if (!std::all_of(scheme.begin(), scheme.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '+'; })) {
     return false;
   }
   return scheme != "http" && scheme != "https" && scheme != "file";
+}
+
+// A web root a request can reach: http or https, a host name made of the characters
+// host names have (or an IP address in brackets), and a port from 1 to 65535.
+bool IsRequestableWebRoot(const std::string& root) {
+  TkxHttpUrl url;
+  if (!ParseHttpUrl(root, url)) return false;
+  if (url.Host.find(':') != std::string::npos) return true;  // an IPv6 address, bracketed in the address
+  return std::all_of(url.Host.begin(), url.Host.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  });
 }
 
 // The root of a disk scan as a file URL that still ends in a file name when one was
@@ -226,6 +248,10 @@ void FillRecord(const TProjectOptions& o, const TScanPreparationContext& context
   r.TimeOutRead = o.TimeOutRead;
   r.ConnectTryWait = o.ConnectTryWait;
   r.ConnectTryCount = o.ConnectTryCount;
+  r.MaxResponseSizePages = o.MaxResponseSizePages;
+  r.MaxResponseSizeFiles = o.MaxResponseSizeFiles;
+  r.TimeOutTransfer = o.TimeOutTransfer;
+  r.MaxAddresses = o.MaxAddresses;
   r.ConnectUseGetNoHead = o.ConnectUseGetNoHead;
   r.ConnectUsePersistent = o.ConnectUsePersistent;
   r.RequestHeaderAcceptLanguage = o.RequestHeaderAcceptLanguage;
@@ -418,6 +444,12 @@ bool PrepareScanJob(TProjectOptions& options, const TScanPreparationContext& con
   record.RootPathKind = disk ? 2 : 3;
   const char delimiter = '/';
   if (!root.empty()) root = disk ? NormaliseDiskRoot(root) : PrepareRootAddress(root, record.ScannerEngine);
+  if (!root.empty() && !disk && !IsRequestableWebRoot(root)) {
+    // Scanning it would only collect failures and end as if the site had been copied.
+    asker.SetVariable("dynDirFilePathName", TrimmedText(options.RootPath));
+    asker.Ask(kLgMsgRootSchemeNotScanned, TProjectQuestionButtons::Ok, TProjectQuestionKind::Error);
+    return false;
+  }
 
   // 5-7: root directory, allowed paths and start paths.
   const std::string root_directory = SplitRoot(options, root, disk, delimiter, asker);
@@ -436,6 +468,12 @@ bool PrepareScanJob(TProjectOptions& options, const TScanPreparationContext& con
   RemoveDuplicatesAndEmpty(options.OutputPaths);
   StripOneLeadingDelimiter(options.OutputPaths);
   options.SaveFilesPath = TrimmedText(options.SaveFilesPath);
+  const char* home = std::getenv("HOME");
+  if (context.ScanStarting && IsForbiddenSaveFolder(options.SaveFilesPath, home != nullptr ? home : "")) {
+    asker.SetVariable("dynDirFilePathName", options.SaveFilesPath);
+    asker.Ask(kLgMsgSaveFolderForbidden, TProjectQuestionButtons::Ok, TProjectQuestionKind::Error);
+    return false;
+  }
   if (!FolderExists(options.SaveFilesPath)) {
     if (FolderExists(context.DataRootTempFolder)) {
       options.SaveFilesPath = context.DataRootTempFolder;

@@ -1,5 +1,7 @@
 #include "sitedata/data_file_output.h"
 
+#include "foundation/ini_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +19,7 @@ void TkxDataFileStream::Flush(bool force) {
 }
 
 TkxAtomicFileStream::TkxAtomicFileStream(const std::filesystem::path& path, unsigned mode)
-    : path_(path), temp_path_(path.string() + ".tmp-XXXXXX") {
+    : path_(path), temp_path_(AtomicWriteTemporaryTemplate(path)) {
   fd_ = mkstemp(temp_path_.data());
   if (fd_ >= 0 && fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
     ::close(fd_);

@@ -26,19 +26,28 @@ std::optional<std::string_view> Between(std::string_view text, std::string_view 
   return text.substr(value, end - value);
 }
 
+// Notes a file that could not be written; false when it was not.
+bool Written(bool ok, const std::filesystem::path& path, std::vector<std::filesystem::path>* failed_files) {
+  if (!ok && failed_files != nullptr) failed_files->push_back(path);
+  return ok;
+}
+
 bool WriteListFiles(const std::filesystem::path& folder, const TkxUriTree& tree, std::string_view core_name,
                     std::string_view extended_name, const DataFileOptions& options,
-                    const DataFileProgress& progress) {
+                    const DataFileProgress& progress, std::vector<std::filesystem::path>* failed_files) {
   TkxUriList list;  // shares the tree's records without owning them
   TreeToList(tree, list);
   bool ok = false;
   {
     TkxAtomicFileStream stream(folder / core_name);
-    ok = WriteCoreFile(list, stream, options.Fast, progress) && stream.Commit();
+    ok = Written(WriteCoreFile(list, stream, options.Fast, progress) && stream.Commit(), folder / core_name,
+                 failed_files);
   }
   if (options.WithAnalysisData) {
     TkxAtomicFileStream stream(folder / extended_name);
-    ok = WriteExtendedFile(list, stream, options.Fast, progress) && stream.Commit() && ok;
+    ok = Written(WriteExtendedFile(list, stream, options.Fast, progress) && stream.Commit(), folder / extended_name,
+                 failed_files) &&
+         ok;
   }
   return ok;
 }
@@ -61,15 +70,16 @@ void LoadDataSharedFile(TkxUriContainerBox& box, const std::filesystem::path& pa
 
 bool SaveWebsiteDataFiles(const std::filesystem::path& folder, const TkxUriContainerBox& box,
                           const TkxUriTree* internal_tree, const TkxUriTree* external_tree,
-                          const DataFileOptions& options, const DataFileProgress& progress) {
-  bool ok = SaveDataSharedFile(box, folder / kDataSharedFileName);
+                          const DataFileOptions& options, const DataFileProgress& progress,
+                          std::vector<std::filesystem::path>* failed_files) {
+  bool ok = Written(SaveDataSharedFile(box, folder / kDataSharedFileName), folder / kDataSharedFileName, failed_files);
   if (internal_tree != nullptr) {
     ok = WriteListFiles(folder, *internal_tree, kInternalCoreFileName, kInternalExtendedFileName, options,
-                        progress) && ok;
+                        progress, failed_files) && ok;
   }
   if (!options.InternalOnly && external_tree != nullptr) {
     ok = WriteListFiles(folder, *external_tree, kExternalCoreFileName, kExternalExtendedFileName, options,
-                        progress) && ok;
+                        progress, failed_files) && ok;
   }
   return ok;
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <string_view>
 
 #include "sitedata/data_file_writer.h"
@@ -37,10 +38,12 @@ void LoadDataSharedFile(TkxUriContainerBox& box, const std::filesystem::path& pa
 
 // Writes the files into `folder` (which must exist), each atomically. A missing tree
 // writes no files of its own. False when any file could not be written; the other
-// files are still written.
+// files are still written, and `failed_files` (when given) receives the paths of those
+// that were not.
 bool SaveWebsiteDataFiles(const std::filesystem::path& folder, const TkxUriContainerBox& box,
                           const TkxUriTree* internal_tree, const TkxUriTree* external_tree,
-                          const DataFileOptions& options, const DataFileProgress& progress);
+                          const DataFileOptions& options, const DataFileProgress& progress,
+                          std::vector<std::filesystem::path>* failed_files = nullptr);
 
 // A fresh box and two trees owning their records ("links-hotarea" by path,
 // "links-external" flat).

@@ -66,16 +66,22 @@ constexpr std::array<ResponseCodeEntry, kResponseCodeCount> kTable = {{
     {503, "Service Temporarily Unavailable"},
     {504, "Gateway Timeout"},
     {505, "HTTP Version Not Supported"},
+    // A body longer than the size limit, or one that inflates past it or past a sane
+    // ratio: the request ended early and its partial content is dropped.
+    {-12, "rcResponseTooLarge"},
 }};
+
+constexpr std::size_t kOrderedCount = 53;
 
 constexpr uint8_t Significant(uint8_t index) { return index & 0x7F; }
 
 }  // namespace
 
 uint8_t ResponseCodeToIndex(int code) {
-  // The table is ordered by code, so a binary search finds it.
+  if (code == kTable[kResponseIndexTooLarge].code) return kResponseIndexTooLarge;
+  // The older part of the table is ordered by code, so a binary search finds it.
   std::size_t low = 0;
-  std::size_t high = kTable.size();
+  std::size_t high = kOrderedCount;
   while (low < high) {
     const std::size_t middle = (low + high) / 2;
     if (kTable[middle].code < code) {
@@ -84,7 +90,7 @@ uint8_t ResponseCodeToIndex(int code) {
       high = middle;
     }
   }
-  if (low < kTable.size() && kTable[low].code == code) return static_cast<uint8_t>(low);
+  if (low < kOrderedCount && kTable[low].code == code) return static_cast<uint8_t>(low);
   return kResponseIndexUnknown;
 }
 

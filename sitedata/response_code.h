@@ -1,8 +1,10 @@
 #pragma once
 
-// Outcome of a request as one byte: an index into a fixed table of 53 codes, the HTTP
-// status codes the crawler knows plus its own outcome codes -11 to 0 (time-outs, socket
-// errors, deduced redirects, placeholder records).
+// Outcome of a request as one byte: an index into a fixed table of 54 codes, the HTTP
+// status codes the crawler knows plus its own outcome codes -12 to 0 (time-outs, socket
+// errors, deduced redirects, placeholder records, bodies over the size limit). The
+// indexes 0-52 are ordered by code; -12 came later and takes index 53, so every older
+// index keeps its meaning.
 
 #include <cstdint>
 #include <string>
@@ -10,14 +12,15 @@
 
 namespace velmora {
 
-inline constexpr uint8_t kResponseCodeCount = 53;
+inline constexpr uint8_t kResponseCodeCount = 54;
+inline constexpr uint8_t kResponseIndexTooLarge = 53;  // -12 "rcResponseTooLarge"
 inline constexpr uint8_t kResponseIndexUnknown = 9;    // -2 "rcUnknownResult"
 inline constexpr uint8_t kResponseIndexNoRequest = 10;  // -1 "rcNoRequest", every new record
 inline constexpr uint8_t kResponseIndexVirtual = 11;    // 0 "rcVirtualItem"
 
 // Codes outside the table (-2 itself, 1 to 99, 418, ...) give kResponseIndexUnknown.
 uint8_t ResponseCodeToIndex(int code);
-// Only the low seven bits of the index count; index 9 and indexes above 52 give -2.
+// Only the low seven bits of the index count; index 9 and indexes above 53 give -2.
 int ResponseIndexToCode(uint8_t index);
 // Decimal text of the code ("404", "-1"); indexes outside the table give "-2".
 std::string ResponseIndexToText(uint8_t index);

@@ -76,9 +76,30 @@ bool IsCanonicalAtLevel(std::string_view text, const KeepTable& keep) {
   return true;
 }
 
+bool IsEscapeAt(std::string_view text, std::size_t i) {
+  return i + 2 < text.size() && text[i] == '%' && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0;
+}
+
+// Encodes what the level does not keep but copies every valid "%XX" escape as written:
+// decoding "%ff" first would turn its byte into a character of the code page and encode
+// that ("%C3%BF"), which names another address.
+std::string EncodeKeepingEscapes(std::string_view text, UriEncodeLevel level) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = text.find('%'); i != std::string_view::npos; i = text.find('%', i + 1)) {
+    if (!IsEscapeAt(text, i)) continue;
+    out += UriPercentEncode(text.substr(start, i - start), level);
+    out.append(text.substr(i, 3));
+    start = i + 3;
+    i += 2;
+  }
+  out += UriPercentEncode(text.substr(start), level);
+  return out;
+}
+
 std::string ReencodeValue(std::string_view value, UriEncodeLevel level) {
   if (IsCanonicalAtLevel(value, KeepTableFor(level))) return std::string(value);
-  return UriPercentEncode(UriPercentDecode(value), level);
+  return EncodeKeepingEscapes(value, level);
 }
 
 }  // namespace
@@ -159,7 +180,7 @@ std::string UriEncodePath(std::string_view address, UriEncodeLevel level) {
   std::string out;
   out.reserve(address.size() + 16);
   out.append(address.substr(0, path_begin));
-  out += UriPercentEncode(UriPercentDecode(middle), level);
+  out += EncodeKeepingEscapes(middle, level);
   out.append(address.substr(query));
   return out;
 }

@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
+
+#include "crawler/fetch/failure_codes.h"
 
 namespace velmora {
 namespace {
@@ -15,8 +18,14 @@ void GlobalInit() {
 }
 
 struct Sink {
+  const TkxSystemRequest* request;
+  CURL* curl;
   std::string* headers;
   std::string* content;
+  bool limit_known = false;
+  uint64_t limit = 0;
+  bool too_large = false;
+  bool aborted = false;
 };
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -30,19 +39,36 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<Sink*>(user)->content->append(data, size * count);
+  auto* sink = static_cast<Sink*>(user);
+  if (!sink->limit_known) {
+    sink->limit_known = true;
+    const char* type = nullptr;
+    curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_TYPE, &type);
+    if (sink->request->BodyLimit) sink->limit = sink->request->BodyLimit(type != nullptr ? type : "");
+  }
+  if (sink->limit > 0 && sink->content->size() + size * count > sink->limit) {
+    sink->too_large = true;
+    return 0;  // ends the transfer with a write error
+  }
+  sink->content->append(data, size * count);
   return size * count;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* sink = static_cast<Sink*>(user);
+  sink->aborted = sink->request->ShouldAbort && sink->request->ShouldAbort();
+  return sink->aborted ? 1 : 0;
 }
 
 }  // namespace
 
-void SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_headers, std::string& content) {
+int SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_headers, std::string& content) {
   GlobalInit();
   raw_headers.clear();
   content.clear();
   CURL* curl = curl_easy_init();
-  if (curl == nullptr) return;
-  Sink sink{&raw_headers, &content};
+  if (curl == nullptr) return kCommError;
+  Sink sink{&request, curl, &raw_headers, &content};
   curl_easy_setopt(curl, CURLOPT_URL, request.Address.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -73,8 +99,21 @@ void SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_heade
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.ReadTimeout + 999) / 1000));
   }
-  curl_easy_perform(curl);
+  if (request.TransferTimeout > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.TransferTimeout));
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  const auto start = std::chrono::steady_clock::now();
+  const CURLcode result = curl_easy_perform(curl);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
   curl_easy_cleanup(curl);
+  if (result == CURLE_OK) return 0;
+  content.clear();
+  if (sink.too_large) return kResponseTooLarge;
+  const bool past_deadline =
+      request.TransferTimeout > 0 && elapsed >= std::chrono::milliseconds(request.TransferTimeout);
+  if (sink.aborted || (result == CURLE_OPERATION_TIMEDOUT && past_deadline)) return kTimeoutGeneric;
+  return kCommError;
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 // no_proxy, as curl reads them), no content decoding. Any thread may call it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace velmora {
@@ -18,11 +19,19 @@ struct TkxSystemRequest {
   int32_t ConnectTimeout = 0;  // ms; 0 or less: curl's own limit
   int32_t ReadTimeout = 0;     // ms without a byte before giving up; 0 or less: none
   bool VerifyTls = true;       // certificate chain and host name against the system CA store
+  int32_t TransferTimeout = 0; // ms for the whole request; 0 or less: none
+  // The largest body in bytes for a response of the Content-Type given; 0: no limit.
+  std::function<uint64_t(const std::string& content_type)> BodyLimit;
+  // Asked a few times a second while the request runs; true ends it.
+  std::function<bool()> ShouldAbort;
 };
 
 // The raw header text of the final response (status line first, CR LF separated) and,
 // for GET, its body as it arrived (read in pieces of 32 KiB). Headers stay empty when
-// no response came; the body may be cut short when the connection broke.
-void SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_headers, std::string& content);
+// no response came. Returns 0 when the transfer completed, otherwise the failure code
+// (failure_codes.h) that replaces the status: kResponseTooLarge past the body limit,
+// kTimeoutGeneric past TransferTimeout or when aborted, kCommError for anything else
+// (a broken connection, a framing error); `content` is then empty.
+int SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_headers, std::string& content);
 
 }  // namespace velmora

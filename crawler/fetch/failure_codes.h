@@ -5,6 +5,8 @@
 
 namespace velmora {
 
+// The body (or its inflated form) passed the project's size limit or a sane ratio.
+inline constexpr int kResponseTooLarge = -12;
 inline constexpr int kCommErrorSocket = -10;
 inline constexpr int kCommErrorDecompress = -7;
 inline constexpr int kTimeoutRead = -6;

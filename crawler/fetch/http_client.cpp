@@ -28,6 +28,8 @@ using tcp = asio::ip::tcp;
 using error_code = boost::system::error_code;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// How often a running request looks at its whole-transfer deadline and its abort hook.
+constexpr auto kInterruptPoll = std::chrono::milliseconds(200);
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -130,9 +132,34 @@ struct TkxHttp::Impl {
     }
   }
 
+  // Set for one request: when it must end, and who may end it early.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  const std::function<bool()>* abort = nullptr;
+  TkxHttpOutcome interrupt = TkxHttpOutcome::Done;  // Done: not interrupted
+
+  // True once the request must end: past its deadline, or asked to abort.
+  bool Interrupted() {
+    if (interrupt == TkxHttpOutcome::Done) {
+      if (abort != nullptr && *abort && (*abort)()) {
+        interrupt = TkxHttpOutcome::Aborted;
+      } else if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+        interrupt = TkxHttpOutcome::TransferTimeout;
+      }
+    }
+    return interrupt != TkxHttpOutcome::Done;
+  }
+
+  // Runs the pending operation. Once the request is interrupted the socket is closed,
+  // so the operation ends at once with an error and `interrupt` says why.
   void Run() {
     ioc.restart();
-    ioc.run();
+    while (!ioc.stopped()) {
+      ioc.run_for(kInterruptPoll);
+      if (!ioc.stopped() && Interrupted() && (plain || tls)) {
+        error_code ignored;
+        Lowest().socket().close(ignored);
+      }
+    }
   }
 
   template <class Fn>
@@ -154,9 +181,12 @@ struct TkxHttp::Impl {
     return result;
   }
 
-  // Reads one response; `got_bytes` tells whether any of it arrived.
+  // Reads one response; `got_bytes` tells whether any of it arrived. `too_large`, when
+  // given, is asked after each piece once the header is in; true ends the read with
+  // error::body_limit.
   template <class Parser>
-  error_code Read(Parser& parser, int32_t timeout, bool& got_bytes) {
+  error_code Read(Parser& parser, int32_t timeout, bool& got_bytes,
+                  const std::function<bool()>& too_large = nullptr) {
     got_bytes = buffer.size() > 0;
     // Each read takes what the buffer's free capacity allows, and a buffer the parser
     // empties never grows: without room reserved, bodies come in 512-byte reads.
@@ -173,7 +203,9 @@ struct TkxHttp::Impl {
       });
       Run();
       if (used > 0 || buffer.size() > 0) got_bytes = true;
+      if (!result && Interrupted()) result = asio::error::operation_aborted;
       if (result) break;
+      if (too_large && parser.is_header_done() && too_large()) return http::error::body_limit;
     }
     return result;
   }
@@ -291,6 +323,26 @@ void TkxHttp::Disconnect() { impl_->Close(); }
 
 TkxHttpOutcome TkxHttp::Request(const std::string& method, const std::string& address, const std::string& body,
                                 const std::string& content_type, std::string& content) {
+  impl_->interrupt = TkxHttpOutcome::Done;
+  impl_->abort = &ShouldAbort;
+  impl_->deadline.reset();
+  if (TransferTimeout > 0) {
+    impl_->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TransferTimeout);
+  }
+  TkxHttpOutcome outcome =
+      ShouldAbort && ShouldAbort() ? TkxHttpOutcome::Aborted : Exchange(method, address, body, content_type, content);
+  if (impl_->interrupt != TkxHttpOutcome::Done && outcome != TkxHttpOutcome::Done) {
+    outcome = impl_->interrupt;
+    error_text_ = outcome == TkxHttpOutcome::Aborted ? "stopped" : "the transfer took longer than its time limit";
+    impl_->Close();
+  }
+  if (outcome != TkxHttpOutcome::Done) content.clear();
+  impl_->abort = nullptr;
+  return outcome;
+}
+
+TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& address, const std::string& body,
+                                 const std::string& content_type, std::string& content) {
   response_ = TkxHttpResponse{};
   error_text_.clear();
   content.clear();
@@ -351,6 +403,15 @@ TkxHttpOutcome TkxHttp::Request(const std::string& method, const std::string& ad
     }
 
     std::optional<http::response_parser<http::string_body>> parser;
+    uint64_t limit = 0;
+    // Measured once the header tells the content type: a declared length over the
+    // limit ends the request before the body is read.
+    const std::function<bool()> too_large = [&] {
+      limit = BodyLimit ? BodyLimit(std::string(parser->get()[http::field::content_type])) : 0;
+      if (limit == 0) return false;
+      const auto declared = parser->content_length();
+      return (declared && *declared > limit) || parser->get().body().size() > limit;
+    };
     auto fresh_parser = [&] {
       parser.emplace();
       parser->body_limit(std::numeric_limits<std::uint64_t>::max());
@@ -375,7 +436,7 @@ TkxHttpOutcome TkxHttp::Request(const std::string& method, const std::string& ad
       }
       ec = impl_->Write(request, ReadTimeout);
       bool got_bytes = false;
-      if (!ec) ec = impl_->Read(*parser, ReadTimeout, got_bytes);
+      if (!ec) ec = impl_->Read(*parser, ReadTimeout, got_bytes, head ? nullptr : too_large);
       if (ec && reused && !got_bytes && IsConnectionLoss(ec)) {
         impl_->Close();
         reused = false;
@@ -391,6 +452,11 @@ TkxHttpOutcome TkxHttp::Request(const std::string& method, const std::string& ad
       for (const auto& field : message) {
         response_.Headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
       }
+    }
+    if (ec == http::error::body_limit) {
+      error_text_ = "the body is larger than " + std::to_string(limit) + " bytes";
+      impl_->Close();
+      return TkxHttpOutcome::TooLarge;
     }
     if (ec) {
       error_text_ = ec.message();
@@ -425,9 +491,18 @@ TkxHttpOutcome TkxHttp::Request(const std::string& method, const std::string& ad
     }
     break;
   }
-  if (Compressor && !head && !encoding.empty() && !InflateBody(encoding, content)) {
-    error_text_ = "the body did not inflate (" + encoding + ")";
-    return TkxHttpOutcome::DecompressError;
+  if (Compressor && !head && !encoding.empty()) {
+    const uint64_t limit = BodyLimit ? BodyLimit(response_.Header("Content-Type")) : 0;
+    switch (InflateBody(encoding, content, limit)) {
+      case TkxInflateResult::Done:
+        break;
+      case TkxInflateResult::Failed:
+        error_text_ = "the body did not inflate (" + encoding + ")";
+        return TkxHttpOutcome::DecompressError;
+      case TkxInflateResult::TooLarge:
+        error_text_ = "the body inflates past its size limit or a sane ratio (" + encoding + ")";
+        return TkxHttpOutcome::TooLarge;
+    }
   }
   return TkxHttpOutcome::Done;
 }

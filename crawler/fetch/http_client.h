@@ -26,7 +26,10 @@ enum class TkxHttpOutcome : uint8_t {
   ReadTimeout,      // the server went quiet for ReadTimeout
   SocketError,      // refused, reset, closed too early, name not found
   DecompressError,  // the body did not inflate
-  Failed,           // anything else (TLS refused, malformed response)
+  Failed,           // anything else (TLS refused, malformed response or body framing)
+  TooLarge,         // the body, or its inflated form, passed BodyLimit or a sane ratio
+  TransferTimeout,  // the whole request took longer than TransferTimeout
+  Aborted,          // ShouldAbort said so while the request ran
 };
 
 struct TkxHttpResponse {
@@ -67,6 +70,14 @@ class TkxHttp {
   bool Compressor = false;   // inflate gzip and deflate bodies
   bool TlsEnabled = false;   // without it an "https://" request fails
   bool TlsVerify = true;     // certificate chain and host name against the system CA store
+  // The whole request (connect, send, every read) in ms; 0 or less: no limit. The read
+  // time-out still bounds each wait for the next bytes.
+  int32_t TransferTimeout = 0;
+  // The largest body in bytes for a response of the Content-Type given (0: no limit);
+  // without it bodies are not limited. Inflated bodies count with their inflated size.
+  std::function<uint64_t(const std::string& content_type)> BodyLimit;
+  // Asked a few times a second while a request runs; true ends it (outcome Aborted).
+  std::function<bool()> ShouldAbort;
 
   // Asked after a 401 with the credentials offered so far; returns true with new ones
   // to try again, false to stop.
@@ -93,6 +104,9 @@ class TkxHttp {
   void Disconnect();
 
  private:
+  TkxHttpOutcome Exchange(const std::string& method, const std::string& address, const std::string& body,
+                          const std::string& content_type, std::string& content);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   TkxCookieStore* cookie_store_ = nullptr;

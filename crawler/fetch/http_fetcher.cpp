@@ -4,6 +4,7 @@
 #include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/header_parser.h"
 #include "crawler/fetch/http_user_agent.h"
+#include "crawler/fetch/response_limits.h"
 
 namespace velmora {
 namespace {
@@ -61,12 +62,17 @@ void TkxWebPageContentFetcher_HttpPaths____Core::SystemExchange(bool head, std::
     request.ConnectTimeout = FSettings->TimeOutConnect;
     request.ReadTimeout = FSettings->TimeOutRead;
     request.VerifyTls = !FSettings->AllowInvalidCertificates;
+    request.TransferTimeout = FSettings->TimeOutTransfer;
+    const TkxWebSiteLinksFetcher_Options& s = *FSettings;
+    request.BodyLimit = [&s](const std::string& content_type) { return ResponseBodyLimit(s, content_type); };
+    request.ShouldAbort = [&s] { return TransferStopRequested(s); };
   }
   std::string raw;
-  SystemEngineRequest(request, raw, content);
-  if (HasText(raw)) {
-    ParseHeaders(raw);
-  } else {
+  const int failure = SystemEngineRequest(request, raw, content);
+  if (HasText(raw)) ParseHeaders(raw);
+  if (failure != 0) {
+    SetResponseCodeValue(failure);
+  } else if (!HasText(raw)) {
     SetResponseCodeValue(kCommError);
   }
 }

@@ -9,6 +9,7 @@
 #include "crawler/fetch/http_client.h"
 #include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/http_fetcher.h"
+#include "crawler/fetch/response_limits.h"
 #include "foundation/critical_section.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_address.h"
@@ -37,8 +38,15 @@ int CodeOf(TkxHttpOutcome outcome, int status) {
       return kCommErrorSocket;
     case TkxHttpOutcome::DecompressError:
       return kCommErrorDecompress;
-    case TkxHttpOutcome::Done:
+    case TkxHttpOutcome::TooLarge:
+      return kResponseTooLarge;
+    case TkxHttpOutcome::TransferTimeout:
+    case TkxHttpOutcome::Aborted:
+      return kTimeoutGeneric;
     case TkxHttpOutcome::Failed:
+      // A response whose header came but whose body broke its framing is no success.
+      return kCommError;
+    case TkxHttpOutcome::Done:
       break;
   }
   return status > 0 ? status : kCommError;
@@ -100,6 +108,9 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::ApplyClientHeaders() {
   }
   if (!s.RequestHeaderAcceptLanguage.empty()) FHttp->AcceptLanguage = s.RequestHeaderAcceptLanguage;
   FHttp->CustomHeaders = JoinLines(s.CustomRequestHeaders);
+  FHttp->TransferTimeout = s.TimeOutTransfer;
+  FHttp->BodyLimit = [&s](const std::string& content_type) { return ResponseBodyLimit(s, content_type); };
+  FHttp->ShouldAbort = [&s] { return TransferStopRequested(s); };
   FTls = !s.SSLToolPath.empty();
   FHttp->TlsEnabled = FTls;
   FHttp->TlsVerify = !s.AllowInvalidCertificates;

@@ -26,7 +26,7 @@ bool SwitchesToGet(int code) { return code == kForbidden || IsServerError(code) 
 // Worth another round of attempts.
 bool IsRetried(int code) { return IsServerError(code) || IsTimeoutOrCommError(code) || code == kCommErrorDecompress; }
 
-bool IsLogged(int code) { return SwitchesToGet(code) || code == kCommErrorDecompress; }
+bool IsLogged(int code) { return SwitchesToGet(code) || code == kCommErrorDecompress || code == kResponseTooLarge; }
 
 void LogFailedAttempt(const TkxWebSiteLinksFetcher_Options& settings, int32_t attempt, const std::string& address,
                       int code) {

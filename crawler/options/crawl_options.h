@@ -79,6 +79,14 @@ struct TkxWebSiteLinksFetcher_Options {
   int32_t TimeOutRead = 15000;
   int32_t ConnectTryWait = 5000;
   int32_t ConnectTryCount = 3;  // at least 1
+  // Bounds of one response, each 0 for none: the largest body in MiB of a page (text,
+  // HTML, XML, scripts, JSON) and of any other file, inflated size included, and the
+  // whole transfer in ms (TimeOutRead still bounds each wait for the next bytes).
+  int32_t MaxResponseSizePages = 256;
+  int32_t MaxResponseSizeFiles = 1024;
+  int32_t TimeOutTransfer = 600000;
+  // The most addresses a scan records, internal and external together; 0: no limit.
+  int32_t MaxAddresses = 0;
   bool ConnectUseGetNoHead = false;
   bool ConnectUsePersistent = false;
   std::string RequestHeaderAcceptLanguage;

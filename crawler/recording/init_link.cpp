@@ -24,7 +24,7 @@ namespace {
 // Request failures after which the content is not counted as downloaded.
 bool IsFailedTransfer(uint8_t code) {
   switch (ResponseIndexToCode(code)) {
-    case -10: case -7: case -6: case -5: case -4: case -3:
+    case -12: case -10: case -7: case -6: case -5: case -4: case -3:
       return true;
     default: {
       const int http = ResponseIndexToCode(code);
@@ -164,6 +164,9 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     target = list.PathIndex.FindRecord(clean.Key);
   }
   const bool is_new = target == nullptr;
+  // The user's bound on an endless site (unique redirects, ?page=N): workers that add at
+  // the same moment may pass it by a few.
+  if (is_new && s.MaxAddresses > 0 && RecordedAddresses() >= s.MaxAddresses) return nullptr;
   if (!is_new) {
     RecordLinkRelation(item, target, clean);
     published.Publish(target);

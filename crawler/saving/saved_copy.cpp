@@ -1,7 +1,10 @@
 #include "crawler/saving/saved_copy.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -78,13 +81,40 @@ TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {
           record.CharsetCode, record.ResponseCode, record.CrawlState};
 }
 
+bool TkxSavedCopy::Write(const TkxStorageName& name, std::string_view bytes, bool write_through) {
+  errno = 0;
+  if (WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, write_through, &folder_lock_)) return true;
+  const std::string reason = errno != 0 ? std::strerror(errno) : "the name leaves the save folder";
+  {
+    std::lock_guard<TkxCriticalSection> hold(tally_lock_);
+    if (tally_.Failed++ == 0) tally_.FirstReason = reason;
+  }
+  if (s_.OnException) {
+    std::string path = name.Path();
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    s_.OnException(this, std::runtime_error("the saved file " + s_.SaveFilesPath + path + " could not be written: " +
+                                            reason));
+  }
+  return false;
+}
+
+TkxSaveTally TkxSavedCopy::SaveTally() const {
+  std::lock_guard<TkxCriticalSection> hold(tally_lock_);
+  return tally_;
+}
+
 bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> content_kind, bool text,
                                std::string_view bytes) {
   if (s_.SaveFilesPath.empty()) return false;
   const TkxStorageName name = StorageName(address, content_kind, false);
   const std::string path = name.Path();
+  {
+    std::lock_guard<TkxCriticalSection> hold(tally_lock_);
+    ++tally_.Files;
+  }
   std::lock_guard<TkxCriticalSection> file(FileLock(path));
-  if (!WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, text, &folder_lock_)) return false;
+  if (!Write(name, bytes, text)) return false;
   std::lock_guard<TkxCriticalSection> hold(converted_lock_);
   converted_.erase(path);
   return true;
@@ -116,7 +146,7 @@ bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
   std::string converted = ConvertContent(facts, *content);
   if (unicode && !SystemCodePageIsUtf8()) converted = CodePageToUtf8(converted);
   if (converted == *content) return true;
-  return WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, converted, true, &folder_lock_);
+  return Write(name, converted, true);
 }
 
 std::string TkxSavedCopy::RelativePath(std::string_view page_relative, std::string_view target_relative) {
@@ -228,7 +258,7 @@ void TkxSavedCopy::WriteRedirectPages(TkxUriList& internal_list) {
         "\"></head><body><h1>Page Redirected</h1><div>To this <a href=\"" + link +
         "\">location</a>.</div></body></html>";
     const TkxStorageName name = StorageName(facts.Relative, std::nullopt, false);
-    WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, page, true, &folder_lock_);
+    Write(name, page, true);
   }
 }
 

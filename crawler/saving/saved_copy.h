@@ -39,6 +39,13 @@ struct TkxSavedRecordFacts {
   CrawlStateWord State = 0;
 };
 
+// The files this session wrote for the copy, for the end-of-scan summary.
+struct TkxSaveTally {
+  int64_t Files = 0;        // files the save step wrote or tried to write
+  int64_t Failed = 0;       // writes (saves and conversions) that failed
+  std::string FirstReason;  // why the first one failed ("No space left on device")
+};
+
 class TkxSavedCopy {
  public:
   // The record an address redirects to (the session's redirect map), or null.
@@ -66,6 +73,7 @@ class TkxSavedCopy {
   bool SaveContent(std::string_view address, std::optional<uint8_t> content_kind, bool text, std::string_view bytes);
   // Removes the saved file of a record when there is one.
   bool DeleteSavedFile(const TkxUriInfo& record);
+  TkxSaveTally SaveTally() const;
 
   // Rewrites the links of a record's saved file in place (nothing when it is missing,
   // empty or a Flash movie). True when the file was rewritten.
@@ -93,6 +101,9 @@ class TkxSavedCopy {
 
  private:
   std::string RelativePath(std::string_view page_relative, std::string_view target_relative);
+  // Writes a file of the copy; a failure is counted and reported through OnException
+  // with the file and the reason, never passed over in silence.
+  bool Write(const TkxStorageName& name, std::string_view bytes, bool write_through);
 
   const TkxWebSiteLinksFetcher_Options& s_;
   const TkxLinkScope& scope_;
@@ -109,6 +120,8 @@ class TkxSavedCopy {
   TkxCriticalSection& FileLock(std::string_view path);
   std::array<TkxCriticalSection, 31> file_locks_;
   TkxCriticalSection folder_lock_;
+  mutable TkxCriticalSection tally_lock_;
+  TkxSaveTally tally_;
   char delimiter_;
 };
 

@@ -86,6 +86,8 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxFetchProgressCounters Counters();
   // Records in the internal list right now (safe while workers append).
   int32_t InternalListCount();
+  // Records of the internal and external lists together.
+  int32_t RecordedAddresses();
   const TkxWebSiteLinksFetcher_Options& Settings() const { return settings_; }
   const TkxWebSiteLinksFetcher_Options& OptionsAsGiven() const { return options_; }
   // The run state: MaxConnections after SetOptions, -1 once stopped.

@@ -51,6 +51,15 @@ TkxFetchProgressCounters TkxWebSiteLinksFetcher::Counters() {
   return counters_;
 }
 
+int32_t TkxWebSiteLinksFetcher::RecordedAddresses() {
+  int32_t external;
+  {
+    TkxReadLock hold(external_list_lock_);
+    external = external_list_->Count();
+  }
+  return InternalListCount() + external;
+}
+
 int32_t TkxWebSiteLinksFetcher::InternalListCount() {
   TkxReadLock hold(internal_list_lock_);
   return internal_list_->Count();

@@ -9,7 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
+#include <functional>
 #include <optional>
+#include <thread>
+
+#include <zlib.h>
 
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/fetch/http_login.h"
@@ -180,13 +185,122 @@ TEST_P(HttpEngineTest, ResetInsideTheBody) {
   });
   auto fetcher = MakeWebFetcher(options_);
   const std::string& content = fetcher->GetContent(server.base_url() + "big.html");
-  if (socket_engine()) {
-    EXPECT_EQ(CodeOf(*fetcher), -10);
-  } else {
-    // The system engine reports the headers it read and the bytes that came.
-    EXPECT_EQ(CodeOf(*fetcher), 200);
-    EXPECT_LT(content.size(), 100000u);
+  // A body cut short is a failed request, never a 200 with part of the file.
+  EXPECT_EQ(CodeOf(*fetcher), socket_engine() ? -10 : -4);
+  EXPECT_TRUE(content.empty());
+}
+
+// Chunks of `size` bytes of `fill`, framed for a chunked body, for ever.
+std::function<bool(std::string&)> EndlessChunks(std::size_t size) {
+  return [size](std::string& piece) {
+    char length[32];
+    std::snprintf(length, sizeof length, "%zx\r\n", size);
+    piece = length + std::string(size, 'x') + "\r\n";
+    return true;
+  };
+}
+
+std::function<bool(std::string&)> EndlessBytes(std::size_t size) {
+  return [size](std::string& piece) {
+    piece.assign(size, 'y');
+    return true;
+  };
+}
+
+TEST_P(HttpEngineTest, BodiesOverTheSizeLimitEndTheRequestAsTooLarge) {
+  options_.MaxResponseSizePages = 1;
+  options_.MaxResponseSizeFiles = 2;
+  ScriptServer server([](const ScriptRequest& request) {
+    ScriptResponse response;
+    if (request.target == "/chunked.html") {
+      response.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
+      response.stream = EndlessChunks(64 * 1024);
+    } else if (request.target == "/unending.html") {
+      response.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n";
+      response.stream = EndlessBytes(64 * 1024);
+    } else if (request.target == "/declared.bin") {
+      response.headers = {{"Content-Type", "application/octet-stream"}};
+      response.body.assign(3 * 1024 * 1024, 'z');
+    } else {
+      // A file may be larger than a page: 1.5 MiB passes the file limit of 2 MiB.
+      response.headers = {{"Content-Type", "application/octet-stream"}};
+      response.body.assign(3 * 512 * 1024, 'z');
+    }
+    return response;
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  for (const char* path : {"chunked.html", "unending.html", "declared.bin"}) {
+    const auto start = Clock::now();
+    const std::string& content = fetcher->GetContent(server.base_url() + path);
+    EXPECT_EQ(CodeOf(*fetcher), -12) << path;
+    EXPECT_TRUE(content.empty()) << path;
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << path;
   }
+  EXPECT_EQ(fetcher->GetContent(server.base_url() + "file.bin").size(), 3u * 512 * 1024);
+  EXPECT_EQ(CodeOf(*fetcher), 200);
+}
+
+std::string Gzipped(const std::string& plain) {
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, plain.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+  stream.avail_in = static_cast<uInt>(plain.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+TEST_P(HttpEngineTest, CompressionBombIsTooLarge) {
+  if (!socket_engine()) GTEST_SKIP() << "the system engine does not decompress";
+  options_.AllowGZipDeflate = true;
+  const std::string bomb = Gzipped(std::string(64 * 1024 * 1024, '\0'));
+  ScriptServer server([&bomb](const ScriptRequest&) {
+    ScriptResponse response = Text(200, "OK", bomb);
+    response.headers.emplace_back("Content-Encoding", "gzip");
+    return response;
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  const auto start = Clock::now();
+  EXPECT_TRUE(fetcher->GetContent(server.base_url()).empty());
+  EXPECT_EQ(CodeOf(*fetcher), -12);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_P(HttpEngineTest, TricklingBodyEndsAtTheTransferTimeLimit) {
+  options_.TimeOutRead = 5000;
+  options_.TimeOutTransfer = 1500;
+  ScriptServer server([](const ScriptRequest&) {
+    ScriptResponse response;
+    response.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1000\r\n\r\n";
+    response.stream = [](std::string& piece) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      piece = "x";
+      return true;
+    };
+    return response;
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  const auto start = Clock::now();
+  fetcher->GetContent(server.base_url());
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_EQ(CodeOf(*fetcher), -3);
+  EXPECT_GE(waited, 1400);
+  EXPECT_LT(waited, 3000);
+}
+
+TEST_P(HttpEngineTest, ChunkFramingErrorIsAFailureNotA200) {
+  ScriptServer server([](const ScriptRequest&) {
+    ScriptResponse response;
+    response.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n";
+    return response;
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  EXPECT_TRUE(fetcher->GetContent(server.base_url()).empty());
+  EXPECT_EQ(CodeOf(*fetcher), -4);
 }
 
 TEST_P(HttpEngineTest, BasicAuthentication) {

@@ -1,6 +1,8 @@
 // Header text, redirect locations, cookies and login form bodies: the pure parts of the
 // web engines.
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include "crawler/fetch/cookie_store.h"
@@ -88,16 +90,47 @@ TEST(HttpHeadersTest, InflateRejectsBrokenAndTruncatedStreams) {
   const std::string gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\x48\xcd\xc9\xc9\x07\x00\x86\xa6\x10\x36\x05\x00\x00\x00",
                          25);
   std::string body = gzip;
-  EXPECT_TRUE(InflateBody("gzip", body));
+  EXPECT_EQ(InflateBody("gzip", body), TkxInflateResult::Done);
   EXPECT_EQ(body, "hello");
   std::string truncated = gzip.substr(0, 14);
-  EXPECT_FALSE(InflateBody("gzip", truncated));
+  EXPECT_EQ(InflateBody("gzip", truncated), TkxInflateResult::Failed);
   EXPECT_EQ(truncated, gzip.substr(0, 14));
   std::string garbage = "not compressed";
-  EXPECT_FALSE(InflateBody("deflate", garbage));
+  EXPECT_EQ(InflateBody("deflate", garbage), TkxInflateResult::Failed);
   std::string identity = "as is";
-  EXPECT_TRUE(InflateBody("br", identity));
+  EXPECT_EQ(InflateBody("br", identity), TkxInflateResult::Done);
   EXPECT_EQ(identity, "as is");
+}
+
+std::string Deflated(const std::string& plain) {
+  uLongf size = compressBound(plain.size());
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.data()), plain.size(), 9);
+  out.resize(size);
+  return out;
+}
+
+TEST(HttpHeadersTest, InflateStopsAtTheSizeLimitAndAtABombRatio) {
+  // Text that compresses about 4:1, as pages do, and zeros that compress 1000:1.
+  std::string text;
+  for (int i = 0; text.size() < 3 * 1024 * 1024; ++i) text += "<p>row " + std::to_string(i * 7919 % 100003) + "</p>\n";
+  const std::string zeros(8 * 1024 * 1024, '\0');
+  struct Case {
+    const std::string* plain;
+    uint64_t limit;
+    TkxInflateResult expected;
+  } cases[] = {
+      {&text, 0, TkxInflateResult::Done},
+      {&text, 4 * 1024 * 1024, TkxInflateResult::Done},
+      {&text, 1024 * 1024, TkxInflateResult::TooLarge},
+      {&zeros, 0, TkxInflateResult::TooLarge},
+  };
+  for (const Case& c : cases) {
+    const std::string packed = Deflated(*c.plain);
+    std::string body = packed;
+    EXPECT_EQ(InflateBody("deflate", body, c.limit), c.expected) << c.plain->size() << " limit " << c.limit;
+    EXPECT_EQ(body, c.expected == TkxInflateResult::Done ? *c.plain : packed);
+  }
 }
 
 TEST(HttpCookieStoreTest, DomainPathSecureAndExpiry) {

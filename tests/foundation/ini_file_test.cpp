@@ -74,6 +74,12 @@ TEST(IniFileTest, ParsesSectionsKeysAndLineEndings) {
   EXPECT_EQ(file.ReadString("Missing", "Eq", "def"), "def");
 }
 
+TEST(IniFileTest, AUtf8ByteOrderMarkIsNoPartOfTheFirstLine) {
+  const IniFile file = IniFile::Parse("\xEF\xBB\xBF[Scanner]\nRootPath=http://a/\n");
+  EXPECT_EQ(file.SectionNames(), (std::vector<std::string>{"Scanner"}));
+  EXPECT_EQ(file.ReadString("Scanner", "RootPath", ""), "http://a/");
+}
+
 TEST(IniFileTest, TypedReadsFallBackOnUnreadableValues) {
   IniFile file = IniFile::Parse("[S]\nI= 42 \nNeg=-7\nBad=4x\nT=5\nF=0\nWord=true\nD=2024-02-29T13:04:05+01:00\nDX=junk\n");
   EXPECT_EQ(file.ReadInteger("S", "I", 1), 42);

@@ -110,6 +110,20 @@ TEST(ProjectFileFormatTest, ValuesAreReadAsTheirTypes) {
   EXPECT_TRUE(read.AllowInvalidCertificates);
 }
 
+TEST(ProjectFileFormatTest, ScanBoundsDefaultToSafeLimitsAndClampIntoTheirRanges) {
+  const TProjectOptions defaults = ReadText("[Scanner]\n");
+  EXPECT_EQ(defaults.MaxResponseSizePages, 256);
+  EXPECT_EQ(defaults.MaxResponseSizeFiles, 1024);
+  EXPECT_EQ(defaults.TimeOutTransfer, 600000);
+  EXPECT_EQ(defaults.MaxAddresses, 0);
+  const TProjectOptions read = ReadText(
+      "[Scanner]\nMaxResponseSizePages=0\nMaxResponseSizeFiles=5000\nTimeOutTransfer=-1\nMaxAddresses=50\n");
+  EXPECT_EQ(read.MaxResponseSizePages, 0);
+  EXPECT_EQ(read.MaxResponseSizeFiles, 2047);  // the body length stays within 31 bits
+  EXPECT_EQ(read.TimeOutTransfer, 0);
+  EXPECT_EQ(read.MaxAddresses, 50);
+}
+
 TEST(ProjectFileFormatTest, LoginKeysDoNotInheritAndOutsideOptionsDo) {
   TProjectOptions previous;
   previous.LoginPath = "/login";
@@ -193,7 +207,8 @@ TEST(ProjectFileFormatTest, SectionsAndKeysInFileOrder) {
   EXPECT_EQ(ini.KeyNames("Misc"), (std::vector<std::string>{"ProjectCreated", "ProjectModified", "SavedWithVersion",
                                                             "CryptPasswords", "CryptDataXML"}));
   const std::vector<std::string> scanner = ini.KeyNames("Scanner");
-  ASSERT_EQ(scanner.size(), 84u);  // the 83 of the option pages and AllowInvalidCertificates
+  // The 83 of the option pages, AllowInvalidCertificates and the four bounds of a scan.
+  ASSERT_EQ(scanner.size(), 88u);
   EXPECT_EQ(scanner.front(), "ScanResume");
   EXPECT_EQ(scanner[9], "MaxConnections");
   EXPECT_EQ(scanner.back(), "SaveFilesLinkExtConversionHtml");

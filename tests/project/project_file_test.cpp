@@ -241,6 +241,13 @@ TEST_F(ProjectFileTest, WriteFailuresAreReported) {
   EXPECT_TRUE(fs::is_regular_file(PathOf("blocked.ini")));
   ASSERT_EQ(questions_.Asked.size(), 2u);
   EXPECT_EQ(questions_.Asked[1].first, TProjectQuestionKind::Error);
+
+  // One data file cannot replace what holds its name: the message names that file.
+  dir_.Write("partly/hotarea-normal.xml/inside", "a folder in the file's place");
+  EXPECT_FALSE(file_.Save(PathOf("partly.ini")));
+  ASSERT_EQ(questions_.Asked.size(), 3u);
+  EXPECT_NE(questions_.Asked[2].second.find("partly/hotarea-normal.xml\""), std::string::npos)
+      << questions_.Asked[2].second;
 }
 
 TEST_F(ProjectFileTest, OptionsOutsideTheResetCarryOverToTheNextProject) {

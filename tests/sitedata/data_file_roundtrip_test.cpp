@@ -63,8 +63,11 @@ TEST(DataFileOptionsTest, InternalOnlyAndWithoutAnalysisDataLeaveFilesOut) {
 TEST(DataFileOptionsTest, UnwritableFolderIsReported) {
   test::SampleSite site = test::MakeSmallSite();
   test::TempDir dir;
+  std::vector<std::filesystem::path> failed;
   EXPECT_FALSE(SaveWebsiteDataFiles(dir.path() / "missing", site.Box, site.Internal.get(), site.External.get(),
-                                    DataFileOptions{}, nullptr));
+                                    DataFileOptions{}, nullptr, &failed));
+  ASSERT_FALSE(failed.empty());
+  EXPECT_EQ(failed.front(), dir.path() / "missing" / "data-shared.xml");
 }
 
 }  // namespace

@@ -14,7 +14,10 @@ TEST(ResponseCode, TableIsOrderedAndConvertsBothWays) {
   int previous = INT_MIN;
   for (uint8_t index = 0; index < kResponseCodeCount; ++index) {
     const int code = ResponseIndexToCode(index);
-    EXPECT_LT(previous, code) << "index " << int{index};
+    // The size-limit code came after the table was fixed and sits at its end.
+    if (index != kResponseIndexTooLarge) {
+      EXPECT_LT(previous, code) << "index " << int{index};
+    }
     EXPECT_EQ(ResponseCodeToIndex(code), index) << code;
     EXPECT_EQ(ResponseIndexToText(index), std::to_string(code));
     previous = code;
@@ -23,12 +26,14 @@ TEST(ResponseCode, TableIsOrderedAndConvertsBothWays) {
   EXPECT_EQ(ResponseIndexToCode(11), 0);
   EXPECT_EQ(ResponseIndexToCode(33), 404);
   EXPECT_EQ(ResponseIndexToCode(52), 505);
+  EXPECT_EQ(ResponseIndexToCode(53), -12);
+  EXPECT_EQ(ResponseCodeCaption(-12), "rcResponseTooLarge -12");
 }
 
 TEST(ResponseCode, CodesOutsideTheTableAreUnknown) {
   const std::vector<std::pair<int, uint8_t>> cases = {
       {418, 9}, {0, 11},   {100, 12}, {50, 9},       {1, 9},       {99, 9},  {-2, 9},
-      {-11, 0}, {-12, 9},  {505, 52}, {506, 9},      {INT_MAX, 9}, {INT_MIN, 9},
+      {-11, 0}, {-12, 53}, {-13, 9},  {505, 52}, {506, 9},      {INT_MAX, 9}, {INT_MIN, 9},
   };
   for (const auto& [code, index] : cases) EXPECT_EQ(ResponseCodeToIndex(code), index) << code;
 }
@@ -37,12 +42,13 @@ TEST(ResponseCode, IndexesUseTheirLowSevenBits) {
   EXPECT_EQ(ResponseIndexToCode(10 + 128), -1);
   EXPECT_EQ(ResponseIndexToCode(128), -11);
   EXPECT_EQ(ResponseIndexToCode(9), -2);
-  EXPECT_EQ(ResponseIndexToCode(53), -2);
+  EXPECT_EQ(ResponseIndexToCode(53 + 128), -12);
+  EXPECT_EQ(ResponseIndexToCode(54), -2);
   EXPECT_EQ(ResponseIndexToCode(127), -2);
   EXPECT_EQ(ResponseIndexToCode(255), -2);
   EXPECT_EQ(ResponseIndexToText(33), "404");
   EXPECT_EQ(ResponseIndexToText(10), "-1");
-  EXPECT_EQ(ResponseIndexToText(53), "-2");
+  EXPECT_EQ(ResponseIndexToText(54), "-2");
 }
 
 TEST(ResponseCode, DescriptionsAndCaptions) {

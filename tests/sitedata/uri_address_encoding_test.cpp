@@ -95,6 +95,7 @@ TEST_F(Windows1252Test, EncodePathTouchesOnlyThePath) {
       {"http://host/a%20b c.html?x=1 2", 1, "http://host/a%20b%20c.html?x=1 2"},
       {"http://host/dir/\xFC.html", 1, "http://host/dir/%C3%BC.html"},
       {"http://host/dir/%C3%BC.html", 1, "http://host/dir/%C3%BC.html"},  // not encoded twice
+      {"http://host/%ff%fe \xFC/%zz", 1, "http://host/%ff%fe%20%C3%BC/%25zz"},  // escapes kept as written
       {"http://host/a/b c", 2, "http://host/a%2Fb%20c"},
       {"http://host/a b#frag x?y z", 1, "http://host/a%20b#frag x?y z"},  // an earlier "#" ends the path
       {"a b&c d", 1, "a%20b&c d"},  // without "?" the first "&" starts the query
@@ -116,7 +117,9 @@ TEST_F(Windows1252Test, EncodeQueryReencodesValuesOnly) {
   const std::vector<AddressCase> cases = {
       {"http://host/a%20b c.html?x=1 2", 1, "http://host/a%20b c.html?x=1%202"},
       {"?a b=1&c d", 1, "?a b=1&c d"},
-      {"p?q=\xFC;r=a%2Fb#f g", 1, "p?q=%C3%BC;r=a/b#f g"},
+      // Escapes stay as written: "%2F" is not "/" to a server, "%ff" is no "\xFF" of the code page.
+      {"p?q=\xFC;r=a%2Fb#f g", 1, "p?q=%C3%BC;r=a%2Fb#f g"},
+      {"p?q=%ff%fe \xFC", 1, "p?q=%ff%fe%20%C3%BC"},
       {"p?q=a/b", 2, "p?q=a%2Fb"},
       {"p?a=1=2&&b=", 1, "p?a=1%3D2&&b="},
       {"p?a=%zz", 1, "p?a=%25zz"},

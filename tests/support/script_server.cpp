@@ -111,11 +111,17 @@ bool ReadRequest(int fd, std::string& pending, ScriptRequest& request) {
   return true;
 }
 
+// Sends what `response.stream` gives until it ends or the client stops reading.
+void SendStream(int fd, const ScriptResponse& response) {
+  std::string piece;
+  while (response.stream(piece) && SendAll(fd, piece)) piece.clear();
+}
+
 // Sends `response`; false when the connection must end afterwards.
 bool SendResponse(int fd, const ScriptRequest& request, const ScriptResponse& response) {
   Sleep(response.delay_before_ms);
   if (!response.raw.empty()) {
-    SendAll(fd, response.raw);
+    if (SendAll(fd, response.raw) && response.stream) SendStream(fd, response);
     return false;
   }
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
@@ -135,6 +141,10 @@ bool SendResponse(int fd, const ScriptRequest& request, const ScriptResponse& re
   Sleep(response.delay_inside_body_ms);
   if (!SendAll(fd, response.body.data() + half, to_send - half)) return false;
   if (response.reset_after_body_bytes >= 0) return false;
+  if (response.stream) {
+    SendStream(fd, response);
+    return false;
+  }
   return !close_after;
 }
 

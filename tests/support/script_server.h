@@ -35,6 +35,10 @@ struct ScriptResponse {
   bool omit_content_length = false;  // end the body by closing the connection
   bool close_after = false;          // close instead of keeping the connection alive
   std::string raw;                   // when set, sent as is instead of all of the above
+  // When set, called after the head (and `raw` or `body`) for more bytes to send, until
+  // it returns false or the client goes away; the connection then closes. Endless,
+  // trickling or malformed bodies are scripted with it (the head says how they end).
+  std::function<bool(std::string& piece)> stream;
 };
 
 // An HTTP/1.1 server on a free loopback port, answering every request through a

@@ -1,0 +1,32 @@
+#include "crawler/fetch/response_limits.h"
+
+#include <string>
+
+#include "crawler/session/links_fetcher.h"
+
+namespace velmora {
+namespace {
+
+constexpr uint64_t kMiB = 1024 * 1024;
+
+bool IsPageType(std::string_view content_type) {
+  std::string lower(content_type.substr(0, content_type.find(';')));
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower.empty() || lower.starts_with("text/") || lower.find("html") != std::string::npos ||
+         lower.find("xml") != std::string::npos || lower.find("javascript") != std::string::npos ||
+         lower.find("json") != std::string::npos;
+}
+
+}  // namespace
+
+uint64_t ResponseBodyLimit(const TkxWebSiteLinksFetcher_Options& settings, std::string_view content_type) {
+  const int32_t mib = IsPageType(content_type) ? settings.MaxResponseSizePages : settings.MaxResponseSizeFiles;
+  return mib > 0 ? static_cast<uint64_t>(mib) * kMiB : 0;
+}
+
+bool TransferStopRequested(const TkxWebSiteLinksFetcher_Options& settings) {
+  return settings.Session != nullptr && settings.Session->StopRequested();
+}
+
+}  // namespace velmora

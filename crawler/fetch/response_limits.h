@@ -1,0 +1,19 @@
+#pragma once
+
+// The bounds every web engine puts on one response, from the crawl settings.
+
+#include <cstdint>
+#include <string_view>
+
+#include "crawler/options/crawl_options.h"
+
+namespace velmora {
+
+// The largest body in bytes for a response of `content_type` (0: no limit): a page (text,
+// HTML, XML, script, JSON) takes MaxResponseSizePages, anything else MaxResponseSizeFiles.
+uint64_t ResponseBodyLimit(const TkxWebSiteLinksFetcher_Options& settings, std::string_view content_type);
+
+// True once the scan the settings belong to was asked to stop: transfers under way end.
+bool TransferStopRequested(const TkxWebSiteLinksFetcher_Options& settings);
+
+}  // namespace velmora
