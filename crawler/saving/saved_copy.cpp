@@ -78,13 +78,13 @@ TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {
           record.CharsetCode, record.ResponseCode, record.CrawlState};
 }
 
-bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> content_kind, bool text,
+bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> content_kind,
                                std::string_view bytes) {
   if (s_.SaveFilesPath.empty()) return false;
   const TkxStorageName name = StorageName(address, content_kind, false);
   const std::string path = name.Path();
   std::lock_guard<TkxCriticalSection> file(FileLock(path));
-  if (!WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, text, &folder_lock_)) return false;
+  if (!WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, &folder_lock_)) return false;
   std::lock_guard<TkxCriticalSection> hold(converted_lock_);
   converted_.erase(path);
   return true;
@@ -116,7 +116,7 @@ bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
   std::string converted = ConvertContent(facts, *content);
   if (unicode && !SystemCodePageIsUtf8()) converted = CodePageToUtf8(converted);
   if (converted == *content) return true;
-  return WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, converted, true, &folder_lock_);
+  return WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, converted, &folder_lock_);
 }
 
 std::string TkxSavedCopy::RelativePath(std::string_view page_relative, std::string_view target_relative) {
@@ -228,7 +228,7 @@ void TkxSavedCopy::WriteRedirectPages(TkxUriList& internal_list) {
         "\"></head><body><h1>Page Redirected</h1><div>To this <a href=\"" + link +
         "\">location</a>.</div></body></html>";
     const TkxStorageName name = StorageName(facts.Relative, std::nullopt, false);
-    WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, page, true, &folder_lock_);
+    WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, page, &folder_lock_);
   }
 }
 

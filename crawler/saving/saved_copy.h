@@ -61,9 +61,9 @@ class TkxSavedCopy {
   }
 
   // Writes the saved file of `address` (a record's relative part), replacing an older
-  // one. `text` asks for the data to reach the disk before the file appears. False when
-  // nothing was saved: no save folder, a refused name, or a failed write.
-  bool SaveContent(std::string_view address, std::optional<uint8_t> content_kind, bool text, std::string_view bytes);
+  // one (see WriteSavedFile). False when nothing was saved: no save folder, a refused
+  // name, or a failed write.
+  bool SaveContent(std::string_view address, std::optional<uint8_t> content_kind, std::string_view bytes);
   // Removes the saved file of a record when there is one.
   bool DeleteSavedFile(const TkxUriInfo& record);
 
