@@ -25,7 +25,11 @@ class TkxAnalyzeLinkController : public TkxThreadSafeDataController<TkxAnalyzeLi
   using TkxThreadSafeDataController<TkxAnalyzeLinkItem>::TkxThreadSafeDataController;
   // Binds an entry to the record and returns its item, pointing back at the entry.
   TkxAnalyzeLinkItem* AcquireItem(const TkxUriInfo* record);
-  void ReleaseItem(TkxAnalyzeLinkItem* item) { Release(static_cast<Entry*>(item->Entry)); }
+  // Gives back the item's content storage at once and frees its entry.
+  void ReleaseItem(TkxAnalyzeLinkItem* item) {
+    item->Reset();
+    Release(static_cast<Entry*>(item->Entry));
+  }
 };
 
 // Chains of pooled items behind one lock per bucket, the bucket chosen by the string
