@@ -1,6 +1,7 @@
 #include "crawler/saving/saved_copy.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -51,6 +52,11 @@ std::string_view FragmentOf(std::string_view reference) {
   return hash == std::string_view::npos ? std::string_view() : reference.substr(hash);
 }
 
+uint64_t NextIdentity() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
 TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const TkxLinkScope& scope,
@@ -59,7 +65,8 @@ TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const
       scope_(scope),
       redirects_(std::move(redirects)),
       record_lock_(std::move(record_lock)),
-      delimiter_(settings.SaveFilesLinkConversion.empty() ? '/' : settings.SaveFilesLinkConversion.front()) {}
+      delimiter_(settings.SaveFilesLinkConversion.empty() ? '/' : settings.SaveFilesLinkConversion.front()),
+      identity_(NextIdentity()) {}
 
 TkxCriticalSection& TkxSavedCopy::FileLock(std::string_view path) {
   return file_locks_[std::hash<std::string_view>{}(path) % file_locks_.size()];
@@ -160,10 +167,7 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
     }
   }
   const std::string_view fragment = FragmentOf(reference);
-  TkxCleanLinkData page;
-  page.Address.assign(page_address);
-  scope_.CleanLink(page);
-  const std::string page_relative = page.Internal ? page.RelativePart : page.Address;
+  const std::string page_relative = PageRelative(page_address);
   std::string local;
   if (data.Internal) {
     local = RelativePath(page_relative, data.RelativePart);
@@ -181,6 +185,22 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
     }
   }
   return local + std::string(fragment);
+}
+
+std::string TkxSavedCopy::PageRelative(std::string_view page_address) {
+  thread_local struct {
+    uint64_t Copy = 0;
+    std::string Address;
+    std::string Relative;
+  } last;
+  if (last.Copy == identity_ && last.Address == page_address) return last.Relative;
+  TkxCleanLinkData page;
+  page.Address.assign(page_address);
+  scope_.CleanLink(page);
+  last.Copy = identity_;
+  last.Address.assign(page_address);
+  last.Relative = page.Internal ? page.RelativePart : page.Address;
+  return last.Relative;
 }
 
 void TkxSavedCopy::ConvertIfPending(TkxUriInfo& record) {

@@ -93,6 +93,10 @@ class TkxSavedCopy {
 
  private:
   std::string RelativePath(std::string_view page_relative, std::string_view target_relative);
+  // The part of a page's address that its saved file is named by. A page's links are
+  // converted one after another on one thread, so the last page's answer is kept per
+  // thread instead of cleaning the page's address again for every link.
+  std::string PageRelative(std::string_view page_address);
 
   const TkxWebSiteLinksFetcher_Options& s_;
   const TkxLinkScope& scope_;
@@ -110,6 +114,7 @@ class TkxSavedCopy {
   std::array<TkxCriticalSection, 31> file_locks_;
   TkxCriticalSection folder_lock_;
   char delimiter_;
+  const uint64_t identity_;  // tells this copy's kept page answers from another's
 };
 
 }  // namespace velmora
