@@ -48,7 +48,10 @@ else
 fi
 
 # A data file without its measured times and the time of the scan.
-untimed() { sed -E -e 's#<(reto|doto)>[0-9]+</(reto|doto)>#<\1>-</\2>#g' -e 's#<lastscanupdate>[^<]*<#<lastscanupdate>-<#' "$1"; }
+untimed() {
+  sed -E -e 's#<(reto|doto)>[0-9]+</(reto|doto)>#<\1>-</\2>#g' \
+    -e 's#<lastscanupdate>[^<]*<#<lastscanupdate>-<#' "$1"
+}
 
 same=0
 for file in "$work/before/project"/*; do
