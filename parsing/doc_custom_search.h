@@ -17,7 +17,10 @@ class TkxDocCustomSearch {
   // `group_index` selects which group's text is the result of a match.
   void SetPattern(std::string_view expression, int group_index);
 
-  void SetInputText(std::string_view text) { input_text_.assign(text); }
+  void SetInputText(std::string_view text) {
+    input_text_.assign(text);
+    regex_.SetInput(input_text_);  // the expression reads the text where it is kept
+  }
   const std::string& InputText() const { return input_text_; }
   void SetFirstSearchPending(bool pending) { first_search_pending_ = pending; }
   bool FirstSearchPending() const { return first_search_pending_; }

@@ -3,6 +3,9 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <mutex>
+#include <unordered_map>
+
 namespace velmora {
 
 namespace {
@@ -30,6 +33,38 @@ uint32_t CompileOptions(std::string_view modifiers) {
   return options;
 }
 
+// Expressions compiled once and shared. The program's own expressions are a few dozen;
+// the cache stops growing at kMaxShared so that expressions a user keeps changing (scope
+// filters, custom searches) cannot make it grow without end: those are compiled per use.
+constexpr std::size_t kMaxShared = 256;
+
+std::shared_ptr<pcre2_code> CompileShared(const std::string& modifiers, const std::string& expression) {
+  const uint32_t options = CompileOptions(modifiers);
+  std::string key = std::to_string(options);
+  key.push_back(':');
+  key += expression;
+  static std::mutex lock;
+  static std::unordered_map<std::string, std::shared_ptr<pcre2_code>> shared;
+  {
+    std::lock_guard hold(lock);
+    const auto found = shared.find(key);
+    if (found != shared.end()) return found->second;
+  }
+  int error_code = 0;
+  PCRE2_SIZE error_offset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(), options,
+                                   &error_code, &error_offset, nullptr);
+  if (!code) {
+    throw EkxRegexError(EngineMessage(error_code) + " at offset " + std::to_string(error_offset) + " in \"" +
+                        expression + "\"");
+  }
+  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // the interpreter runs when JIT is unavailable
+  std::shared_ptr<pcre2_code> compiled(code, pcre2_code_free);
+  std::lock_guard hold(lock);
+  if (shared.size() < kMaxShared) shared.emplace(std::move(key), compiled);
+  return compiled;
+}
+
 }  // namespace
 
 TkxRegex::TkxRegex() = default;
@@ -38,9 +73,8 @@ TkxRegex::~TkxRegex() { Release(); }
 
 void TkxRegex::Release() {
   pcre2_match_data_free(match_data_);
-  pcre2_code_free(code_);
   match_data_ = nullptr;
-  code_ = nullptr;
+  code_.reset();
   matched_ = false;
 }
 
@@ -57,27 +91,16 @@ void TkxRegex::SetExpression(std::string_view expression) {
 }
 
 void TkxRegex::SetInput(std::string_view input) {
-  input_.assign(input);
+  input_ = input;
   matched_ = false;
 }
 
 void TkxRegex::Compile() {
   if (code_) return;
-  int error_code = 0;
-  PCRE2_SIZE error_offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression_.data()), expression_.size(),
-                                   CompileOptions(modifiers_), &error_code, &error_offset, nullptr);
-  if (!code) {
-    throw EkxRegexError(EngineMessage(error_code) + " at offset " + std::to_string(error_offset) + " in \"" +
-                        expression_ + "\"");
-  }
-  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // the interpreter runs when JIT is unavailable
-  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-  if (!data) {
-    pcre2_code_free(code);
-    throw EkxRegexError("out of memory for regular expression match data");
-  }
-  code_ = code;
+  std::shared_ptr<pcre2_code> code = CompileShared(modifiers_, expression_);
+  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code.get(), nullptr);
+  if (!data) throw EkxRegexError("out of memory for regular expression match data");
+  code_ = std::move(code);
   match_data_ = data;
 }
 
@@ -85,7 +108,7 @@ bool TkxRegex::Search(std::size_t start) {
   Compile();
   matched_ = false;
   if (start > input_.size()) return false;
-  const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(input_.data()), input_.size(), start, 0,
+  const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(input_.data()), input_.size(), start, 0,
                              match_data_, nullptr);
   if (rc == PCRE2_ERROR_NOMATCH) return false;
   if (rc < 0) throw EkxRegexError(EngineMessage(rc) + " while matching \"" + expression_ + "\"");
@@ -121,7 +144,7 @@ std::string TkxRegex::Match(int group) const {
   std::size_t start = 0;
   std::size_t end = 0;
   if (!GroupSpan(group, start, end)) return {};
-  return input_.substr(start, end - start);
+  return std::string(input_.substr(start, end - start));
 }
 
 int TkxRegex::MatchPos(int group) const {
@@ -144,11 +167,11 @@ std::string TkxRegex::ReplaceEach(std::string_view input, const std::function<st
     std::size_t start = 0;
     std::size_t end = 0;
     GroupSpan(0, start, end);
-    result.append(input_, copied, start - copied);
+    result.append(input_.substr(copied, start - copied));
     result += callback(*this);
     copied = end;
   } while (ExecNext());
-  result.append(input_, copied);
+  result.append(input_.substr(copied));
   return result;
 }
 

@@ -4,12 +4,18 @@
 // bytes that are not valid UTF-8 are matched as plain bytes and never make a match fail.
 // Positions are 1-based byte positions in the input.
 //
+// The input is not copied: the text given to SetInput or ExecText must stay alive and
+// unchanged while matches are read from it or the search continues (ExecPos, ExecNext).
+// Compiled expressions are shared between all instances (and threads), so a fixed
+// expression is built once per process however many instances use it.
+//
 // Modifiers, a text of letters: "i" case-insensitive, "s" the dot also matches line
 // breaks, "g" greedy quantifiers (without "g" every quantifier is lazy unless marked
 // with "?", which then makes it greedy). Other letters are ignored.
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,7 +44,7 @@ class TkxRegex {
   void SetInput(std::string_view input);
   const std::string& Modifiers() const { return modifiers_; }
   const std::string& Expression() const { return expression_; }
-  const std::string& Input() const { return input_; }
+  std::string_view Input() const { return input_; }
 
   // Compiles now (otherwise the first Exec does); throws EkxRegexError.
   void Compile();
@@ -66,8 +72,8 @@ class TkxRegex {
 
   std::string modifiers_;
   std::string expression_;
-  std::string input_;
-  pcre2_real_code_8* code_ = nullptr;
+  std::string_view input_;
+  std::shared_ptr<pcre2_real_code_8> code_;
   pcre2_real_match_data_8* match_data_ = nullptr;
   bool matched_ = false;
 };

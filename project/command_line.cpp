@@ -5,7 +5,6 @@
 #include <chrono>
 #include <map>
 #include <ostream>
-#include <thread>
 
 #include "foundation/ini_file.h"
 #include "foundation/shared_strings.h"
@@ -123,7 +122,7 @@ class HeadlessProgram : public TCommandLineHost {
   bool ScanRunning() override { return scan_.ScanRunning(); }
 
   void WaitForScanStep() override {
-    std::this_thread::sleep_for(kWaitStep);
+    scan_.WaitForRunEnd(kWaitStep);
     const TkxFetchProgressCounters counters = scan_.Counters();
     const int64_t elapsed = scan_.ElapsedMs();
     scan_.Poll();

@@ -131,7 +131,13 @@ bool TScanController::Start() {
     thread_ = std::make_unique<TkxThread>();
     thread_->SetPriority(TkxThreadPriority::Lower);
     thread_->WorkProcedure = [session = session_.get()](TkxThread*) { session->StartFetch(false); };
-    thread_->OnTerminate = [this](TkxThread*) { run_ended_ = true; };
+    thread_->OnTerminate = [this](TkxThread*) {
+      {
+        std::lock_guard hold(run_end_lock_);
+        run_ended_ = true;
+      }
+      run_end_signal_.notify_all();
+    };
     thread_->OnException = [log = log_](TkxThread*, const std::exception& error) {
       if (log != nullptr) log->Log(nullptr, &error, "TScanController run thread", std::nullopt);
     };
@@ -166,6 +172,11 @@ void TScanController::Stop() {
   std::lock_guard<std::mutex> hold(session_lock_);
   if (session_) session_->StopFetch();
   stop_requested_ = true;
+}
+
+void TScanController::WaitForRunEnd(std::chrono::milliseconds limit) {
+  std::unique_lock hold(run_end_lock_);
+  run_end_signal_.wait_for(hold, limit, [this] { return run_ended_.load() || !scan_running_.load(); });
 }
 
 void TScanController::Poll() {

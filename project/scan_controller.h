@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +81,9 @@ class TScanController {
   // Main thread, while a scan runs: runs the end routine once the run thread has ended,
   // and applies the time limit between progress reports.
   void Poll();
+  // Main thread: waits up to `limit` for the run thread to end, so the end routine can
+  // follow the scan at once instead of after a full polling step.
+  void WaitForRunEnd(std::chrono::milliseconds limit);
 
   // The preparation over the project options. `scan_starting` adds the checks of a
   // starting scan. The project file runs it (without them) when a project is opened.
@@ -132,6 +136,8 @@ class TScanController {
   std::atomic<bool> stop_requested_{false};
   std::atomic<bool> crawl_started_{false};
   std::atomic<bool> run_ended_{false};
+  std::mutex run_end_lock_;
+  std::condition_variable run_end_signal_;
 
   TkxWebSiteLinksFetcher_Options record_;
   std::unique_ptr<TkxWebSiteLinksFetcher> session_;

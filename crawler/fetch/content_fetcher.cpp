@@ -8,11 +8,12 @@
 namespace velmora {
 namespace {
 
-// Empties a stream but keeps (or trims it back to) the reusable capacity.
+// Empties a stream and gives back storage above the kept capacity. Nothing is reserved
+// ahead: a response body arrives in a buffer sized to it, and a reserve held by every
+// fetcher would only add to the memory of a scan.
 void ResetStream(std::string& stream) {
-  if (stream.capacity() > TkxWebPageContentFetcher::kStreamCapacity) std::string().swap(stream);
+  if (stream.capacity() > TkxWebPageContentFetcher::kKeptStreamCapacity) std::string().swap(stream);
   stream.clear();
-  stream.reserve(TkxWebPageContentFetcher::kStreamCapacity);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ class TkxCookieStore;
 
 class TkxWebPageContentFetcher {
  public:
-  static constexpr std::size_t kStreamCapacity = 524288;
+  // The storage a stream keeps between requests; more is given back by Reset.
+  static constexpr std::size_t kKeptStreamCapacity = 65536;
 
   // Creates the three streams and resets the fetcher.
   TkxWebPageContentFetcher();

@@ -108,6 +108,8 @@ void TkxWebPageContentFetcher_DiskPaths____Core::ReadFile(const std::string& pat
     SetResponseCodeValue(errno == EACCES || errno == EPERM ? kCodeForbidden : kCodeCommError);
     return;
   }
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && info.st_size > 0) FContentStream.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t got = read(fd, buffer, sizeof buffer);

@@ -49,9 +49,9 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
     std::string decoded;
     const std::string bare_extension = lower_extension.empty() ? lower_extension : lower_extension.substr(1);
     DecodeContentText(item.Content, bare_extension, {facts.ContentKind, facts.Charset}, decoded);
-    saved = copy.SaveContent(facts.Relative, facts.ContentKind, true, CodePageToUtf8(decoded));
+    saved = copy.SaveContent(facts.Relative, facts.ContentKind, CodePageToUtf8(decoded));
   } else {
-    saved = copy.SaveContent(facts.Relative, facts.ContentKind, text, item.Content);
+    saved = copy.SaveContent(facts.Relative, facts.ContentKind, item.Content);
   }
   if (!saved) return;
   TkxWriteLock hold(copy.RecordLock(&record));

@@ -1,6 +1,7 @@
 #include "crawler/saving/saved_copy.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -54,6 +55,11 @@ std::string_view FragmentOf(std::string_view reference) {
   return hash == std::string_view::npos ? std::string_view() : reference.substr(hash);
 }
 
+uint64_t NextIdentity() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
 TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const TkxLinkScope& scope,
@@ -62,7 +68,8 @@ TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const
       scope_(scope),
       redirects_(std::move(redirects)),
       record_lock_(std::move(record_lock)),
-      delimiter_(settings.SaveFilesLinkConversion.empty() ? '/' : settings.SaveFilesLinkConversion.front()) {}
+      delimiter_(settings.SaveFilesLinkConversion.empty() ? '/' : settings.SaveFilesLinkConversion.front()),
+      identity_(NextIdentity()) {}
 
 TkxCriticalSection& TkxSavedCopy::FileLock(std::string_view path) {
   return file_locks_[std::hash<std::string_view>{}(path) % file_locks_.size()];
@@ -81,9 +88,9 @@ TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {
           record.CharsetCode, record.ResponseCode, record.CrawlState};
 }
 
-bool TkxSavedCopy::Write(const TkxStorageName& name, std::string_view bytes, bool write_through) {
+bool TkxSavedCopy::Write(const TkxStorageName& name, std::string_view bytes) {
   errno = 0;
-  if (WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, write_through, &folder_lock_)) return true;
+  if (WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, &folder_lock_)) return true;
   const std::string reason = errno != 0 ? std::strerror(errno) : "the name leaves the save folder";
   {
     std::lock_guard<TkxCriticalSection> hold(tally_lock_);
@@ -104,7 +111,7 @@ TkxSaveTally TkxSavedCopy::SaveTally() const {
   return tally_;
 }
 
-bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> content_kind, bool text,
+bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> content_kind,
                                std::string_view bytes) {
   if (s_.SaveFilesPath.empty()) return false;
   const TkxStorageName name = StorageName(address, content_kind, false);
@@ -114,7 +121,7 @@ bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> 
     ++tally_.Files;
   }
   std::lock_guard<TkxCriticalSection> file(FileLock(path));
-  if (!Write(name, bytes, text)) return false;
+  if (!Write(name, bytes)) return false;
   std::lock_guard<TkxCriticalSection> hold(converted_lock_);
   converted_.erase(path);
   return true;
@@ -146,7 +153,7 @@ bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
   std::string converted = ConvertContent(facts, *content);
   if (unicode && !SystemCodePageIsUtf8()) converted = CodePageToUtf8(converted);
   if (converted == *content) return true;
-  return Write(name, converted, true);
+  return Write(name, converted);
 }
 
 std::string TkxSavedCopy::RelativePath(std::string_view page_relative, std::string_view target_relative) {
@@ -190,10 +197,7 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
     }
   }
   const std::string_view fragment = FragmentOf(reference);
-  TkxCleanLinkData page;
-  page.Address.assign(page_address);
-  scope_.CleanLink(page);
-  const std::string page_relative = page.Internal ? page.RelativePart : page.Address;
+  const std::string page_relative = PageRelative(page_address);
   std::string local;
   if (data.Internal) {
     local = RelativePath(page_relative, data.RelativePart);
@@ -211,6 +215,22 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
     }
   }
   return local + std::string(fragment);
+}
+
+std::string TkxSavedCopy::PageRelative(std::string_view page_address) {
+  thread_local struct {
+    uint64_t Copy = 0;
+    std::string Address;
+    std::string Relative;
+  } last;
+  if (last.Copy == identity_ && last.Address == page_address) return last.Relative;
+  TkxCleanLinkData page;
+  page.Address.assign(page_address);
+  scope_.CleanLink(page);
+  last.Copy = identity_;
+  last.Address.assign(page_address);
+  last.Relative = page.Internal ? page.RelativePart : page.Address;
+  return last.Relative;
 }
 
 void TkxSavedCopy::ConvertIfPending(TkxUriInfo& record) {
@@ -258,7 +278,7 @@ void TkxSavedCopy::WriteRedirectPages(TkxUriList& internal_list) {
         "\"></head><body><h1>Page Redirected</h1><div>To this <a href=\"" + link +
         "\">location</a>.</div></body></html>";
     const TkxStorageName name = StorageName(facts.Relative, std::nullopt, false);
-    Write(name, page, true);
+    Write(name, page);
   }
 }
 

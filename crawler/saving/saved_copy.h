@@ -68,9 +68,9 @@ class TkxSavedCopy {
   }
 
   // Writes the saved file of `address` (a record's relative part), replacing an older
-  // one. `text` asks for the data to reach the disk before the file appears. False when
-  // nothing was saved: no save folder, a refused name, or a failed write.
-  bool SaveContent(std::string_view address, std::optional<uint8_t> content_kind, bool text, std::string_view bytes);
+  // one (see WriteSavedFile). False when nothing was saved: no save folder, a refused
+  // name, or a failed write.
+  bool SaveContent(std::string_view address, std::optional<uint8_t> content_kind, std::string_view bytes);
   // Removes the saved file of a record when there is one.
   bool DeleteSavedFile(const TkxUriInfo& record);
   TkxSaveTally SaveTally() const;
@@ -103,7 +103,11 @@ class TkxSavedCopy {
   std::string RelativePath(std::string_view page_relative, std::string_view target_relative);
   // Writes a file of the copy; a failure is counted and reported through OnException
   // with the file and the reason, never passed over in silence.
-  bool Write(const TkxStorageName& name, std::string_view bytes, bool write_through);
+  bool Write(const TkxStorageName& name, std::string_view bytes);
+  // The part of a page's address that its saved file is named by. A page's links are
+  // converted one after another on one thread, so the last page's answer is kept per
+  // thread instead of cleaning the page's address again for every link.
+  std::string PageRelative(std::string_view page_address);
 
   const TkxWebSiteLinksFetcher_Options& s_;
   const TkxLinkScope& scope_;
@@ -123,6 +127,7 @@ class TkxSavedCopy {
   mutable TkxCriticalSection tally_lock_;
   TkxSaveTally tally_;
   char delimiter_;
+  const uint64_t identity_;  // tells this copy's kept page answers from another's
 };
 
 }  // namespace velmora

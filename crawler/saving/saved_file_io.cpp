@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -82,16 +81,28 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string TemporaryName(std::string_view name) {
-  static std::atomic<uint64_t> counter{0};
-  return ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
-         std::string(name.substr(0, 64)) + ".tmp";
+// Opens `name` in `directory` for writing from its start, creating it when missing.
+// Whatever else stands under that name (a symbolic link, a special file, a file with
+// other hard links, which may name a file outside the save folder) is removed first and
+// a new file made, so writing never reaches anything but a file of the save folder's own.
+Descriptor OpenForWriting(int directory, const char* name) {
+  constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  Descriptor file(::openat(directory, name, kFlags | O_CREAT, 0666));
+  struct stat info {};
+  if (file.valid() && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1) {
+    if (::ftruncate(file.get(), 0) != 0) return Descriptor();
+    return file;
+  }
+  if (!file.valid() && errno != ELOOP && errno != ENXIO && errno != EISDIR) return Descriptor();
+  file = Descriptor();
+  if (::unlinkat(directory, name, 0) != 0 && errno != ENOENT) return Descriptor();
+  return Descriptor(::openat(directory, name, kFlags | O_CREAT | O_EXCL, 0666));
 }
 
 }  // namespace
 
 bool WriteSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name,
-                    std::string_view bytes, bool write_through, TkxCriticalSection* folder_lock) {
+                    std::string_view bytes, TkxCriticalSection* folder_lock) {
   if (!IsPlainSegment(name)) return false;
   Descriptor directory;
   if (folder_lock != nullptr) {
@@ -101,19 +112,9 @@ bool WriteSavedFile(const std::string& save_folder, std::string_view folder, std
     directory = OpenFolder(save_folder, folder, true);
   }
   if (!directory.valid()) return false;
-  const std::string temporary = TemporaryName(name);
-  const std::string final_name(name);
-  bool ok;
-  {
-    Descriptor file(::openat(directory.get(), temporary.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!file.valid()) return false;
-    ok = WriteAll(file.get(), bytes) && (!write_through || ::fdatasync(file.get()) == 0);
-  }
-  // rename replaces a symbolic link of that name itself, never the file it points to.
-  if (ok) ok = ::renameat(directory.get(), temporary.c_str(), directory.get(), final_name.c_str()) == 0;
-  if (!ok) ::unlinkat(directory.get(), temporary.c_str(), 0);
-  return ok;
+  const std::string file_name(name);
+  const Descriptor file = OpenForWriting(directory.get(), file_name.c_str());
+  return file.valid() && WriteAll(file.get(), bytes);
 }
 
 std::optional<std::string> ReadSavedFile(const std::string& save_folder, std::string_view folder,

@@ -14,12 +14,14 @@ namespace velmora {
 
 class TkxCriticalSection;
 
-// Writes `bytes` to folder\name below `save_folder` through a temporary file in the same
-// folder and a rename, so a reader never sees half a file. Missing folders are created
-// (while holding `folder_lock` when given). With `write_through` the data reaches the disk
-// before the rename. False when the name is refused or anything fails.
+// Writes `bytes` to folder\name below `save_folder`, replacing the file in place; missing
+// folders are created (while holding `folder_lock` when given). False when the name is
+// refused or anything fails. The saved copy can always be fetched again, so the write is
+// neither synced nor made atomic: a crash may leave a partial file, which the next scan
+// that saves the site writes again. (Project, option and data files, which cannot be
+// fetched again, keep their atomic, synced writes.)
 bool WriteSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name,
-                    std::string_view bytes, bool write_through, TkxCriticalSection* folder_lock);
+                    std::string_view bytes, TkxCriticalSection* folder_lock);
 // The bytes of folder\name, or nullopt when it is missing, refused or unreadable.
 std::optional<std::string> ReadSavedFile(const std::string& save_folder, std::string_view folder,
                                          std::string_view name);

@@ -174,6 +174,9 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   }
   // Takes one unit of work on the calling thread, in the order the settings ask for.
   bool StepOnce(TkxThread_Worker* worker);
+  // True when more fetched pages wait for analysis than there are connections: each
+  // holds its whole content, so workers then analyse before they fetch more.
+  bool AnalysisBacklogged();
   void SyncListCounters();
 
   // SetOptions helpers.

@@ -3,8 +3,43 @@
 #include <chrono>
 #include <mutex>
 
-
 namespace velmora {
+
+// --- scan data ---
+
+void TkxUriScanDataController::Rebuild(int32_t bucket_count) {
+  buckets_.clear();
+  const auto count = static_cast<size_t>(bucket_count < 1 ? 1 : bucket_count);
+  for (size_t i = 0; i < count; ++i) buckets_.push_back(std::make_unique<Bucket>());
+}
+
+TkxUriScanDataController::Entry* TkxUriScanDataController::Acquire(const void* key) {
+  Bucket& bucket = BucketOf(key);
+  std::lock_guard<TkxCriticalSection> hold(bucket.Lock);
+  std::unique_ptr<Entry>& entry = bucket.Entries[key];
+  if (!entry) {
+    entry = std::make_unique<Entry>();
+    entry->Key = key;
+  }
+  return entry.get();
+}
+
+void TkxUriScanDataController::Release(Entry* entry) {
+  Bucket& bucket = BucketOf(entry->Key);
+  std::lock_guard<TkxCriticalSection> hold(bucket.Lock);
+  bucket.Entries.erase(entry->Key);
+}
+
+int32_t TkxUriScanDataController::Count() {
+  size_t count = 0;
+  for (const std::unique_ptr<Bucket>& bucket : buckets_) {
+    std::lock_guard<TkxCriticalSection> hold(bucket->Lock);
+    count += bucket->Entries.size();
+  }
+  return static_cast<int32_t>(count);
+}
+
+// --- analysis items ---
 
 TkxAnalyzeLinkItem* TkxAnalyzeLinkController::AcquireItem(const TkxUriInfo* record) {
   Entry* entry = Acquire(record);

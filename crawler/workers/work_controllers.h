@@ -1,11 +1,13 @@
 #pragma once
 
 // The keyed pools of a scan. Each has a prime number of buckets with one lock per
-// bucket; entries are reused, never freed during a scan.
+// bucket. Analysis items, init-link items and links-map entries are reused; the scan
+// data of pages is freed with each completed page.
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "crawler/workers/work_items.h"
@@ -16,8 +18,42 @@
 
 namespace velmora {
 
-// Scan data per referring page, keyed by the page's record.
-using TkxUriScanDataController = TkxThreadSafeDataController<TkxUriScanData>;
+// Scan data per referring page, keyed by the page's record. An entry is made when a page
+// is first acquired and freed when it is released (its page completed), so the table
+// holds only the pages in progress and its cost per page stays the same however large
+// the site. Each bucket is a hash map behind a lock of its own that grows with it.
+class TkxUriScanDataController {
+ public:
+  struct Entry {
+    TkxUriScanData Payload{};
+    const void* Key = nullptr;
+  };
+
+  explicit TkxUriScanDataController(int32_t bucket_count) { Rebuild(bucket_count); }
+  TkxUriScanDataController(const TkxUriScanDataController&) = delete;
+  TkxUriScanDataController& operator=(const TkxUriScanDataController&) = delete;
+
+  // Frees every entry; only while no entry is held.
+  void Rebuild(int32_t bucket_count);
+  // The entry bound to `key` (not nullptr), made with a value-initialised payload when
+  // there is none. The payload is guarded by the caller (the page's record lock).
+  Entry* Acquire(const void* key);
+  // Frees the entry: it and its payload must not be used afterwards.
+  void Release(Entry* entry);
+  // Entries held now, over every bucket.
+  int32_t Count();
+
+ private:
+  struct Bucket {
+    TkxCriticalSection Lock;
+    std::unordered_map<const void*, std::unique_ptr<Entry>> Entries;
+  };
+  Bucket& BucketOf(const void* key) {
+    return *buckets_[PointerHash(key, static_cast<uint32_t>(buckets_.size()))];
+  }
+
+  std::vector<std::unique_ptr<Bucket>> buckets_;
+};
 
 // Analysis items, keyed by the record to analyse.
 class TkxAnalyzeLinkController : public TkxThreadSafeDataController<TkxAnalyzeLinkItem> {
@@ -25,7 +61,11 @@ class TkxAnalyzeLinkController : public TkxThreadSafeDataController<TkxAnalyzeLi
   using TkxThreadSafeDataController<TkxAnalyzeLinkItem>::TkxThreadSafeDataController;
   // Binds an entry to the record and returns its item, pointing back at the entry.
   TkxAnalyzeLinkItem* AcquireItem(const TkxUriInfo* record);
-  void ReleaseItem(TkxAnalyzeLinkItem* item) { Release(static_cast<Entry*>(item->Entry)); }
+  // Gives back the item's content storage at once and frees its entry.
+  void ReleaseItem(TkxAnalyzeLinkItem* item) {
+    item->Reset();
+    Release(static_cast<Entry*>(item->Entry));
+  }
 };
 
 // Chains of pooled items behind one lock per bucket, the bucket chosen by the string

@@ -70,11 +70,7 @@ struct TkxAnalyzeLinkItem {
   void* Entry = nullptr;
   TkxUriInfo* Record = nullptr;
   TkxUriInfo* Referrer = nullptr;
-  // Storage a pooled item keeps for reuse: as much as a fetcher keeps per stream. The
-  // pool holds an item per page ever queued at once, so a bigger page's buffer goes back.
-  static constexpr std::size_t kKeptContentCapacity = 524288;
-
-  std::string Content;  // downloaded content; its storage is kept for reuse
+  std::string Content;  // downloaded content
   bool HasContent = false;
   std::vector<std::string> HeaderLines;
   bool HasHeaders = false;
@@ -86,13 +82,14 @@ struct TkxAnalyzeLinkItem {
   std::string BasePath;  // put in front of relative texts instead of the page's folder
   int32_t Counter = 0;
 
+  // Also gives back the storage of the content and the headers: the pool keeps an item
+  // per page ever queued at once, and pages wait long between two uses of an item.
   void Reset() {
     Record = nullptr;
     Referrer = nullptr;
-    if (Content.capacity() > kKeptContentCapacity) std::string().swap(Content);
-    Content.clear();
+    std::string().swap(Content);
     HasContent = false;
-    HeaderLines.clear();
+    std::vector<std::string>().swap(HeaderLines);
     HasHeaders = false;
     Reanalyze = false;
     External = false;

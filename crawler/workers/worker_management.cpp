@@ -208,8 +208,16 @@ bool TkxWebSiteLinksFetcher::StepAnalyzeLink(TkxThread_Worker* worker) {
   return true;
 }
 
+bool TkxWebSiteLinksFetcher::AnalysisBacklogged() {
+  // With one worker the order of the steps decides the order of the results; with more
+  // it is theirs to decide anyway.
+  if (settings_.MaxConnections < 2) return false;
+  std::lock_guard<TkxCriticalSection> hold(analyze_stack_lock_);
+  return analyze_stack_.Top() + 1 > settings_.MaxConnections;
+}
+
 bool TkxWebSiteLinksFetcher::StepOnce(TkxThread_Worker* worker) {
-  if (settings_.ConnectUseGetNoHead) return StepAnalyzeLink(worker) || StepInitLink(worker);
+  if (settings_.ConnectUseGetNoHead || AnalysisBacklogged()) return StepAnalyzeLink(worker) || StepInitLink(worker);
   return StepInitLink(worker) || StepAnalyzeLink(worker);
 }
 

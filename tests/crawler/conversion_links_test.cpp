@@ -189,14 +189,14 @@ TEST(ConvertSavedFileTest, AFileSharedByTwoAddressesIsConvertedOnce) {
   TkxUriInfo index;
   index.SetPath(kSite, "index.html");
   for (TkxUriInfo* record : {&root, &index}) record->CharsetCode = CharsetCode("utf-8");
-  ASSERT_TRUE(copy.SaveContent("", std::nullopt, true, page));
-  ASSERT_TRUE(copy.SaveContent("index.html", std::nullopt, true, page));
+  ASSERT_TRUE(copy.SaveContent("", std::nullopt, page));
+  ASSERT_TRUE(copy.SaveContent("index.html", std::nullopt, page));
   EXPECT_TRUE(copy.ConvertSavedFile(root));
   EXPECT_FALSE(copy.ConvertSavedFile(index));
   const std::string converted = dir.Read("index.html");
   EXPECT_NE(converted.find("src=\"http\\other.org\\KX_0.png\""), std::string::npos) << converted;
   // Saved again, the file is converted again.
-  ASSERT_TRUE(copy.SaveContent("index.html", std::nullopt, true, page));
+  ASSERT_TRUE(copy.SaveContent("index.html", std::nullopt, page));
   EXPECT_TRUE(copy.ConvertSavedFile(index));
   EXPECT_EQ(dir.Read("index.html"), converted);
 }

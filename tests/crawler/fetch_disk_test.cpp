@@ -123,16 +123,17 @@ TEST_F(DiskFetcherTest, TextIsDecodedWithTheFilesExtension) {
   EXPECT_EQ(fetcher_.ContentStream(), raw);  // the raw bytes stay as they were
 }
 
-TEST_F(DiskFetcherTest, ResetForgetsTheRequestAndTrimsStreamsToTheReusableCapacity) {
-  dir_.Write("big.bin", std::string(3 * TkxWebPageContentFetcher::kStreamCapacity, 'x'));
+TEST_F(DiskFetcherTest, ResetForgetsTheRequestAndGivesBackBigStreams) {
+  const std::size_t big = 3 * TkxWebPageContentFetcher::kKeptStreamCapacity;
+  dir_.Write("big.bin", std::string(big, 'x'));
   dir_.Write("site/index.html", "");
   fetcher_.GetText(Url("big.bin"));
-  ASSERT_EQ(fetcher_.ContentStream().size(), 3 * TkxWebPageContentFetcher::kStreamCapacity);
+  ASSERT_EQ(fetcher_.ContentStream().size(), big);
+  EXPECT_EQ(fetcher_.ContentStream().capacity(), big) << "the stream is sized to the file";
   fetcher_.Reset();
   EXPECT_TRUE(fetcher_.ContentStream().empty());
   EXPECT_TRUE(fetcher_.TextStream().empty());
-  EXPECT_GE(fetcher_.ContentStream().capacity(), TkxWebPageContentFetcher::kStreamCapacity);
-  EXPECT_LT(fetcher_.ContentStream().capacity(), 2 * TkxWebPageContentFetcher::kStreamCapacity);
+  EXPECT_LE(fetcher_.ContentStream().capacity(), TkxWebPageContentFetcher::kKeptStreamCapacity);
   EXPECT_EQ(fetcher_.GetResponseCode(), kResponseIndexNoRequest);
   EXPECT_EQ(fetcher_.GetContentLength(), 0);
   EXPECT_EQ(fetcher_.GetLastModified(), 0);

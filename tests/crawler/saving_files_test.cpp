@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -44,10 +45,10 @@ class SavingFilesTest : public ::testing::Test {
 
 TEST_F(SavingFilesTest, SavesUnderTheStorageNameAndReplacesOlderCopies) {
   TkxSavedCopy& copy = fixture_.Copy();
-  ASSERT_TRUE(copy.SaveContent("dir/sub/page.php", ContentKindCode("text/html"), true, "first"));
-  ASSERT_TRUE(copy.SaveContent("dir/sub/page.php", ContentKindCode("text/html"), true, "second"));
-  ASSERT_TRUE(copy.SaveContent("", std::nullopt, true, "root"));
-  ASSERT_TRUE(copy.SaveContent("img/logo", ContentKindCode("image/gif"), false, std::string("GIF\0x", 5)));
+  ASSERT_TRUE(copy.SaveContent("dir/sub/page.php", ContentKindCode("text/html"), "a longer first copy"));
+  ASSERT_TRUE(copy.SaveContent("dir/sub/page.php", ContentKindCode("text/html"), "second"));
+  ASSERT_TRUE(copy.SaveContent("", std::nullopt, "root"));
+  ASSERT_TRUE(copy.SaveContent("img/logo", ContentKindCode("image/gif"), std::string("GIF\0x", 5)));
   EXPECT_EQ(dir_.Read("copy/dir/sub/page.php.html"), "second");
   EXPECT_EQ(dir_.Read("copy/index.html"), "root");
   EXPECT_EQ(dir_.Read("copy/img/KX_0.gif"), std::string("GIF\0x", 5));
@@ -56,7 +57,7 @@ TEST_F(SavingFilesTest, SavesUnderTheStorageNameAndReplacesOlderCopies) {
 }
 
 TEST_F(SavingFilesTest, DeletesTheSavedFileOfARecord) {
-  ASSERT_TRUE(fixture_.Copy().SaveContent("a/b.html", std::nullopt, true, "x"));
+  ASSERT_TRUE(fixture_.Copy().SaveContent("a/b.html", std::nullopt, "x"));
   TkxUriInfo record;
   record.SetPath("http://example.com/", "a/b.html");
   EXPECT_TRUE(fixture_.Copy().DeleteSavedFile(record));
@@ -86,7 +87,7 @@ TEST_F(SavingFilesTest, HostileAddressesNeverWriteOutsideTheSaveFolder) {
       "..",
       ".",
   };
-  for (const std::string& address : addresses) fixture_.Copy().SaveContent(address, std::nullopt, true, "evil");
+  for (const std::string& address : addresses) fixture_.Copy().SaveContent(address, std::nullopt, "evil");
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
     EXPECT_EQ(entry.path().filename().string(), "copy") << "written outside: " << entry.path();
   }
@@ -104,14 +105,22 @@ TEST_F(SavingFilesTest, PlantedSymbolicLinksAreNotFollowed) {
   fs::create_symlink(outside / "target.html", save_ / "page.html");
 
   TkxSavedCopy& copy = fixture_.Copy();
-  EXPECT_FALSE(copy.SaveContent("linked/new.html", std::nullopt, true, "evil"));
-  EXPECT_FALSE(copy.SaveContent("linked/target.html", std::nullopt, true, "evil"));
+  EXPECT_FALSE(copy.SaveContent("linked/new.html", std::nullopt, "evil"));
+  EXPECT_FALSE(copy.SaveContent("linked/target.html", std::nullopt, "evil"));
   EXPECT_FALSE(fs::exists(outside / "new.html"));
   EXPECT_EQ(dir_.Read("outside/target.html"), "keep");
   // A link in the place of the file itself is replaced, its target left alone.
-  EXPECT_TRUE(copy.SaveContent("page.html", std::nullopt, true, "mine"));
+  EXPECT_TRUE(copy.SaveContent("page.html", std::nullopt, "mine"));
   EXPECT_FALSE(fs::is_symlink(save_ / "page.html"));
   EXPECT_EQ(dir_.Read("copy/page.html"), "mine");
+  EXPECT_EQ(dir_.Read("outside/target.html"), "keep");
+  // Nor is a file that has another name outside, or a special file, written through.
+  fs::create_hard_link(outside / "target.html", save_ / "hard.html");
+  ASSERT_EQ(::mkfifo((save_ / "fifo.html").c_str(), 0600), 0);
+  EXPECT_TRUE(copy.SaveContent("hard.html", std::nullopt, "mine"));
+  EXPECT_TRUE(copy.SaveContent("fifo.html", std::nullopt, "mine"));
+  EXPECT_EQ(dir_.Read("copy/hard.html"), "mine");
+  EXPECT_EQ(dir_.Read("copy/fifo.html"), "mine");
   EXPECT_EQ(dir_.Read("outside/target.html"), "keep");
   // Reading and removing through the planted folder link fail too.
   EXPECT_FALSE(ReadSavedFile(save_.string(), "linked\\", "target.html").has_value());

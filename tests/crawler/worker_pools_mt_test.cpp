@@ -113,6 +113,40 @@ TEST(WorkerInitLinkPool, ConcurrentTakesNeverShareAnItem) {
   EXPECT_EQ(pool.InUseCount(), 0);
 }
 
+// Pages of several threads share the table: each page has one entry while it is in
+// progress, and the table is empty again once every page is released.
+TEST(WorkerScanData, PagesInProgressHaveOneEntryEachAndReleasedOnesAreFreed) {
+  TkxUriScanDataController table(7);
+  constexpr int kThreads = 4;
+  constexpr int kPages = 2000;
+  std::vector<std::thread> threads;
+  std::atomic<bool> mismatch{false};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<TkxUriScanDataController::Entry*> held;
+      for (int page = 0; page < kPages; ++page) {
+        const void* key = FakeRecord(static_cast<uintptr_t>(t * kPages + page + 1));
+        TkxUriScanDataController::Entry* entry = table.Acquire(key);
+        entry->Payload.Links = page;
+        if (table.Acquire(key) != entry || entry->Key != key) mismatch = true;
+        held.push_back(entry);
+      }
+      for (int page = 0; page < kPages; ++page) {
+        if (held[page]->Payload.Links != page) mismatch = true;
+        table.Release(held[page]);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_FALSE(mismatch.load());
+  EXPECT_EQ(table.Count(), 0);
+  // A page acquired again after its release starts from a fresh payload.
+  TkxUriScanDataController::Entry* again = table.Acquire(FakeRecord(1));
+  EXPECT_EQ(again->Payload.Links, 0);
+  EXPECT_FALSE(again->Payload.InScan);
+  EXPECT_EQ(table.Count(), 1);
+}
+
 TEST(WorkerCrawlDelay, RequestStartsOfFourThreadsAreTheDelayApart) {
   TkxCrawlDelayGate gate;
   constexpr int kDelayMs = 60;

@@ -82,6 +82,23 @@ TEST(RegexTest, ReplaceEachCallsBackForEveryMatch) {
   EXPECT_EQ(regex.ReplaceEach("ab", [](TkxRegex&) { return std::string("-"); }), "-a-b-");
 }
 
+// Instances of one expression share its compiled form but not their inputs or matches.
+TEST(RegexTest, InstancesOfOneExpressionSearchTheirOwnTexts) {
+  TkxRegex first;
+  TkxRegex second;
+  first.SetExpression("(\\d+)");
+  second.SetExpression("(\\d+)");
+  const std::string one = "a1 b22";
+  const std::string two = "333 c4444";
+  ASSERT_TRUE(first.ExecText(one));
+  ASSERT_TRUE(second.ExecText(two));
+  ASSERT_TRUE(first.ExecNext());
+  EXPECT_EQ(first.Match(1), "2");  // lazy without "g"
+  EXPECT_EQ(first.MatchPos(1), 5);
+  EXPECT_EQ(second.Match(1), "3");
+  EXPECT_EQ(second.MatchPos(0), 1);
+}
+
 TEST(RegexTest, InvalidExpressionRaisesTheEngineMessage) {
   TkxRegex regex;
   regex.SetExpression("a(b");
