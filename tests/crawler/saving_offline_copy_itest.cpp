@@ -228,6 +228,21 @@ TEST_F(OfflineCopyTest, AFileNumberedForItsContentKindIsLinkedByThatName) {
   EXPECT_NE(ReadFile(save / "index.html").find("src=\"KX_0.jpg\""), std::string::npos) << ReadFile(save / "index.html");
 }
 
+TEST_F(OfflineCopyTest, ResourcesAPageUsesAreSavedWhateverTheExtensionList) {
+  dir_.Write("site/index.html",
+             "<html><body><img src=\"pic.webp\" alt=\"pic\"><a href=\"data.xyz\">data</a></body></html>");
+  dir_.Write("site/pic.webp", "RIFF0000WEBPVP8 ");
+  dir_.Write("site/data.xyz", "linked, not used");
+  NginxServer server(dir_.path() / "site");
+  const fs::path save = dir_.path() / "copy";
+  TkxWebSiteLinksFetcher_Options options = CopyOptions(server.base_url(), TkxScannerEngine::HttpSocket, save, "/");
+  options.ListPathExts = {".html"};
+  CrawlAndSave(options);
+  EXPECT_TRUE(fs::exists(save / "pic.webp")) << "a picture of a saved page is saved with it";
+  EXPECT_FALSE(fs::exists(save / "data.xyz")) << "a linked file keeps to the extension list";
+  EXPECT_NE(ReadFile(save / "index.html").find("src=\"pic.webp\""), std::string::npos) << ReadFile(save / "index.html");
+}
+
 TEST_F(OfflineCopyTest, HttpCopiesBrowseFromDiskAndFromAWebServer) {
   NginxServer external(kFixtures / "external");
   const fs::path site = PrepareSite(dir_.path(), external.base_url().substr(0, external.base_url().size() - 1));
