@@ -190,5 +190,27 @@ TEST(HttpCrawlTest, RobotsTxtRulesAndCrawlDelayAreObeyed) {
   }
 }
 
+TEST(HttpCrawlTest, ASiteThatForbidsEveryCrawlerIsNotCrawled) {
+  std::mutex mutex;
+  std::vector<std::string> seen;
+  ScriptServer server([&](const ScriptRequest& request) {
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      seen.push_back(request.target);
+    }
+    ScriptResponse response;
+    response.headers = {{"Content-Type", request.target == "/robots.txt" ? "text/plain" : "text/html"}};
+    response.body = request.target == "/robots.txt" ? "User-agent: *\nDisallow: /\n" : "<a href=\"a.html\">a</a>";
+    return response;
+  });
+  TkxWebSiteLinksFetcher_Options options = WebCrawlOptions(server.base_url(), Engine::HttpSocket, 2);
+  options.RobotsFileObey = true;
+  const Records records = Crawl(options);
+  ASSERT_TRUE(records.contains("index.html"));
+  EXPECT_TRUE(records.at("index.html").state & kCrawlStateRobotsBlocked);
+  // Only the root's own address is asked for, before robots.txt, to learn its other names.
+  for (const std::string& target : seen) EXPECT_TRUE(target == "/robots.txt" || target == "/") << target;
+}
+
 }  // namespace
 }  // namespace velmora::test
