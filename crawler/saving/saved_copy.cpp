@@ -21,6 +21,7 @@ namespace velmora {
 namespace {
 
 constexpr int kMaxRedirectHops = 10;
+constexpr char kLinkDelimiter = '/';
 
 constexpr std::array<std::pair<std::string_view, int32_t>, 26> kTagCodes{{
     {"a", kTagA},           {"applet", kTagApplet}, {"area", kTagArea},     {"base", kTagBase},
@@ -58,8 +59,7 @@ TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const
     : s_(settings),
       scope_(scope),
       redirects_(std::move(redirects)),
-      record_lock_(std::move(record_lock)),
-      delimiter_(settings.SaveFilesLinkConversion.empty() ? '/' : settings.SaveFilesLinkConversion.front()) {}
+      record_lock_(std::move(record_lock)) {}
 
 TkxCriticalSection& TkxSavedCopy::FileLock(std::string_view path) {
   return file_locks_[std::hash<std::string_view>{}(path) % file_locks_.size()];
@@ -127,8 +127,8 @@ std::string TkxSavedCopy::RelativePath(std::string_view page_relative, std::stri
   std::size_t common = 0;
   while (common < from.size() && common < to.size() && from[common] == to[common]) ++common;
   std::string path;
-  for (std::size_t i = common; i < from.size(); ++i) path.append("..").push_back(delimiter_);
-  for (std::size_t i = common; i < to.size(); ++i) path.append(to[i]).push_back(delimiter_);
+  for (std::size_t i = common; i < from.size(); ++i) path.append("..").push_back(kLinkDelimiter);
+  for (std::size_t i = common; i < to.size(); ++i) path.append(to[i]).push_back(kLinkDelimiter);
   path.append(target.FileName);
   return path;
 }
@@ -177,7 +177,7 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
     const TkxStorageName name = StorageName(data.Address, std::nullopt, false);
     local = name.Path();
     for (char& c : local) {
-      if (c == '\\' || c == '/') c = delimiter_;
+      if (c == '\\') c = kLinkDelimiter;
     }
   }
   return local + std::string(fragment);

@@ -75,7 +75,9 @@ class TkxSavedCopy {
   // HTML converter.
   std::string ConvertContent(const TkxSavedRecordFacts& record, std::string_view text);
   // The local form of one reference found in the page at `page_address` (a whole
-  // address): a relative path to the saved file, or the cleaned absolute address for
+  // address): a relative path to the saved file with "/" between folders in both modes
+  // (browsers take a backslash in a file address only as a quirk, other readers of the
+  // copy not at all), or the cleaned absolute address for
   // another site's page unless `keep_absolute_external` asks for its local copy.
   std::string ConvertLink(std::string_view page_address, std::string_view reference, bool keep_absolute_external,
                           bool follow_redirects);
@@ -109,7 +111,6 @@ class TkxSavedCopy {
   TkxCriticalSection& FileLock(std::string_view path);
   std::array<TkxCriticalSection, 31> file_locks_;
   TkxCriticalSection folder_lock_;
-  char delimiter_;
 };
 
 }  // namespace velmora

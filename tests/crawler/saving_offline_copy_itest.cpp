@@ -1,5 +1,5 @@
 // The offline copy as a user meets it: a fixture site is crawled and saved, once for
-// browsing from disk ("\" links) and once for upload to a web server ("/" links), and
+// browsing from disk and once for upload to a web server (both write "/" links), and
 // headless Chromium opens every saved page — from disk, and for the upload copy also as
 // served by nginx from the save folder. No resource load may fail, and every internal
 // link of a saved page must lead to a saved file.
