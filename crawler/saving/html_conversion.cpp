@@ -181,7 +181,7 @@ class HtmlConverter {
       if (element.Result.ElementStart < 0) break;
       position = std::max(element.Result.Cursor, position + 1);
       if (!IsClosedTag(element)) continue;
-      const int32_t code = TkxSavedCopy::TagCode(LowerCase(Reader::ElementName(text_, element)));
+      const int32_t code = TagCodeOf(LowerCase(Reader::ElementName(text_, element)));
       if (element.Kind == TkxElementKind::ekEndTag) {
         if (code == kTagHead) break;
         continue;
@@ -403,7 +403,7 @@ class HtmlConverter {
       if (element.Result.ElementStart < 0) break;
       position = std::max(element.Result.Cursor, position + 1);
       if (!IsClosedTag(element)) continue;
-      const int32_t code = TkxSavedCopy::TagCode(LowerCase(Reader::ElementName(text_, element)));
+      const int32_t code = TagCodeOf(LowerCase(Reader::ElementName(text_, element)));
       if (code == 0 && !s_.SearchLinksAllTags) continue;
       if (element.Kind == TkxElementKind::ekEndTag) {
         EndTag(code, element);

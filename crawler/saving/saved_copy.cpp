@@ -23,16 +23,6 @@ namespace {
 constexpr int kMaxRedirectHops = 10;
 constexpr char kLinkDelimiter = '/';
 
-constexpr std::array<std::pair<std::string_view, int32_t>, 26> kTagCodes{{
-    {"a", kTagA},           {"applet", kTagApplet}, {"area", kTagArea},     {"base", kTagBase},
-    {"body", kTagBody},     {"button", kTagButton}, {"embed", kTagEmbed},   {"form", kTagForm},
-    {"frame", kTagFrame},   {"head", kTagHead},     {"html", kTagHtml},     {"iframe", kTagIframe},
-    {"image", kTagImg},     {"img", kTagImg},       {"input", kTagInput},   {"link", kTagLink},
-    {"meta", kTagMeta},     {"object", kTagObject}, {"option", kTagOption}, {"param", kTagParam},
-    {"script", kTagScript}, {"select", kTagSelect}, {"style", kTagStyle},   {"table", kTagTable},
-    {"td", kTagTd},         {"title", kTagTitle},
-}};
-
 // Folder segments, whichever of the two delimiters separates them.
 std::vector<std::string_view> Segments(std::string_view folder) {
   std::vector<std::string_view> segments;
@@ -63,13 +53,6 @@ TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const
 
 TkxCriticalSection& TkxSavedCopy::FileLock(std::string_view path) {
   return file_locks_[std::hash<std::string_view>{}(path) % file_locks_.size()];
-}
-
-int32_t TkxSavedCopy::TagCode(std::string_view lower_name) {
-  for (const auto& [name, code] : kTagCodes) {
-    if (name == lower_name) return code;
-  }
-  return 0;
 }
 
 TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {

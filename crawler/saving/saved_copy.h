@@ -53,8 +53,6 @@ class TkxSavedCopy {
   const TkxLinkScope& Scope() const { return scope_; }
   TkxStorageNameTable& Names() { return names_; }
   TkxSavedRecordFacts Facts(const TkxUriInfo& record) const;
-  // The code of a lower-cased tag name among the tags the page analysis knows, else 0.
-  static int32_t TagCode(std::string_view lower_name);
 
   TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> content_kind, bool directory) {
     return velmora::StorageName(address, content_kind, directory, s_, scope_, names_);
