@@ -73,18 +73,14 @@ void ConvertScriptStrings(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, st
 
 void ConvertStyleSheetLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) {
   if (data.Content.empty()) return;
-  const struct {
-    std::string_view pattern;
-    int group;
-  } kSearches[] = {{kStyleUrlExpression, kStyleUrlGroup}, {kStyleImportExpression, kStyleImportGroup}};
-  for (const auto& search : kSearches) {
+  for (const TkxStyleSearch& search : kStyleSearches) {
     TkxRegex regex;
     regex.SetModifiers(kLinkSearchModifiers);
-    regex.SetExpression(search.pattern);
+    regex.SetExpression(search.Expression);
     std::size_t position = 0;
     std::string candidate;
     for (bool found = regex.ExecText(data.Content); found; found = regex.ExecNext()) {
-      if (!Group(regex, search.group, position, candidate)) continue;
+      if (!Group(regex, search.Group, position, candidate)) continue;
       if (!TkxPageAnalyzer::IsLinkCandidate(candidate, false, copy.Settings())) continue;
       data.Replace(position, candidate, copy.ConvertLink(data.PageAddress, candidate, true, true));
     }
