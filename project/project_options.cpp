@@ -40,10 +40,18 @@ std::optional<Enum> ValueOf(const std::array<std::pair<Enum, std::string_view>, 
   return std::nullopt;
 }
 
+// The classic list first, then the file types today's pages use: without them a new
+// project's copy has pages without their pictures, fonts, media and data.
 std::vector<std::string> ListOutputExtensions() {
   std::vector<std::string> list = ProjectPageExtensions();
   for (const char* ext : {".txt", ".xml", ".pdf", ".doc", ".ppt", ".xsl", ".rtf", ".css", ".js", ".vmls", ".png",
                           ".gif", ".jpg", ".bmp", ".ini", ".swf", ".swt", ".class"}) {
+    list.emplace_back(ext);
+  }
+  for (const char* ext : {".jpeg", ".jpe", ".webp", ".avif", ".apng", ".svg", ".svgz", ".ico", ".tif", ".tiff",
+                          ".woff", ".woff2", ".ttf", ".otf", ".eot", ".mp4", ".m4v", ".webm", ".ogv", ".ogg",
+                          ".oga", ".opus", ".mp3", ".m4a", ".wav", ".flac", ".vtt", ".json", ".webmanifest", ".map",
+                          ".wasm", ".mjs", ".csv", ".zip", ".gz", ".epub"}) {
     list.emplace_back(ext);
   }
   return list;

@@ -21,13 +21,14 @@ void ApplyScannerPreset(TProjectOptions& options, TScannerPreset preset, const T
       options.ApplyNewProjectDefaults(defaults);
       break;
     case TScannerPreset::AddVideoFiles:
-      AppendExtensions(options, {".jpg", ".png", ".gif", ".bmp"});
+      AppendExtensions(options, {".jpg", ".png", ".gif", ".bmp", ".mp4", ".m4v", ".webm", ".ogv", ".mov", ".vtt"});
       break;
     case TScannerPreset::AddMultimediaFiles:
-      AppendExtensions(options, {".mp3", ".wav", ".mid", ".midi"});
+      AppendExtensions(options, {".mp3", ".wav", ".mid", ".midi", ".ogg", ".oga", ".opus", ".m4a", ".flac"});
       break;
     case TScannerPreset::AddCompressedFiles:
-      AppendExtensions(options, {".zip", ".zipx", ".rar", ".arc", ".ace", ".7z", ".tar"});
+      AppendExtensions(options,
+                       {".zip", ".zipx", ".rar", ".arc", ".ace", ".7z", ".tar", ".gz", ".tgz", ".bz2", ".xz", ".zst"});
       break;
     case TScannerPreset::AddExecutableFiles:
       AppendExtensions(options, {".exe", ".jar"});

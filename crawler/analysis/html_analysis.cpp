@@ -8,6 +8,7 @@
 #include "crawler/analysis/http_date.h"
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/analysis/page_text.h"
+#include "crawler/analysis/reference_rules.h"
 #include "crawler/scope/clean_link.h"
 #include "crawler/session/tag_table.h"
 #include "crawler/workers/work_items.h"
@@ -52,26 +53,6 @@ std::string MetaKey(std::string_view text, const TkxElementExCore& element) {
   std::optional<std::string> key = Attribute(text, element, "name");
   if (!key || Trim(*key).empty()) key = Attribute(text, element, "http-equiv");
   return key ? LowerCase(Trim(*key)) : std::string();
-}
-
-bool IsClosedTag(const TkxElementExCore& element) {
-  return element.Result.Closed &&
-         (element.Kind == TkxElementKind::ekStartTag || element.Kind == TkxElementKind::ekEndTag);
-}
-
-// Whether a blank-separated word of `rel` is "nofollow".
-bool RelHasNoFollow(std::string_view rel) {
-  const std::string lower = LowerCase(rel);
-  std::size_t pos = 0;
-  while (pos < lower.size()) {
-    const std::size_t start = lower.find_first_not_of(" \t\r\n\f", pos);
-    if (start == std::string::npos) break;
-    std::size_t end = lower.find_first_of(" \t\r\n\f", start);
-    if (end == std::string::npos) end = lower.size();
-    if (std::string_view(lower).substr(start, end - start) == "nofollow") return true;
-    pos = end;
-  }
-  return false;
 }
 
 // "7 days" -> minutes; 0 for anything that is not a positive count and a known unit.
@@ -194,10 +175,11 @@ void TkxPageAnalyzer::MainPass(std::string_view text, WalkState& walk) {
       if (s_.SearchLinksAllTags && !walk.do_not_follow) EventAttributes(text, element);
       continue;
     }
+    RuleReferences(text, code, element, !walk.do_not_follow);
     // The raw-text elements: their content is consumed here as a unit; without an end
     // tag it is read on as HTML.
     std::string_view content;
-    if (code == kTagStyle && walk.in_head) {
+    if (code == kTagStyle) {
       if (RawTextContent(text, "style", element, position, content) && s_.SearchLinksJavascript &&
           !walk.do_not_follow) {
         AnalyzeStyleSheet(content);
@@ -215,7 +197,6 @@ void TkxPageAnalyzer::MainPass(std::string_view text, WalkState& walk) {
     }
     if (code == kTagScript) {
       const bool search = s_.SearchLinksJavascript && !walk.do_not_follow;
-      if (search) AttributeReference(text, element, "src", TkxRelationKind::Source);
       if (element.CloseStyle != kCloseStyleSlash && RawTextContent(text, "script", element, position, content) &&
           search) {
         AnalyzeScript(content);
@@ -276,10 +257,6 @@ void TkxPageAnalyzer::StartTag(std::string_view text, int32_t code, TkxElementEx
       if (s_.SearchLinksJavascript) {
         if (const auto onload = Attribute(text, element, "onload")) AnalyzeScript(*onload);
       }
-      AttributeReference(text, element, "background", TkxRelationKind::Source);
-      break;
-    case kTagLink:
-      if (all_tags) AttributeReference(text, element, "href", TkxRelationKind::Source);
       break;
     case kTagMeta:
       Meta(text, element);
@@ -302,10 +279,6 @@ void TkxPageAnalyzer::StartTag(std::string_view text, int32_t code, TkxElementEx
       }
       break;
     }
-    case kTagArea:
-      if (!all_tags) break;
-      if (const auto href = Attribute(text, element, "href")) AnalyzeHref(*href);
-      break;
     case kTagTd:
     case kTagTable:
     case kTagImg: {
@@ -315,9 +288,8 @@ void TkxPageAnalyzer::StartTag(std::string_view text, int32_t code, TkxElementEx
         if (!attribute.Valid) continue;
         const std::string name = LowerCase(Reader::AttributeName(text, attribute));
         const std::string_view value = Reader::AttributeValueView(text, attribute);
-        if (name == (image ? "src" : "background")) {
-          if (s_.SearchLinksAllTags) Report(value, TkxRelationKind::Source, true);
-        } else if (image ? (name == "title" || name == "alt") : name == "summary") {
+        if (name == (image ? "src" : "background")) continue;  // a rule of the table
+        if (image ? (name == "title" || name == "alt") : name == "summary") {
           CountSpelling(value);
         } else {
           AnalyzeEventAttribute(name, value);
@@ -325,25 +297,16 @@ void TkxPageAnalyzer::StartTag(std::string_view text, int32_t code, TkxElementEx
       }
       break;
     }
+    case kTagLink:
+    case kTagArea:
     case kTagEmbed:
-      if (all_tags) AttributeReference(text, element, "src", TkxRelationKind::Source);
-      break;
     case kTagApplet:
-      if (all_tags) AttributeReference(text, element, "code", TkxRelationKind::Source);
-      break;
     case kTagObject:
-      if (all_tags) AttributeReference(text, element, "data", TkxRelationKind::Source);
-      break;
-    case kTagParam:
-      if (all_tags) Param(text, element);
-      break;
     case kTagFrame:
     case kTagIframe:
-      if (!follow) break;
-      if (code == kTagFrame || s_.CrawlerConsiderIFrameAlsoAsLink) {
-        AttributeReference(text, element, "src", TkxRelationKind::Link);
-      }
-      AttributeReference(text, element, "src", TkxRelationKind::Source);
+      break;  // only the references of the rule table
+    case kTagParam:
+      if (all_tags) Param(text, element);
       break;
     case kTagForm:
       walk.in_form = true;
@@ -389,11 +352,7 @@ void TkxPageAnalyzer::Input(std::string_view text, const TkxElementExCore& eleme
     if (!attribute.Valid) continue;
     const std::string name = LowerCase(Reader::AttributeName(text, attribute));
     if (name == "name" || name == "type" || name == "value") continue;
-    if (name == "src") {
-      if (s_.SearchLinksAllTags) Report(Reader::AttributeValueView(text, attribute), TkxRelationKind::Source, true);
-    } else {
-      AnalyzeEventAttribute(name, Reader::AttributeValueView(text, attribute));
-    }
+    if (name != "src") AnalyzeEventAttribute(name, Reader::AttributeValueView(text, attribute));
   }
   if (!s_.SearchLinksFormTags || !walk.form_started || !walk.form.MethodAccepted()) return;
   const auto name = Attribute(text, element, "name");
@@ -494,9 +453,27 @@ void TkxPageAnalyzer::EventAttributes(std::string_view text, const TkxElementExC
   }
 }
 
-void TkxPageAnalyzer::AttributeReference(std::string_view text, const TkxElementExCore& element,
-                                         std::string_view name, TkxRelationKind kind) {
-  if (const auto value = Attribute(text, element, name)) Report(*value, kind, true);
+void TkxPageAnalyzer::RuleReferences(std::string_view text, int32_t code, const TkxElementExCore& element,
+                                     bool follow) {
+  for (const TkxReferenceRule& rule : ReferenceRulesOf(code)) {
+    if (!RuleApplies(rule, s_, follow)) continue;
+    const std::optional<std::string> value = Attribute(text, element, rule.Attribute);
+    // A fragment names a part of this page (an SVG symbol), not another file.
+    if (!value || Trim(*value).starts_with('#')) continue;
+    switch (rule.Value) {
+      case TkxRuleValue::Address:
+        Report(*value, rule.Kind, true);
+        break;
+      case TkxRuleValue::Href:
+        AnalyzeHref(*value);
+        break;
+      case TkxRuleValue::Candidates:
+        for (const auto& [at, length] : SrcSetAddresses(*value)) {
+          Report(std::string_view(*value).substr(at, length), rule.Kind, true);
+        }
+        break;
+    }
+  }
 }
 
 void TkxPageAnalyzer::AnalyzeHref(std::string_view value) {

@@ -70,6 +70,9 @@ bool GroupText(const TkxRegex& regex, int group, std::string& text) {
 
 bool TkxPageAnalyzer::IsLinkCandidate(std::string_view text, bool script, const TkxWebSiteLinksFetcher_Options& s) {
   if (text.empty()) return false;
+  // A style sheet's url() and @import name a file whatever its extension; only a fragment
+  // of the same document (an SVG filter) or an inline image names none.
+  if (!script) return text.front() != '#' && !(text.size() >= 5 && SameText(text.substr(0, 5), "data:"));
   if (UriIsWebAddress(text) || PathIsLocal(text)) return true;
   if (script && LooksLikeScriptCode(text)) return false;
   const std::string stripped = UriStripQuery(text);
@@ -82,17 +85,13 @@ bool TkxPageAnalyzer::IsLinkCandidate(std::string_view text, bool script, const 
 
 void TkxPageAnalyzer::AnalyzeStyleSheet(std::string_view text) {
   if (text.empty()) return;
-  const struct {
-    std::string_view expression;
-    int group;
-  } kSearches[] = {{kStyleUrlExpression, kStyleUrlGroup}, {kStyleImportExpression, kStyleImportGroup}};
-  for (const auto& search : kSearches) {
+  for (const TkxStyleSearch& search : kStyleSearches) {
     TkxRegex regex;
     regex.SetModifiers(kLinkSearchModifiers);
-    regex.SetExpression(search.expression);
+    regex.SetExpression(search.Expression);
     std::string candidate;
     for (bool found = regex.ExecText(text); found; found = regex.ExecNext()) {
-      if (GroupText(regex, search.group, candidate) && IsLinkCandidate(candidate, false, s_)) {
+      if (GroupText(regex, search.Group, candidate) && IsLinkCandidate(candidate, false, s_)) {
         Report(candidate, TkxRelationKind::Source, false);
       }
     }

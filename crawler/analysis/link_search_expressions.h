@@ -10,14 +10,27 @@ namespace velmora {
 
 inline constexpr std::string_view kLinkSearchModifiers = "gis";
 
-// background / background-image url(...): the address is group 4.
-inline constexpr std::string_view kStyleUrlExpression =
-    R"(background(-image)?[\s]*:[\s]*(#[0-9a-z]*[\s]*)?url[\s]*\([\s]*('|")?(.*?)('|"|\)|;))";
-inline constexpr int kStyleUrlGroup = 4;
-// @import url(...) and @import "...": the address is group 3.
-inline constexpr std::string_view kStyleImportExpression =
-    R"(@import[\s]+(url[\s]*\([\s]*)?('|")?(.*?)([\s]*)('|"|\)|;))";
-inline constexpr int kStyleImportGroup = 3;
+// url(...) in any property or rule (backgrounds, fonts, cursors, masks, list images,
+// @import url(...)): the address is group 2, between matching quotes or none.
+inline constexpr std::string_view kStyleUrlExpression = R"(url[\s]*\([\s]*(['"]?)(.*?)\1[\s]*\))";
+inline constexpr int kStyleUrlGroup = 2;
+// @import "...": the address is group 2 (the url() form is found above).
+inline constexpr std::string_view kStyleImportExpression = R"(@import[\s]+(['"])(.*?)\1)";
+inline constexpr int kStyleImportGroup = 2;
+// The plain strings of image-set(): the first one, and each after a resolution and a
+// comma ("a.png" 1x, "b.png" 2x); the address is group 2.
+inline constexpr std::string_view kStyleImageSetExpression =
+    R"((?:image-set[\s]*\(|[0-9.]+(?:x|dppx|dpi|dpcm)[\s]*,)[\s]*(['"])(.*?)\1)";
+inline constexpr int kStyleImageSetGroup = 2;
+
+// The searches of a style sheet, for the link search and the conversion alike.
+struct TkxStyleSearch {
+  std::string_view Expression;
+  int Group;
+};
+inline constexpr TkxStyleSearch kStyleSearches[] = {{kStyleUrlExpression, kStyleUrlGroup},
+                                                     {kStyleImportExpression, kStyleImportGroup},
+                                                     {kStyleImageSetExpression, kStyleImageSetGroup}};
 
 // Script statements: group 2 an array literal assigned to a name, group 4 an array
 // literal after a comma, group 7 a called name with its arguments in group 8, group 12

@@ -4,9 +4,9 @@
 #include "crawler/analysis/page_analyzer.h"
 
 #include <algorithm>
-#include <array>
 
 #include "crawler/analysis/page_text.h"
+#include "crawler/session/tag_table.h"
 #include "crawler/workers/work_items.h"
 #include "foundation/read_write_lock.h"
 #include "foundation/text_mode.h"
@@ -18,18 +18,6 @@
 
 namespace velmora {
 
-namespace {
-
-// The names registered for each tag code: a lookup must name the tag exactly, not only
-// begin with it ("header" is not "head", "frameset" is not "frame").
-constexpr std::array<std::string_view, 26> kTagNames = {
-    "",       "html",  "base",   "body",   "head",   "meta",   "style",  "link",   "title",
-    "form",   "a",     "td",     "table",  "img",    "script", "input",  "button", "select",
-    "option", "embed", "applet", "object", "param",  "frame",  "iframe", "area",
-};
-
-}  // namespace
-
 TkxPageAnalyzer::TkxPageAnalyzer(Page page)
     : page_(std::move(page)), s_(*page_.Settings), record_(page_.Item->Record) {
   TkxReadLock hold(*page_.RecordLock);
@@ -39,10 +27,9 @@ TkxPageAnalyzer::TkxPageAnalyzer(Page page)
 }
 
 int32_t TkxPageAnalyzer::TagCode(std::string_view lower_name) const {
+  // The trie also answers for names that only begin with a tag's ("header" for "head").
   const int32_t code = page_.Tags->FindSymbol(lower_name);
-  if (code <= 0 || code >= static_cast<int32_t>(kTagNames.size())) return 0;
-  if (lower_name == kTagNames[static_cast<std::size_t>(code)]) return code;
-  return code == 13 && lower_name == "image" ? code : 0;
+  return code > 0 && TagCodeOf(lower_name) == code ? code : 0;
 }
 
 void TkxPageAnalyzer::Report(std::string_view text, TkxRelationKind kind, bool decode) {

@@ -45,7 +45,7 @@ class TkxPageAnalyzer {
   // The references and facts of an HTML text: a head pass (robots hints, base address,
   // canonical link) and then the main pass over every element.
   void AnalyzeHtml(std::string_view text);
-  // background(-image) url(...) declarations and @import rules.
+  // url(...) in any rule, image-set() strings and @import rules.
   void AnalyzeStyleSheet(std::string_view text);
   // Addresses assigned to locations or opened in windows; with SearchLinksJavascriptEx
   // also the strings of assignments, arrays and call arguments.
@@ -79,9 +79,8 @@ class TkxPageAnalyzer {
   void Input(std::string_view text, const TkxElementExCore& element, WalkState& walk);
   // Every valid attribute through AnalyzeEventAttribute.
   void EventAttributes(std::string_view text, const TkxElementExCore& element);
-  // The value of one attribute as a reference of `kind`, when the attribute is there.
-  void AttributeReference(std::string_view text, const TkxElementExCore& element, std::string_view name,
-                          TkxRelationKind kind);
+  // The references the rule table gives for the element's tag (reference_rules.h).
+  void RuleReferences(std::string_view text, int32_t code, const TkxElementExCore& element, bool follow);
   void ScriptStrings(std::string_view part);
   // Moves on to the end of a raw-text element; false (nothing consumed) without one.
   bool RawTextContent(std::string_view text, std::string_view lower_name, TkxElementExCore& element,

@@ -100,6 +100,8 @@ class TkxWebPageContentFetcher {
   uint8_t ContentKind() const { return FContentKind; }
   uint8_t LanguageKind() const { return FLanguageKind; }
   std::string& ContentStream() { return FContentStream; }
+  // Takes an outcome known without a request (a host that failed earlier in the scan).
+  void SetKnownOutcome(int code) { SetResponseCodeValue(code); }
   const std::string& TextStream() const { return FTextStream; }
 
  protected:

@@ -26,6 +26,9 @@ bool SwitchesToGet(int code) { return code == kForbidden || IsServerError(code) 
 // Worth another round of attempts.
 bool IsRetried(int code) { return IsServerError(code) || IsTimeoutOrCommError(code) || code == kCommErrorDecompress; }
 
+// The request got no answer and may have found an unreachable host.
+bool IsWithoutAnswer(int code) { return code == kCommError || code == kCommErrorSocket; }
+
 bool IsLogged(int code) { return SwitchesToGet(code) || code == kCommErrorDecompress || code == kResponseTooLarge; }
 
 void LogFailedAttempt(const TkxWebSiteLinksFetcher_Options& settings, int32_t attempt, const std::string& address,
@@ -71,12 +74,21 @@ TkxRequestResult RequestWithRetries(TkxRequestSession& session, const TkxRequest
                                     TkxWebPageContentFetcher& fetcher, const std::string& address,
                                     bool head_preferred) {
   TkxRequestResult result;
+  if (stopwatches.Request != nullptr) stopwatches.Request->Start();
+  TkxHostFailures* const hosts = session.HostFailures();
+  if (const int known = hosts != nullptr ? hosts->KnownFailure(address) : 0; known != 0) {
+    fetcher.SetAddress(address);
+    fetcher.SetKnownOutcome(known);
+    result.HeaderKinds = fetcher.GetHeaderKinds();
+    if (stopwatches.Request != nullptr) stopwatches.Request->Elapsed();
+    return result;
+  }
   const bool get_at_once = !head_preferred && settings.ConnectUseGetNoHead;
   fetcher.BeginRequests();
-  if (stopwatches.Request != nullptr) stopwatches.Request->Start();
   int32_t attempt = 1;
   const int32_t allowed = std::max<int32_t>(1, settings.ConnectTryCount);
   bool done = false;
+  bool unresolvable = false;
   while (!done) {
     session.WaitCrawlDelay();
     bool use_get = get_at_once;
@@ -96,13 +108,20 @@ TkxRequestResult RequestWithRetries(TkxRequestSession& session, const TkxRequest
       result.HeaderKinds = fetcher.GetHeaderKinds();
       if (stopwatches.Attempt != nullptr) stopwatches.Attempt->Elapsed();
       code = ResponseIndexToCode(fetcher.GetResponseCode());
+      if (hosts != nullptr && IsWithoutAnswer(code)) {
+        unresolvable = hosts->Examine(address, code, settings) == TkxHostState::Unresolvable;
+        if (unresolvable) {
+          LogFailedAttempt(settings, attempt, address, code);
+          break;
+        }
+      }
       const bool again = ApplySwitchRules(fetcher, code, use_get);
       if (IsLogged(code)) LogFailedAttempt(settings, attempt, address, code);
       if (!again || attempt >= allowed) break;
       ++attempt;
       session.Pause(settings.ConnectTryWait);
     }
-    done = attempt >= allowed || !IsRetried(code) || session.StopRequested();
+    done = unresolvable || attempt >= allowed || !IsRetried(code) || session.StopRequested();
     if (!done) {
       ++attempt;
       session.Pause(settings.ConnectTryWait);

@@ -12,6 +12,10 @@
 // ConnectTryCount and each repeat follows a ConnectTryWait pause. Settings changed on
 // the way are restored at the end.
 //
+// A host found unreachable earlier in the scan (TkxHostFailures) is not asked at all: the
+// fetcher takes the remembered response code. A host whose name does not resolve ends
+// the request after the attempt that found it, without retries.
+//
 // Failed attempts (403, 5xx, time-outs, communication errors) are written to the scan
 // log when the settings have one: "InfoRequestLink_Handle:" + attempt number, CR LF,
 // address, CR LF, the code's caption ("Forbidden 403").
@@ -20,6 +24,7 @@
 #include <string>
 
 #include "crawler/fetch/content_fetcher.h"
+#include "crawler/fetch/host_failures.h"
 #include "crawler/options/crawl_options.h"
 #include "foundation/tick_count.h"
 
@@ -35,6 +40,8 @@ class TkxRequestSession {
   virtual bool StopRequested() = 0;
   // The pause between two attempts; sleeps the thread.
   virtual void Pause(int32_t ms);
+  // The scan's unreachable hosts; none outside a scan.
+  virtual TkxHostFailures* HostFailures() { return nullptr; }
 };
 
 // Stopwatches of the calling thread's cache item (either may be null).

@@ -99,8 +99,10 @@ static TkxFilterFlags FilterFlagsOf(TkxLinkScope& scope, const TkxWebSiteLinksFe
   TkxFilterFlags flags;
   if (clean.Internal) {
     flags.robots = scope.IsRobotsBlocked(clean);
+    // A resource a page uses (picture, style sheet, script, font, media) belongs with the
+    // page whatever the extension list says: a copy without it is broken.
     flags.not_output = scope.IsOutputExcluded(clean) || !scope.IsWithinOutputLimits(clean.RelativePart) ||
-                       !scope.IsOutputAllowedByExtension(clean.RelativePart);
+                       (kind != TkxRelationKind::Source && !scope.IsOutputAllowedByExtension(clean.RelativePart));
     flags.not_analysed = scope.IsAnalysisExcluded(clean) || !scope.IsWithinAnalysisLimits(clean.RelativePart) ||
                          !scope.IsAnalysisAllowedByExtension(clean.Address);
   } else {
@@ -306,6 +308,7 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     }
     TkxAnalyzeLinkItem* analysis = TakeAnalyzeLinkItem(target, item.Referrer);
     analysis->External = external;
+    analysis->Source = is_source;
     if (result.Content != nullptr) {
       // The fetcher's next request starts by emptying its stream anyway: take the bytes
       // over instead of copying them.

@@ -31,17 +31,25 @@ bool UserAgentApplies(std::string_view value, const TkxWebSiteLinksFetcher_Optio
          LowerCase(value).find(product) != std::string::npos;
 }
 
-// Takes one disallow value over into the options (or drops it).
+// Takes one disallow value over into the options (or drops it). An empty value allows
+// everything; a rule that covers the whole root ("/", or in subdirectory mode the root's
+// folder or a prefix of it) becomes the empty path, which every relative part begins with.
 void AddDisallow(std::string_view value, std::string_view subdirectory_prefix,
                  TkxWebSiteLinksFetcher_Options& options, int& patterns_added) {
   value = Trim(value);
-  if (!value.empty() && (value.front() == '/' || value.front() == '\\')) value.remove_prefix(1);
+  if (value.empty()) return;
+  if (value.front() == '/' || value.front() == '\\') value.remove_prefix(1);
+  const bool wildcard = value.find('*') != std::string_view::npos;
+  if (!wildcard && subdirectory_prefix.starts_with(value)) {
+    options.RobotsDisallowPaths.emplace_back();
+    return;
+  }
   if (!subdirectory_prefix.empty()) {
     if (!value.starts_with(subdirectory_prefix)) return;
     value.remove_prefix(subdirectory_prefix.size());
   }
   if (value.empty()) return;
-  if (value.find('*') == std::string_view::npos) {
+  if (!wildcard) {
     options.RobotsDisallowPaths.emplace_back(value);
   } else {
     options.RobotsDisallowPatterns.push_back(RobotsWildcardToExpression(value));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crawler/analysis/page_text.h"
+#include "crawler/analysis/reference_rules.h"
 #include "crawler/saving/content_conversion.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/scope/clean_link.h"
@@ -33,25 +34,8 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool IsClosedTag(const TkxElementExCore& element) {
-  return element.Result.Closed &&
-         (element.Kind == TkxElementKind::ekStartTag || element.Kind == TkxElementKind::ekEndTag);
-}
-
 bool StartsWithText(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
-}
-
-bool RelHasNoFollow(std::string_view rel) {
-  const std::string lower = LowerCase(rel);
-  std::size_t pos = lower.find("nofollow");
-  while (pos != std::string::npos) {
-    const bool starts = pos == 0 || static_cast<unsigned char>(lower[pos - 1]) <= ' ';
-    const std::size_t after = pos + 8;
-    if (starts && (after == lower.size() || static_cast<unsigned char>(lower[after]) <= ' ')) return true;
-    pos = lower.find("nofollow", after);
-  }
-  return false;
 }
 
 enum class EmbeddedKind { Script, Style };
@@ -108,6 +92,34 @@ class HtmlConverter {
     const std::string cleaned = Cleaned(value);
     if (cleaned.empty()) return;
     data_.Replace(position, value, copy_.ConvertLink(data_.PageAddress, cleaned, !page_reference, true));
+  }
+
+  // The attributes the rule table names for the tag, each rewritten once: by its first
+  // rule that applies (a frame's source rule before its link rule).
+  void RuleReferences(int32_t code, const TkxElementExCore& element) {
+    std::vector<std::string_view> done;
+    for (const TkxReferenceRule& rule : ReferenceRulesOf(code)) {
+      if (!RuleApplies(rule, s_, !do_not_follow_)) continue;
+      if (std::find(done.begin(), done.end(), rule.Attribute) != done.end()) continue;
+      done.push_back(rule.Attribute);
+      const std::optional<Attribute> attribute = Find(element, rule.Attribute);
+      // A fragment names a part of this page (an SVG symbol), not another file.
+      if (!attribute || Trim(attribute->value).starts_with('#')) continue;
+      const bool page_reference = rule.Kind == TkxRelationKind::Link;
+      switch (rule.Value) {
+        case TkxRuleValue::Address:
+          Reference(attribute->position, attribute->value, page_reference);
+          break;
+        case TkxRuleValue::Href:
+          HrefRule(*attribute, page_reference);
+          break;
+        case TkxRuleValue::Candidates:
+          for (const auto& [at, length] : SrcSetAddresses(attribute->value)) {
+            Reference(attribute->position + at, attribute->value.substr(at, length), page_reference);
+          }
+          break;
+      }
+    }
   }
 
   void AttributeReference(const TkxElementExCore& element, std::string_view name, bool page_reference) {
@@ -181,7 +193,7 @@ class HtmlConverter {
       if (element.Result.ElementStart < 0) break;
       position = std::max(element.Result.Cursor, position + 1);
       if (!IsClosedTag(element)) continue;
-      const int32_t code = TkxSavedCopy::TagCode(LowerCase(Reader::ElementName(text_, element)));
+      const int32_t code = TagCodeOf(LowerCase(Reader::ElementName(text_, element)));
       if (element.Kind == TkxElementKind::ekEndTag) {
         if (code == kTagHead) break;
         continue;
@@ -315,6 +327,7 @@ class HtmlConverter {
   void StartTag(int32_t code, TkxElementExCore& element, int32_t& position) {
     const bool all_tags = s_.SearchLinksAllTags;
     const bool follow = !do_not_follow_;
+    RuleReferences(code, element);
     switch (code) {
       case kTagHead:
         in_head_ = head_seen_ = true;
@@ -328,7 +341,6 @@ class HtmlConverter {
         Meta(element);
         return;
       case kTagStyle:
-        if (!in_head_) break;
         RawTextBlock(element, "style", position, EmbeddedKind::Style);
         return;
       case kTagBody:
@@ -341,13 +353,17 @@ class HtmlConverter {
           if (std::optional<Attribute> onload = Find(element, "onload"); onload && s_.SearchLinksJavascript) {
             Embedded(onload->position, onload->value, EmbeddedKind::Script);
           }
-          if (follow) AttributeReference(element, "background", false);
         }
         in_head_ = false;
         return;
       case kTagLink:
-        if (all_tags) AttributeReference(element, "href", false);
-        return;
+      case kTagEmbed:
+      case kTagFrame:
+      case kTagIframe:
+      case kTagApplet:
+      case kTagObject:
+      case kTagArea:
+        return;  // only the references of the rule table
       case kTagForm:
         if (s_.SearchLinksFormTags && follow) AttributeReference(element, "action", true);
         return;
@@ -361,31 +377,16 @@ class HtmlConverter {
         return;
       case kTagTd:
       case kTagTable:
-        if (all_tags && follow) Attributes(element, "background", false);
+        if (all_tags && follow) Attributes(element, "", false);
         return;
       case kTagImg:
       case kTagInput:
-        if (follow) Attributes(element, all_tags ? "src" : "", false);
+        if (follow) Attributes(element, "", false);
         return;
       case kTagScript: {
-        if (all_tags) AttributeReference(element, "src", false);
         if (element.CloseStyle != kCloseStyleSlash) RawTextBlock(element, "script", position, EmbeddedKind::Script);
         return;
       }
-      case kTagEmbed:
-      case kTagFrame:
-      case kTagIframe:
-        if (all_tags && follow) AttributeReference(element, "src", false);
-        return;
-      case kTagApplet:
-        if (all_tags && follow) AttributeReference(element, "code", false);
-        return;
-      case kTagObject:
-        if (all_tags && follow) AttributeReference(element, "data", false);
-        return;
-      case kTagArea:
-        if (all_tags && follow) AttributeReference(element, "href", false);
-        return;
       case kTagParam:
         if (all_tags && follow) Param(element);
         return;
@@ -403,7 +404,7 @@ class HtmlConverter {
       if (element.Result.ElementStart < 0) break;
       position = std::max(element.Result.Cursor, position + 1);
       if (!IsClosedTag(element)) continue;
-      const int32_t code = TkxSavedCopy::TagCode(LowerCase(Reader::ElementName(text_, element)));
+      const int32_t code = TagCodeOf(LowerCase(Reader::ElementName(text_, element)));
       if (code == 0 && !s_.SearchLinksAllTags) continue;
       if (element.Kind == TkxElementKind::ekEndTag) {
         EndTag(code, element);

@@ -34,7 +34,8 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
   const bool downloaded = (facts.State & kCrawlStateSizeConfirmed) || (code >= 200 && code < 300);
   if (!downloaded) return;
   const TkxLinkScope& scope = copy.Scope();
-  if (!scope.IsOutputAllowedByExtension(facts.Relative) || !scope.IsOutputAllowedByMime(facts.ContentKind)) return;
+  const bool listed = item.Source || scope.IsOutputAllowedByExtension(facts.Relative);
+  if (!listed || !scope.IsOutputAllowedByMime(facts.ContentKind)) return;
 
   const std::string lower_extension = LowerCase(UriGetExtension(facts.Relative));
   const bool analysable =

@@ -25,16 +25,7 @@ namespace velmora {
 namespace {
 
 constexpr int kMaxRedirectHops = 10;
-
-constexpr std::array<std::pair<std::string_view, int32_t>, 26> kTagCodes{{
-    {"a", kTagA},           {"applet", kTagApplet}, {"area", kTagArea},     {"base", kTagBase},
-    {"body", kTagBody},     {"button", kTagButton}, {"embed", kTagEmbed},   {"form", kTagForm},
-    {"frame", kTagFrame},   {"head", kTagHead},     {"html", kTagHtml},     {"iframe", kTagIframe},
-    {"image", kTagImg},     {"img", kTagImg},       {"input", kTagInput},   {"link", kTagLink},
-    {"meta", kTagMeta},     {"object", kTagObject}, {"option", kTagOption}, {"param", kTagParam},
-    {"script", kTagScript}, {"select", kTagSelect}, {"style", kTagStyle},   {"table", kTagTable},
-    {"td", kTagTd},         {"title", kTagTitle},
-}};
+constexpr char kLinkDelimiter = '/';
 
 // Folder segments, whichever of the two delimiters separates them.
 std::vector<std::string_view> Segments(std::string_view folder) {
@@ -68,18 +59,10 @@ TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const
       scope_(scope),
       redirects_(std::move(redirects)),
       record_lock_(std::move(record_lock)),
-      delimiter_(settings.SaveFilesLinkConversion.empty() ? '/' : settings.SaveFilesLinkConversion.front()),
       identity_(NextIdentity()) {}
 
 TkxCriticalSection& TkxSavedCopy::FileLock(std::string_view path) {
   return file_locks_[std::hash<std::string_view>{}(path) % file_locks_.size()];
-}
-
-int32_t TkxSavedCopy::TagCode(std::string_view lower_name) {
-  for (const auto& [name, code] : kTagCodes) {
-    if (name == lower_name) return code;
-  }
-  return 0;
 }
 
 TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {
@@ -164,8 +147,8 @@ std::string TkxSavedCopy::RelativePath(std::string_view page_relative, std::stri
   std::size_t common = 0;
   while (common < from.size() && common < to.size() && from[common] == to[common]) ++common;
   std::string path;
-  for (std::size_t i = common; i < from.size(); ++i) path.append("..").push_back(delimiter_);
-  for (std::size_t i = common; i < to.size(); ++i) path.append(to[i]).push_back(delimiter_);
+  for (std::size_t i = common; i < from.size(); ++i) path.append("..").push_back(kLinkDelimiter);
+  for (std::size_t i = common; i < to.size(); ++i) path.append(to[i]).push_back(kLinkDelimiter);
   path.append(target.FileName);
   return path;
 }
@@ -211,7 +194,7 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
     const TkxStorageName name = StorageName(data.Address, std::nullopt, false);
     local = name.Path();
     for (char& c : local) {
-      if (c == '\\' || c == '/') c = delimiter_;
+      if (c == '\\') c = kLinkDelimiter;
     }
   }
   return local + std::string(fragment);

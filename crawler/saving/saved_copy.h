@@ -60,8 +60,6 @@ class TkxSavedCopy {
   const TkxLinkScope& Scope() const { return scope_; }
   TkxStorageNameTable& Names() { return names_; }
   TkxSavedRecordFacts Facts(const TkxUriInfo& record) const;
-  // The code of a lower-cased tag name among the tags the page analysis knows, else 0.
-  static int32_t TagCode(std::string_view lower_name);
 
   TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> content_kind, bool directory) {
     return velmora::StorageName(address, content_kind, directory, s_, scope_, names_);
@@ -83,7 +81,9 @@ class TkxSavedCopy {
   // HTML converter.
   std::string ConvertContent(const TkxSavedRecordFacts& record, std::string_view text);
   // The local form of one reference found in the page at `page_address` (a whole
-  // address): a relative path to the saved file, or the cleaned absolute address for
+  // address): a relative path to the saved file with "/" between folders in both modes
+  // (browsers take a backslash in a file address only as a quirk, other readers of the
+  // copy not at all), or the cleaned absolute address for
   // another site's page unless `keep_absolute_external` asks for its local copy.
   std::string ConvertLink(std::string_view page_address, std::string_view reference, bool keep_absolute_external,
                           bool follow_redirects);
@@ -126,7 +126,6 @@ class TkxSavedCopy {
   TkxCriticalSection folder_lock_;
   mutable TkxCriticalSection tally_lock_;
   TkxSaveTally tally_;
-  char delimiter_;
   const uint64_t identity_;  // tells this copy's kept page answers from another's
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crawler/scope/link_scope.h"
+#include "foundation/code_tables.h"
 #include "foundation/text_mode.h"
 
 namespace velmora {
@@ -46,8 +47,12 @@ std::string_view ContentKindExtension(uint8_t content_kind) {
 
 bool IsFlashExtension(std::string_view lower_extension) { return lower_extension == ".swf" || lower_extension == ".swt"; }
 
-bool KeepsExtensionWithQuery(std::string_view lower_extension) {
-  return IsFlashExtension(lower_extension) || lower_extension == ".css" || lower_extension == ".js";
+// Browsers type a local file by its extension: a numbered name keeps the extension of
+// anything but a page (a versioned "site.css?v=2" or "banner.png?v=9" saved as ".html"
+// would load and never apply or show). `analysable` tells that the address is read as a page.
+bool KeepsExtensionWithQuery(std::string_view lower_extension, bool analysable) {
+  if (IsFlashExtension(lower_extension) || lower_extension == ".css" || lower_extension == ".js") return true;
+  return !analysable && lower_extension.size() > 1 && !IsPageExtension(lower_extension.substr(1));
 }
 
 // The work text of an address: "%20" before the query read as blanks, every "/" a
@@ -153,10 +158,10 @@ TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> cont
   std::string extension = extension_of(name);
   std::string lower_extension = LowerCase(extension);
 
+  // Decided by the address alone, so that a link to the file, which knows no content
+  // kind, computes the same name as the save did.
+  const bool analysable = scope.IsAnalysisAllowedByExtension(address);
   if (!name.empty()) {
-    // Decided by the address alone, so that a link to the file, which knows no content
-    // kind, computes the same name as the save did.
-    const bool analysable = scope.IsAnalysisAllowedByExtension(address);
     const std::string& page_extension = settings.SaveFilesLinkExtConversionHtml;
     if (analysable && lower_extension != ".css" && lower_extension != ".js" && !IsFlashExtension(lower_extension) &&
         !page_extension.empty() && page_extension != lower_extension) {
@@ -180,11 +185,9 @@ TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> cont
     numbered = true;
     numbered_extension = wanted;
   } else if (!query.empty()) {
-    // Browsers type a local file by its extension: a style sheet or script saved as ".html"
-    // (a versioned "site.css?v=2") would load but never apply.
     numbered = true;
-    numbered_extension = KeepsExtensionWithQuery(lower_extension) ? std::string_view(extension)
-                                                                   : std::string_view(".html");
+    numbered_extension = KeepsExtensionWithQuery(lower_extension, analysable) ? std::string_view(extension)
+                                                                               : std::string_view(".html");
   } else if (altered || length >= kLongName) {
     numbered = true;
     numbered_extension = extension;

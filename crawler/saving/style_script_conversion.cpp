@@ -24,8 +24,6 @@ bool Group(const TkxRegex& regex, int group, std::size_t& position, std::string&
   return true;
 }
 
-std::string DoubleBackslashes(std::string_view text) { return ReplaceAll(text, "\\", "\\\\"); }
-
 // The analytics page-tracking script, never part of the site and never downloaded.
 bool IsTrackingScriptAddress(std::string_view text) {
   const std::string lower = LowerCase(text);
@@ -41,7 +39,7 @@ void ConvertScriptCandidate(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, 
   const bool trailing = candidate.ends_with('\\') && !candidate.ends_with("\\\\");
   std::string_view address = trailing ? candidate.substr(0, candidate.size() - 1) : candidate;
   if (address.empty()) return;
-  std::string local = DoubleBackslashes(copy.ConvertLink(data.PageAddress, address, true, true));
+  std::string local = copy.ConvertLink(data.PageAddress, address, true, true);
   if (trailing) local.push_back('\\');
   data.Replace(position, candidate, std::move(local));
 }
@@ -75,21 +73,16 @@ void ConvertScriptStrings(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, st
 
 void ConvertStyleSheetLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) {
   if (data.Content.empty()) return;
-  const struct {
-    std::string_view pattern;
-    int group;
-  } kSearches[] = {{kStyleUrlExpression, kStyleUrlGroup}, {kStyleImportExpression, kStyleImportGroup}};
-  for (const auto& search : kSearches) {
+  for (const TkxStyleSearch& search : kStyleSearches) {
     TkxRegex regex;
     regex.SetModifiers(kLinkSearchModifiers);
-    regex.SetExpression(search.pattern);
+    regex.SetExpression(search.Expression);
     std::size_t position = 0;
     std::string candidate;
     for (bool found = regex.ExecText(data.Content); found; found = regex.ExecNext()) {
-      if (!Group(regex, search.group, position, candidate)) continue;
+      if (!Group(regex, search.Group, position, candidate)) continue;
       if (!TkxPageAnalyzer::IsLinkCandidate(candidate, false, copy.Settings())) continue;
-      data.Replace(position, candidate,
-                   DoubleBackslashes(copy.ConvertLink(data.PageAddress, candidate, true, true)));
+      data.Replace(position, candidate, copy.ConvertLink(data.PageAddress, candidate, true, true));
     }
   }
 }

@@ -127,6 +127,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   // Keeps request starts CrawlDelayConnect ms apart over the whole session.
   void WaitCrawlDelay() override { crawl_delay_.Wait(settings_.CrawlDelayConnect); }
   bool StopRequested() override { return RunState() == -1; }
+  TkxHostFailures* HostFailures() override { return &host_failures_; }
 
   // The per-address steps.
   void InitLink(TkxUriInitLinkItem& item, TkxThread_Worker* worker);
@@ -228,6 +229,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   std::unique_ptr<TkxCookieStore> cookie_store_;
   std::unique_ptr<TkxCriticalSection> cookie_lock_;
   TkxCrawlDelayGate crawl_delay_;
+  TkxHostFailures host_failures_;  // hosts found unreachable during this scan
 
   std::unique_ptr<TkxUriContainerBox> box_;
   TkxMultiReadExclusiveWrite_CounterLock internal_list_lock_;

@@ -76,6 +76,7 @@ struct TkxAnalyzeLinkItem {
   bool HasHeaders = false;
   bool Reanalyze = false;  // analyse even where the response code would skip it
   bool External = false;
+  bool Source = false;  // first found as a resource a page uses: saved whatever its extension
   bool AcceptRelative = true;  // cleared by the link search for guessed links
   bool AcceptAnyText = true;
   TkxWebPageContentFetcher* Fetcher = nullptr;
@@ -93,6 +94,7 @@ struct TkxAnalyzeLinkItem {
     HasHeaders = false;
     Reanalyze = false;
     External = false;
+    Source = false;
     AcceptRelative = true;
     AcceptAnyText = true;
     Fetcher = nullptr;

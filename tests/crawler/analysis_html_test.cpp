@@ -87,10 +87,10 @@ TEST(AnalysisHtml, OnlyTheFirstCanonicalLinkCounts) {
 TEST(AnalysisHtml, FramesAreLinksAndSourcesIframesLinksOnlyWhenAsked) {
   AnalyzedPage page;
   const char* html = R"(<frame src="f.html"><iframe src="i.html"></iframe>)";
-  EXPECT_THAT(page.Html(html), ElementsAre(LinkRef("f.html"), SourceRef("f.html"), SourceRef("i.html")));
+  EXPECT_THAT(page.Html(html), ElementsAre(SourceRef("f.html"), LinkRef("f.html"), SourceRef("i.html")));
   page.options.CrawlerConsiderIFrameAlsoAsLink = true;
   EXPECT_THAT(page.Html(html),
-              ElementsAre(LinkRef("f.html"), SourceRef("f.html"), LinkRef("i.html"), SourceRef("i.html")));
+              ElementsAre(SourceRef("f.html"), LinkRef("f.html"), SourceRef("i.html"), LinkRef("i.html")));
 }
 
 TEST(AnalysisHtml, JavascriptHrefsAreSearchedOnlyWithScriptSearch) {

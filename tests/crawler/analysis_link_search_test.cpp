@@ -28,15 +28,17 @@ TEST(AnalysisLinkSearch, CandidateTest) {
       {"img/bg.png", true, true},
       {"/shop", true, true},                // begins with the delimiter
       {"dir/", true, true},
-      {"v1.2", false, false},               // ".2" is too short
-      {"archive.backup", false, false},     // ".backup" is too long
+      {"v1.2", true, false},                // ".2" is too short in a script
+      {"archive.backup", true, false},      // ".backup" is too long in a script
       {"page.html?x=1#top", true, true},    // the query does not count
-      {"?only=query", false, false},
+      {"?only=query", true, false},
+      {"#blur", false, false},              // a part of the same document
+      {"data:image/png;base64,AAAA", false, false},
       {"a\\nb.txt", true, false},           // an escape sequence is script code
       {"a\\\\b.txt", true, false},
       {"ends.txt\\", true, true},           // a trailing backslash is not
       {"{x}.gif", true, false},
-      {"word", false, false},
+      {"word", true, false},                // a style sheet's url() always names a file
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TkxPageAnalyzer::IsLinkCandidate(c.text, false, s), c.style) << c.text;
@@ -46,21 +48,26 @@ TEST(AnalysisLinkSearch, CandidateTest) {
   EXPECT_FALSE(TkxPageAnalyzer::IsLinkCandidate("https://", true, s));
 
   s.ListPathExts = {".gif", ".BACKUP"};
-  EXPECT_TRUE(TkxPageAnalyzer::IsLinkCandidate("a.GIF", false, s));
-  EXPECT_TRUE(TkxPageAnalyzer::IsLinkCandidate("archive.backup", false, s));
-  EXPECT_FALSE(TkxPageAnalyzer::IsLinkCandidate("page.html", false, s));
+  EXPECT_TRUE(TkxPageAnalyzer::IsLinkCandidate("a.GIF", true, s));
+  EXPECT_TRUE(TkxPageAnalyzer::IsLinkCandidate("archive.backup", true, s));
+  EXPECT_FALSE(TkxPageAnalyzer::IsLinkCandidate("page.html", true, s));
   s.ListPathExtsCase = true;
-  EXPECT_FALSE(TkxPageAnalyzer::IsLinkCandidate("a.GIF", false, s));
+  EXPECT_FALSE(TkxPageAnalyzer::IsLinkCandidate("a.GIF", true, s));
 }
 
-TEST(AnalysisLinkSearch, StyleSheetsOnlyBackgroundUrlsAndBothImportForms) {
+TEST(AnalysisLinkSearch, StyleSheetsEveryUrlImageSetAndBothImportForms) {
   AnalyzedPage page;
   EXPECT_THAT(page.StyleSheet(R"(body { background: #fff url("img/bg.png") no-repeat; }
 li { list-style-image: url(x.png); }
-div { BACKGROUND-IMAGE : url( 'tile.gif' ) })"),
-              ElementsAre(SourceRef("img/bg.png"), SourceRef("tile.gif")));
+div { BACKGROUND-IMAGE : url( 'tile.gif' ) ; filter: url(#blur); mask: url(data:image/svg+xml;x) }
+@font-face { font-family: I; src: url(f/i.woff2?v=3#iefix) format("woff2"), url('f/i.ttf') format("truetype"); }
+h1 { background-image: image-set("h/a1.png" 1x, 'h/a2.png' 2x); }
+p { background: -webkit-image-set(url(h/b1.webp) 1x, url(h/b2.webp) 2x) })"),
+              ElementsAre(SourceRef("img/bg.png"), SourceRef("x.png"), SourceRef("tile.gif"),
+                          SourceRef("f/i.woff2?v=3#iefix"), SourceRef("f/i.ttf"), SourceRef("h/b1.webp"),
+                          SourceRef("h/b2.webp"), SourceRef("h/a1.png"), SourceRef("h/a2.png")));
   EXPECT_THAT(page.StyleSheet(R"(@import url(print.css); @import "screen.css"; @import 'media';)"),
-              ElementsAre(SourceRef("print.css"), SourceRef("screen.css")));
+              ElementsAre(SourceRef("print.css"), SourceRef("screen.css"), SourceRef("media")));
   EXPECT_THAT(page.StyleSheet(""), IsEmpty());
 }
 

@@ -20,32 +20,29 @@ struct LinkCase {
   const char* page;       // relative part of the page
   const char* reference;  // as found in the page
   bool keep_absolute;
-  const char* disk;    // with the "\" delimiter
-  const char* upload;  // with the "/" delimiter
+  const char* expected;  // the same in both modes: "/" between folders
 };
 
-TEST(ConvertLinkTest, RelativePathsWithEitherDelimiter) {
+TEST(ConvertLinkTest, RelativePathsUseSlashesInBothModes) {
   const LinkCase cases[] = {
-      {"a/b/page.html", "../c/x.html", false, "..\\c\\x.html", "../c/x.html"},
-      {"a/b/page.html", "/a/b/y.html", false, "y.html", "y.html"},
-      {"a/b/page.html", "http://example.com/", false, "..\\..\\index.html", "../../index.html"},
-      {"index.html", "dir/", false, "dir\\index.html", "dir/index.html"},
-      {"", "dir/sub/", false, "dir\\sub\\index.html", "dir/sub/index.html"},
-      {"a/page.html", "x.php", false, "x.php.html", "x.php.html"},
-      {"a/page.html", "x.html#part", false, "x.html#part", "x.html#part"},
-      {"a/page.html", "http://other.org/p.html", false, "http://other.org/p.html", "http://other.org/p.html"},
-      {"a/page.html", "http://other.org/img/x.png", true, "..\\http\\other.org\\img\\KX_0.png",
-       "../http/other.org/img/KX_0.png"},
-      {"a/page.html", "mailto:me@example.com", false, "mailto:me@example.com", "mailto:me@example.com"},
-      {"a/page.html", "file:///etc/passwd", true, "file:///etc/passwd", "file:///etc/passwd"},
+      {"a/b/page.html", "../c/x.html", false, "../c/x.html"},
+      {"a/b/page.html", "/a/b/y.html", false, "y.html"},
+      {"a/b/page.html", "http://example.com/", false, "../../index.html"},
+      {"index.html", "dir/", false, "dir/index.html"},
+      {"", "dir/sub/", false, "dir/sub/index.html"},
+      {"a/page.html", "x.php", false, "x.php.html"},
+      {"a/page.html", "x.html#part", false, "x.html#part"},
+      {"a/page.html", "http://other.org/p.html", false, "http://other.org/p.html"},
+      {"a/page.html", "http://other.org/img/x.png", true, "../http/other.org/img/KX_0.png"},
+      {"a/page.html", "mailto:me@example.com", false, "mailto:me@example.com"},
+      {"a/page.html", "file:///etc/passwd", true, "file:///etc/passwd"},
   };
   for (const LinkCase& c : cases) {
     for (const char* delimiter : {"\\", "/"}) {
       TkxWebSiteLinksFetcher_Options options = SavingOptions();
       options.SaveFilesLinkConversion = delimiter;
       SavedCopyFixture fixture(options);
-      const std::string expected = delimiter[0] == '\\' ? c.disk : c.upload;
-      EXPECT_EQ(fixture.Copy().ConvertLink(Page(c.page), c.reference, c.keep_absolute, true), expected)
+      EXPECT_EQ(fixture.Copy().ConvertLink(Page(c.page), c.reference, c.keep_absolute, true), c.expected)
           << c.page << " -> " << c.reference << " with " << delimiter;
     }
   }
@@ -61,8 +58,8 @@ TEST(ConvertLinkTest, NoDelimiterMeansNoConversion) {
 TEST(ConvertLinkTest, RedirectsAreFollowedToTheFinalFileAtMostTenSteps) {
   SavedCopyFixture fixture(SavingOptions());
   fixture.Redirect(Page("old/"), Page("new/final.html"));
-  EXPECT_EQ(fixture.Copy().ConvertLink(Page("index.html"), "old/", false, true), "new\\final.html");
-  EXPECT_EQ(fixture.Copy().ConvertLink(Page("index.html"), "old/", false, false), "old\\index.html");
+  EXPECT_EQ(fixture.Copy().ConvertLink(Page("index.html"), "old/", false, true), "new/final.html");
+  EXPECT_EQ(fixture.Copy().ConvertLink(Page("index.html"), "old/", false, false), "old/index.html");
 
   // A chain of twelve: ten steps are taken, so the link ends at hop 10.
   for (int i = 0; i < 12; ++i) {
@@ -96,36 +93,36 @@ TEST(ConvertHtmlLinksTest, RewritesEveryFollowedReference) {
       {"anchor and script link", "sub/p.html", "utf-8",
        "<head></head><a href=\"#top\">t</a><a href=\"javascript:window.open('/a/x.html')\">w</a>",
        "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"
-       "<a href=\"#top\">t</a><a href=\"javascript:window.open('..\\\\a\\\\x.html')\">w</a>"},
+       "<a href=\"#top\">t</a><a href=\"javascript:window.open('../a/x.html')\">w</a>"},
       {"external page kept, external image local", "index.html", "utf-8",
        "<head><meta http-equiv=\"content-type\" content=\"text/html; charset=iso-8859-1\"></head>"
        "<a href=\"http://other.org/p.html\">o</a><img src=\"http://other.org/i.png\">",
        "<head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"></head>"
-       "<a href=\"http://other.org/p.html\">o</a><img src=\"http\\other.org\\KX_0.png\">"},
+       "<a href=\"http://other.org/p.html\">o</a><img src=\"http/other.org/KX_0.png\">"},
       {"no head: one inserted before body", "d/q.html", "windows-1252",
        "<html><body background=\"bg.gif\"><a href=\"../x.html?a=1&amp;b=2\">q</a></body></html>",
        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"></meta></head>"
-       "<body background=\"bg.gif\"><a href=\"..\\KX_0.html\">q</a></body></html>"},
+       "<body background=\"bg.gif\"><a href=\"../KX_0.html\">q</a></body></html>"},
       {"base removed, links resolved against it", "x/p.html", "utf-8",
        "<head><base href=\"http://example.com/y/\"><link rel=stylesheet href=\"s.css\"></head>",
-       "<head><link rel=stylesheet href=\"..\\y\\s.css\">"
+       "<head><link rel=stylesheet href=\"../y/s.css\">"
        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"},
       {"styles, scripts and events", "p.html", "utf-8",
        "<head><style>div{background:url('d/i.png')}</style></head>"
        "<body><div style=\"background-image: url(d/j.png)\" onclick=\"location.href='d/k.html'\"></div>"
        "<script src=\"js/a.js\"></script><script>location='d/l.html';</script></body>",
-       "<head><style>div{background:url('d\\\\i.png')}</style>"
+       "<head><style>div{background:url('d/i.png')}</style>"
        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"
-       "<body><div style=\"background-image: url(d\\\\j.png)\" onclick=\"location.href='d\\\\k.html'\"></div>"
-       "<script src=\"js\\a.js\"></script><script>location='d\\\\l.html';</script></body>"},
+       "<body><div style=\"background-image: url(d/j.png)\" onclick=\"location.href='d/k.html'\"></div>"
+       "<script src=\"js/a.js\"></script><script>location='d/l.html';</script></body>"},
       {"meta refresh and html5 charset", "p.html", "utf-8",
        "<head><meta charset=\"latin1\"><meta http-equiv=\"refresh\" content=\"5; URL=/d/\"></head>",
-       "<head><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"5; URL=d\\index.html\"></head>"},
+       "<head><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"5; URL=d/index.html\"></head>"},
       {"forms, frames and mail", "p.html", "utf-8",
        "<head></head><form action=\"/cgi/go.php\"></form><iframe src=\"f/in.html\"></iframe>"
        "<a href=\"mailto:a@example.com\">m</a>",
        "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"
-       "<form action=\"/cgi/go.php\"></form><iframe src=\"f\\in.html\"></iframe>"
+       "<form action=\"/cgi/go.php\"></form><iframe src=\"f/in.html\"></iframe>"
        "<a href=\"mailto:a@example.com\">m</a>"},
   };
   for (const HtmlCase& c : cases) {
@@ -156,14 +153,14 @@ TEST(ConvertHtmlLinksTest, NofollowPagesAndLinksAreLeftAlone) {
   const std::string html = "<head></head><a rel=\"nofollow\" href=\"d/\">n</a><a href=\"d/\">f</a>";
   EXPECT_EQ(fixture.Copy().ConvertContent(record, html),
             "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"
-            "<a rel=\"nofollow\" href=\"d/\">n</a><a href=\"d\\index.html\">f</a>");
+            "<a rel=\"nofollow\" href=\"d/\">n</a><a href=\"d/index.html\">f</a>");
   record.State = kCrawlStateMetaNoFollow;
   EXPECT_EQ(fixture.Copy().ConvertContent(record, html),
             "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"
             "<a rel=\"nofollow\" href=\"d/\">n</a><a href=\"d/\">f</a>");
 }
 
-TEST(ConvertStyleSheetLinksTest, StyleSheetsAndScriptFilesKeepEscapedPaths) {
+TEST(ConvertStyleSheetLinksTest, StyleSheetsAndScriptFilesGetRelativePaths) {
   TkxWebSiteLinksFetcher_Options options = SavingOptions();
   options.SearchLinksJavascriptEx = true;
   SavedCopyFixture fixture(options);
@@ -171,12 +168,12 @@ TEST(ConvertStyleSheetLinksTest, StyleSheetsAndScriptFilesKeepEscapedPaths) {
   EXPECT_EQ(fixture.Copy().ConvertContent(
                 css, "@import url(print.css);\nbody { background: #fff url(\"../img/bg.png\") no-repeat }\n"
                      "li { list-style-image: url(x.png) }"),
-            "@import url(print.css);\nbody { background: #fff url(\"..\\\\img\\\\bg.png\") no-repeat }\n"
+            "@import url(print.css);\nbody { background: #fff url(\"../img/bg.png\") no-repeat }\n"
             "li { list-style-image: url(x.png) }");
   TkxSavedRecordFacts js = Record("js/app.js");
   EXPECT_EQ(fixture.Copy().ConvertContent(
                 js, "var logo = \"../img/logo.gif\";\nopenWin('/pop/up.html', 300);\nvar v = \"v1.2\";\n"),
-            "var logo = \"..\\\\img\\\\logo.gif\";\nopenWin('..\\\\pop\\\\up.html', 300);\nvar v = \"v1.2\";\n");
+            "var logo = \"../img/logo.gif\";\nopenWin('../pop/up.html', 300);\nvar v = \"v1.2\";\n");
 }
 
 TEST(ConvertSavedFileTest, AFileSharedByTwoAddressesIsConvertedOnce) {
@@ -194,7 +191,7 @@ TEST(ConvertSavedFileTest, AFileSharedByTwoAddressesIsConvertedOnce) {
   EXPECT_TRUE(copy.ConvertSavedFile(root));
   EXPECT_FALSE(copy.ConvertSavedFile(index));
   const std::string converted = dir.Read("index.html");
-  EXPECT_NE(converted.find("src=\"http\\other.org\\KX_0.png\""), std::string::npos) << converted;
+  EXPECT_NE(converted.find("src=\"http/other.org/KX_0.png\""), std::string::npos) << converted;
   // Saved again, the file is converted again.
   ASSERT_TRUE(copy.SaveContent("index.html", std::nullopt, page));
   EXPECT_TRUE(copy.ConvertSavedFile(index));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,84 @@ TEST(HttpCrawlTest, RobotsTxtRulesAndCrawlDelayAreObeyed) {
   for (std::size_t i = 1; i < starts.size(); ++i) {
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(starts[i] - starts[i - 1]).count(), 200);
   }
+}
+
+TEST(HttpCrawlTest, ASiteThatForbidsEveryCrawlerIsNotCrawled) {
+  std::mutex mutex;
+  std::vector<std::string> seen;
+  ScriptServer server([&](const ScriptRequest& request) {
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      seen.push_back(request.target);
+    }
+    ScriptResponse response;
+    response.headers = {{"Content-Type", request.target == "/robots.txt" ? "text/plain" : "text/html"}};
+    response.body = request.target == "/robots.txt" ? "User-agent: *\nDisallow: /\n" : "<a href=\"a.html\">a</a>";
+    return response;
+  });
+  TkxWebSiteLinksFetcher_Options options = WebCrawlOptions(server.base_url(), Engine::HttpSocket, 2);
+  options.RobotsFileObey = true;
+  const Records records = Crawl(options);
+  ASSERT_TRUE(records.contains("index.html"));
+  EXPECT_TRUE(records.at("index.html").state & kCrawlStateRobotsBlocked);
+  // Only the root's own address is asked for, before robots.txt, to learn its other names.
+  for (const std::string& target : seen) EXPECT_TRUE(target == "/robots.txt" || target == "/") << target;
+}
+
+TEST(HttpCrawlTest, UnreachableHostsAreAskedOnceAndRemembered) {
+  uint16_t closed_port;
+  {
+    ScriptServer gone([](const ScriptRequest&) { return ScriptResponse(); });
+    closed_port = gone.port();
+  }
+  // An empty label fails in the resolver itself, so no name server is ever asked.
+  const std::string nowhere = "http://nohost..invalid/";
+  const std::string refusing = "http://127.0.0.1:" + std::to_string(closed_port) + "/";
+  std::string page;
+  for (int i = 0; i < 50; ++i) {
+    page += "<script src=\"" + nowhere + "s" + std::to_string(i) + ".js\"></script>";
+    page += "<img src=\"" + refusing + "i" + std::to_string(i) + ".png\">";
+  }
+  ScriptServer server([&](const ScriptRequest&) {
+    ScriptResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = page;
+    return response;
+  });
+  TkxWebSiteLinksFetcher_Options options = WebCrawlOptions(server.base_url(), Engine::HttpSocket, 4);
+  options.VerifyExternalLinks = true;
+  options.CollectWebsiteDataExAllCats = true;
+  options.ConnectTryCount = 3;
+  options.ConnectTryWait = 300;
+  std::mutex mutex;
+  std::map<std::string, int> failed_attempts;
+  options.OnScanLog = [&](const TkxUriInfo*, const TkxUriInitLinkItem*, std::string_view text) {
+    if (!text.starts_with("InfoRequestLink_Handle:")) return;
+    std::lock_guard<std::mutex> hold(mutex);
+    ++failed_attempts[std::string(text).find(nowhere) != std::string::npos ? nowhere : refusing];
+  };
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions(options);
+  session.StartFetch(false);
+
+  for (const std::string& host : {nowhere, refusing}) {
+    SCOPED_TRACE(host);
+    std::set<uint8_t> codes;
+    int records = 0;
+    for (int32_t i = 0; i < session.ExternalList().Count(); ++i) {
+      const TkxUriInfo* record = session.ExternalList().Record(i);
+      if (!std::string(record->GetFullAddress()).starts_with(host)) continue;
+      ++records;
+      codes.insert(record->ResponseCode);
+    }
+    EXPECT_EQ(records, 50);
+    ASSERT_EQ(codes.size(), 1u) << "every address of the host has the code its first request got";
+    EXPECT_LT(ResponseIndexToCode(*codes.begin()), 0);
+  }
+  // Each connection may have asked before the host was known; a name that does not
+  // resolve is never asked twice by one request, a refusing port keeps its retries.
+  EXPECT_LE(failed_attempts[nowhere], options.MaxConnections);
+  EXPECT_LE(failed_attempts[refusing], options.MaxConnections * options.ConnectTryCount);
 }
 
 }  // namespace

@@ -137,5 +137,32 @@ TEST(RobotsTxtTest, SubdirectoryModeKeepsRulesBelowTheRoot) {
   EXPECT_EQ(options.RobotsDisallowPatterns, TkxStringArray{".*?.pdf"});
 }
 
+TEST(RobotsTxtTest, RulesCoveringTheWholeRootBlockEverything) {
+  struct Case {
+    const char* rules;
+    const char* subdirectory_prefix;
+    bool blocks_all;
+  } cases[] = {
+      {"User-agent: *\nDisallow: /\n", "", true},
+      {"User-agent: *\nDisallow: /dir/\n", "dir/", true},
+      {"User-agent: *\nDisallow: /dir\n", "dir/", true},  // a prefix of the root's folder
+      {"User-agent: *\nDisallow: /\n", "dir/", true},
+      {"User-agent: *\nDisallow:\n", "", false},
+      {"User-agent: *\nDisallow: /dir/\n", "", false},
+      {"User-agent: *\nDisallow: /dirt/\n", "dir/", false},
+      {"User-agent: otherbot\nDisallow: /\n", "", false},
+  };
+  for (const Case& c : cases) {
+    auto options = RobotsOptions();
+    ApplyRobotsTxt(c.rules, c.subdirectory_prefix, options);
+    TkxLinkScope scope;
+    scope.SetOptions(options);
+    for (const char* relative : {"", "index.html", "a/b.pdf"}) {
+      EXPECT_EQ(scope.IsRobotsBlocked(LinkWithRelativePart(relative)), c.blocks_all)
+          << c.rules << " under '" << c.subdirectory_prefix << "': " << relative;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora

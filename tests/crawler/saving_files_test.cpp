@@ -202,8 +202,8 @@ TEST_F(SavingFilesTest, RedirectingFoldersGetAPageRedirectedStub) {
   }
   fixture_.Copy().WriteRedirectPages(list);
   EXPECT_EQ(dir_.Read("copy/old/index.html"),
-            "<html><head><title>Page Redirected</title><meta http-equiv=\"refresh\" content=\"10;url=..\\new\\"
-            "page.html\"></head><body><h1>Page Redirected</h1><div>To this <a href=\"..\\new\\page.html\">"
+            "<html><head><title>Page Redirected</title><meta http-equiv=\"refresh\" content=\"10;url=../new/"
+            "page.html\"></head><body><h1>Page Redirected</h1><div>To this <a href=\"../new/page.html\">"
             "location</a>.</div></body></html>");
   // Only folders get a stub; a redirecting file is reached through its links.
   EXPECT_FALSE(fs::exists(save_ / "gone.html"));

@@ -1,18 +1,12 @@
 // The offline copy as a user meets it: a fixture site is crawled and saved, once for
-// browsing from disk ("\" links) and once for upload to a web server ("/" links), and
+// browsing from disk and once for upload to a web server (both write "/" links), and
 // headless Chromium opens every saved page — from disk, and for the upload copy also as
 // served by nginx from the save folder. No resource load may fail, and every internal
 // link of a saved page must lead to a saved file.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -22,10 +16,9 @@
 
 #include "crawler/scope/clean_link.h"
 #include "crawler/session/links_fetcher.h"
+#include "tests/support/browser_probe.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace velmora::test {
 namespace {
@@ -124,55 +117,6 @@ std::vector<std::string> MistypedStyleSheets(const fs::path& page) {
   return mistyped;
 }
 
-struct BrowserRun {
-  int status = -1;
-  std::string dom;
-  std::string log;
-};
-
-// Opens `url` in headless Chromium with a fresh profile; the DOM after loading and the
-// browser's log (console messages, failed loads).
-BrowserRun OpenInChromium(const std::string& url, const fs::path& work) {
-  static int run = 0;
-  const fs::path profile = work / ("profile" + std::to_string(run));
-  const fs::path out = work / ("dom" + std::to_string(run));
-  const fs::path err = work / ("log" + std::to_string(run++));
-  fs::create_directories(profile);
-  const std::string user_data = "--user-data-dir=" + profile.string();
-  std::vector<std::string> args = {"chromium", "--headless", "--no-sandbox", "--disable-gpu",
-                                   "--disable-background-networking", "--disable-component-update",
-                                   "--disable-sync", "--no-first-run", user_data,
-                                   "--virtual-time-budget=5000", "--dump-dom", url};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  BrowserRun result;
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, "chromium", &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.dom = ReadFile(out);
-  result.log = ReadFile(err);
-  return result;
-}
-
-// Put in front of a copy of a saved page: collects every element whose resource failed
-// to load (images, scripts, style sheets) and writes them into the document once loaded.
-constexpr std::string_view kProbe =
-    "<script>var velmoraFailed=[];window.addEventListener('error',function(e){var t=e.target;"
-    "if(t&&t!==window){velmoraFailed.push(t.src||t.href||t.data||t.tagName);}},true);"
-    "window.addEventListener('load',function(){var d=document.documentElement;"
-    "d.setAttribute('data-failed',velmoraFailed.join(' '));d.setAttribute('data-loaded','yes');});</script>";
-
-bool ChromiumAvailable() { return std::system("command -v chromium >/dev/null 2>&1") == 0; }
-
 class OfflineCopyTest : public ::testing::Test {
  protected:
   void CheckPages(const fs::path& save, const std::string& origin) {
@@ -184,16 +128,10 @@ class OfflineCopyTest : public ::testing::Test {
       const std::vector<std::string> mistyped = MistypedStyleSheets(page);
       EXPECT_TRUE(mistyped.empty()) << page << " has style sheets " << ::testing::PrintToString(mistyped);
       if (!ChromiumAvailable()) continue;
-      // A probe copy beside the page resolves every relative reference as the page does.
-      const fs::path probe = page.parent_path() / ("zz-probe-" + page.filename().string());
-      std::ofstream(probe, std::ios::binary) << kProbe << ReadFile(page);
-      const std::string url = origin.empty() ? "file://" + probe.string()
-                                             : origin + fs::relative(probe, save).generic_string();
-      const BrowserRun run = OpenInChromium(url, dir_.path());
-      fs::remove(probe);
-      EXPECT_EQ(run.status, 0) << url << "\n" << run.log;
-      EXPECT_NE(run.dom.find("data-loaded=\"yes\""), std::string::npos) << url << "\n" << run.dom;
-      EXPECT_NE(run.dom.find("data-failed=\"\""), std::string::npos) << url << " failed loads in\n" << run.dom;
+      const PageProbe probe = ProbeSavedPage(page, save, origin, dir_.path());
+      EXPECT_EQ(probe.status, 0) << probe.diagnostics;
+      EXPECT_TRUE(probe.loaded) << probe.diagnostics;
+      EXPECT_EQ(probe.failed, "") << probe.diagnostics;
     }
   }
 
@@ -226,6 +164,21 @@ TEST_F(OfflineCopyTest, AFileNumberedForItsContentKindIsLinkedByThatName) {
   CrawlAndSave(options);
   ASSERT_TRUE(fs::exists(save / "KX_0.jpg")) << "image/jpeg wants .jpg";
   EXPECT_NE(ReadFile(save / "index.html").find("src=\"KX_0.jpg\""), std::string::npos) << ReadFile(save / "index.html");
+}
+
+TEST_F(OfflineCopyTest, ResourcesAPageUsesAreSavedWhateverTheExtensionList) {
+  dir_.Write("site/index.html",
+             "<html><body><img src=\"pic.webp\" alt=\"pic\"><a href=\"data.xyz\">data</a></body></html>");
+  dir_.Write("site/pic.webp", "RIFF0000WEBPVP8 ");
+  dir_.Write("site/data.xyz", "linked, not used");
+  NginxServer server(dir_.path() / "site");
+  const fs::path save = dir_.path() / "copy";
+  TkxWebSiteLinksFetcher_Options options = CopyOptions(server.base_url(), TkxScannerEngine::HttpSocket, save, "/");
+  options.ListPathExts = {".html"};
+  CrawlAndSave(options);
+  EXPECT_TRUE(fs::exists(save / "pic.webp")) << "a picture of a saved page is saved with it";
+  EXPECT_FALSE(fs::exists(save / "data.xyz")) << "a linked file keeps to the extension list";
+  EXPECT_NE(ReadFile(save / "index.html").find("src=\"pic.webp\""), std::string::npos) << ReadFile(save / "index.html");
 }
 
 TEST_F(OfflineCopyTest, HttpCopiesBrowseFromDiskAndFromAWebServer) {

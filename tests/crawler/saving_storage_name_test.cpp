@@ -43,6 +43,11 @@ TEST(StorageNameTest, MapsAddressesToFoldersAndNames) {
       {"movie.swf?v=2", std::nullopt, "", "KX_0.swf"},
       {"_static/theme.css?2022.1", Kind("text/css"), "_static\\", "KX_0.css"},  // typed by extension on disk
       {"lib/app.JS?v=2", std::nullopt, "lib\\", "KX_0.JS"},
+      {"img/banner.png?v=9", std::nullopt, "img\\", "KX_0.png"},
+      {"fonts/icons.woff2?h=1a2b", std::nullopt, "fonts\\", "KX_0.woff2"},
+      {"api/data.json?page=2", std::nullopt, "api\\", "KX_0.json"},
+      {"dir/view.jsp?id=3", std::nullopt, "dir\\", "KX_0.html"},  // a page, even where it is not analysed
+      {"dir/page.php?id=3", std::nullopt, "dir\\", "KX_0.html"},
       {"style.css", Kind("text/css"), "", "style.css"},
       {"lib/app.js", std::nullopt, "lib\\", "app.js"},
       {"notes.txt", Kind("text/plain"), "", "notes.txt"},

@@ -4,16 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "foundation/ini_file.h"
+#include "project/project_file_format.h"
+#include "project/project_options.h"
 #include "tests/project/cli_sandbox.h"
+#include "tests/support/browser_probe.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/script_server.h"
 
 namespace velmora {
 namespace {
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::string ExampleSite() { return std::string(VELMORA_SOURCE_DIR) + "/resources/examples/site"; }
 
@@ -45,6 +55,60 @@ TEST(CliScan, ScanSaveExitWritesProjectAndFiveDataFilesThatReopenAlike) {
   const SavedData second = ReadDataFiles(project);
   EXPECT_EQ(second.internal, first.internal);
   EXPECT_EQ(second.external, first.external);
+}
+
+// A site of today (web fonts, modern images, srcset, picture, SVG sprites, media, icons,
+// versioned files) copied by a project that sets nothing but its root and save folder:
+// every file a page uses is saved, and the saved pages open in a browser without a failed
+// load, from disk and, for the upload copy, from a web server.
+TEST(CliScan, NewProjectDefaultsCopyAModernSiteCompletely) {
+  test::NginxServer nginx(std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/project/modern-site");
+  for (const char* conversion : {"disk", "http"}) {
+    SCOPED_TRACE(conversion);
+    Sandbox box;
+    TProjectOptions options;  // a new project: every list and option at its default
+    options.RootPath = nginx.base_url();
+    fs::create_directories(box.Path("copy"));
+    options.SaveFilesPath = box.Path("copy").string() + "/";
+    options.MaxConnections = 2;
+    options.ConnectTryWait = 0;
+    options.SaveFilesLinkConversion = *LinkConversionFromText(conversion);
+    IniFile ini;
+    WriteProjectIni(options, {}, ini);
+    ASSERT_TRUE(ini.SaveToFile(box.Path("modern.ini")));
+    const RunResult run = box.Run({"-scan", "-exit", "-hide", ":modern.ini"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const fs::path copy = box.Path("copy");
+    for (const char* file : {"index.html", "sub/page.html", "favicon.ico", "site.webmanifest", "img/logo.svg",
+                             "img/photo.webp", "img/hero.webp", "img/hero.png", "img/sprite.svg", "img/set-1x.png",
+                             "img/set-2x.png", "img/touch.png", "img/tile.png", "fonts/icons.woff2",
+                             "fonts/icons.ttf", "media/poster.png", "media/clip.mp4", "media/clip.vtt",
+                             "css/print.css", "js/app.js", "data/items.json"}) {
+      EXPECT_TRUE(fs::exists(copy / file)) << file;
+    }
+    // Versioned files keep their type: the style sheet and the banner under numbered names.
+    const std::string index = ReadText(copy / "index.html");
+    EXPECT_TRUE(std::regex_search(index, std::regex(R"(href="css/KX_[0-9]+\.css")"))) << index;
+    EXPECT_TRUE(std::regex_search(index, std::regex(R"(src="img/KX_[0-9]+\.png")"))) << index;
+    if (!test::ChromiumAvailable()) continue;
+    std::vector<std::string> origins = {""};
+    std::unique_ptr<test::NginxServer> served;
+    if (std::string_view(conversion) == "http") {
+      served = std::make_unique<test::NginxServer>(copy);
+      origins.push_back(served->base_url());
+    }
+    for (const std::string& origin : origins) {
+      for (const char* page : {"index.html", "sub/page.html"}) {
+        const test::PageProbe probe = test::ProbeSavedPage(copy / page, copy, origin, box.Path("browser"));
+        EXPECT_TRUE(probe.loaded) << probe.diagnostics;
+        // Chromium never lets a page opened from disk take an SVG symbol from another file;
+        // from the web server the same link loads.
+        const std::string refused_from_disk = origin.empty() ? "img/sprite.svg#dot" : "";
+        EXPECT_EQ(probe.failed, std::string_view(page) == "index.html" ? refused_from_disk : "") << page << " from " << (origin.empty() ? "disk" : origin) << "\n"
+                                    << probe.diagnostics;
+      }
+    }
+  }
 }
 
 TEST(CliScan, ProjectPathsWithForwardSlashesAndUpperCaseSwitches) {

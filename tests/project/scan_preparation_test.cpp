@@ -265,7 +265,8 @@ TEST(ScanPresets, AppendWithoutDuplicates) {
   options.ListPathExts = {".html", ".png"};
   ApplyScannerPreset(options, TScannerPreset::AddVideoFiles, {});
   ApplyScannerPreset(options, TScannerPreset::AddVideoFiles, {});
-  EXPECT_EQ(options.ListPathExts, (Strings{".html", ".png", ".jpg", ".gif", ".bmp"}));
+  EXPECT_EQ(options.ListPathExts, (Strings{".html", ".png", ".jpg", ".gif", ".bmp", ".mp4", ".m4v", ".webm", ".ogv",
+                                          ".mov", ".vtt"}));
   ApplyScannerPreset(options, TScannerPreset::AddExecutableFiles, {});
   EXPECT_EQ(options.ListPathExts.back(), ".jar");
   ApplyScannerPreset(options, TScannerPreset::RestoreDefaults, {});

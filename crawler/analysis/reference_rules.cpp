@@ -1,0 +1,113 @@
+#include "crawler/analysis/reference_rules.h"
+
+#include <algorithm>
+#include <array>
+
+#include "crawler/session/tag_table.h"
+#include "foundation/text_mode.h"
+
+namespace velmora {
+
+namespace {
+
+using Kind = TkxRelationKind;
+using Gate = TkxRuleGate;
+using Value = TkxRuleValue;
+
+// The rules of a tag stand together, in the order its attributes are visited.
+constexpr std::array<TkxReferenceRule, 27> kRules{{
+    {kTagBody, "background", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagLink, "href", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagLink, "imagesrcset", Kind::Source, Gate::AllTags, Value::Candidates},
+    {kTagTd, "background", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagTable, "background", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagImg, "src", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagImg, "srcset", Kind::Source, Gate::AllTags, Value::Candidates},
+    {kTagImg, "href", Kind::Source, Gate::AllTags, Value::Address},  // SVG <image>
+    {kTagImg, "xlink:href", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagScript, "src", Kind::Source, Gate::Scripts, Value::Address},
+    {kTagInput, "src", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagEmbed, "src", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagApplet, "code", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagObject, "data", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagFrame, "src", Kind::Source, Gate::Follow, Value::Address},
+    {kTagFrame, "src", Kind::Link, Gate::Follow, Value::Address},
+    {kTagIframe, "src", Kind::Source, Gate::Follow, Value::Address},
+    {kTagIframe, "src", Kind::Link, Gate::IFrameAsLink, Value::Address},
+    {kTagArea, "href", Kind::Link, Gate::AllTags, Value::Href},
+    {kTagSource, "src", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagSource, "srcset", Kind::Source, Gate::AllTags, Value::Candidates},
+    {kTagVideo, "src", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagVideo, "poster", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagAudio, "src", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagTrack, "src", Kind::Source, Gate::AllTags, Value::Address},
+    {kTagUse, "href", Kind::Source, Gate::AllTags, Value::Address},  // SVG sprite in another file
+    {kTagUse, "xlink:href", Kind::Source, Gate::AllTags, Value::Address},
+}};
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+}  // namespace
+
+std::span<const TkxReferenceRule> ReferenceRulesOf(int32_t tag) {
+  const auto first = std::find_if(kRules.begin(), kRules.end(), [tag](const auto& rule) { return rule.Tag == tag; });
+  const auto last = std::find_if(first, kRules.end(), [tag](const auto& rule) { return rule.Tag != tag; });
+  return {first, last};
+}
+
+bool RuleApplies(const TkxReferenceRule& rule, const TkxWebSiteLinksFetcher_Options& settings, bool follow) {
+  if (!follow) return false;
+  switch (rule.Gate) {
+    case Gate::Follow:
+      return true;
+    case Gate::AllTags:
+      return settings.SearchLinksAllTags;
+    case Gate::Scripts:
+      return settings.SearchLinksJavascript;
+    case Gate::IFrameAsLink:
+      return settings.CrawlerConsiderIFrameAlsoAsLink;
+  }
+  return false;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> SrcSetAddresses(std::string_view value) {
+  std::vector<std::pair<std::size_t, std::size_t>> addresses;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    while (at < value.size() && (IsBlank(value[at]) || value[at] == ',')) ++at;
+    const std::size_t start = at;
+    while (at < value.size() && !IsBlank(value[at])) ++at;
+    std::size_t end = at;
+    // A comma right after the address ends the candidate; otherwise its descriptors run
+    // to the next comma.
+    const bool ended = end > start && value[end - 1] == ',';
+    while (end > start && value[end - 1] == ',') --end;
+    if (end > start) addresses.emplace_back(start, end - start);
+    if (!ended) {
+      const std::size_t comma = value.find(',', at);
+      at = comma == std::string_view::npos ? value.size() : comma + 1;
+    }
+  }
+  return addresses;
+}
+
+bool IsClosedTag(const TkxElementExCore& element) {
+  return element.Result.Closed &&
+         (element.Kind == TkxElementKind::ekStartTag || element.Kind == TkxElementKind::ekEndTag);
+}
+
+bool RelHasNoFollow(std::string_view rel) {
+  const std::string lower = LowerCase(rel);
+  std::size_t pos = 0;
+  while (pos < lower.size()) {
+    const std::size_t start = lower.find_first_not_of(" \t\r\n\f", pos);
+    if (start == std::string::npos) break;
+    std::size_t end = lower.find_first_of(" \t\r\n\f", start);
+    if (end == std::string::npos) end = lower.size();
+    if (std::string_view(lower).substr(start, end - start) == "nofollow") return true;
+    pos = end;
+  }
+  return false;
+}
+
+}  // namespace velmora
