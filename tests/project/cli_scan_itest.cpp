@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -190,10 +191,13 @@ TEST(CliScan, ResumeAfterAStoppedScanCompletesIt) {
   test::ScriptServer server(SlowChain(kPages, 150));
   Sandbox box;
   const std::string project = box.WriteProject("resume.ini", server.base_url(), {"MaxConnections=1"});
-  const RunResult stopped = box.Run({"-scan", "-stop1", "-save", "-hide", ":resume.ini"});
+  // Two seconds leave a busy machine time to finish some pages, so the resume has work to skip.
+  const RunResult stopped = box.Run({"-scan", "-stop2", "-save", "-hide", ":resume.ini"});
   ASSERT_EQ(stopped.status, 0) << stopped.err;
-  const size_t partial = ReadDataFiles(project).internal.size();
-  ASSERT_LT(partial, static_cast<size_t>(kPages));
+  const Codes partial = ReadDataFiles(project).internal;
+  ASSERT_LT(partial.size(), static_cast<size_t>(kPages));
+  ASSERT_TRUE(std::any_of(partial.begin(), partial.end(), [](const auto& page) { return page.second == 200; }))
+      << "the stopped scan finished no page";
   const size_t requests_before = server.request_count();
 
   IniFile ini;
