@@ -57,7 +57,6 @@ void BM_AnalyzePages(benchmark::State& state) {
   }
   TkxWebSiteLinksFetcher_Options options;
   options.ScannerEngine = TkxScannerEngine::HttpSocket;
-  options.RootPathKind = 3;
   options.RootAliases = {kRoot};
   options.SearchLinksAllTags = true;
   options.SearchLinksFormTags = true;

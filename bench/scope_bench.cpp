@@ -76,7 +76,6 @@ const std::vector<FoundLink>& Links() {
 TkxWebSiteLinksFetcher_Options ProjectOptions() {
   TkxWebSiteLinksFetcher_Options options;
   options.ScannerEngine = TkxScannerEngine::HttpSocket;
-  options.RootPathKind = 3;
   options.RootAliases = {kRoot};
   options.CaseSensitivePaths = false;
   options.FixURLsWithDefPortDefined = options.FixURLsWithIncorrectWWW = true;

@@ -15,7 +15,6 @@ inline TkxWebSiteLinksFetcher_Options WebCrawlDriverOptions(const std::string& r
   options.MaxConnections = connections;
   options.UserAgentID = "velmora-bench";
   options.PathDelimiter = "/";
-  options.RootPathKind = 3;
   options.RootAliases = {root};
   options.StartPaths = {root};
   options.ListDepthLevelPaths = -1;

@@ -58,7 +58,6 @@ void BM_DiskCrawl(benchmark::State& state) {
   const auto connections = static_cast<int32_t>(state.range(0));
   TkxWebSiteLinksFetcher_Options options;
   options.ScannerEngine = TkxScannerEngine::Disk;
-  options.RootPathKind = 2;
   options.ListDepthLevelPaths = -1;
   options.ScanDepthLevelPaths = -1;
   options.ConnectTryCount = 1;

@@ -29,7 +29,6 @@ void Check(bool condition) {
 TkxWebSiteLinksFetcher_Options RobotsOptions(uint8_t flags) {
   TkxWebSiteLinksFetcher_Options options;
   options.ScannerEngine = TkxScannerEngine::HttpSocket;
-  options.RootPathKind = 3;
   options.RootAliases = {"http://example.com/"};
   options.ListDepthLevelPaths = -1;
   options.ScanDepthLevelPaths = -1;

@@ -441,7 +441,6 @@ bool PrepareScanJob(TProjectOptions& options, const TScanPreparationContext& con
   const bool disk = record.IsDiskRoot();
   // Local folders are addressed by file URLs here, so both kinds step with "/".
   record.PathDelimiter = "/";
-  record.RootPathKind = disk ? 2 : 3;
   const char delimiter = '/';
   if (!root.empty()) root = disk ? NormaliseDiskRoot(root) : PrepareRootAddress(root, record.ScannerEngine);
   if (!root.empty() && !disk && !IsRequestableWebRoot(root)) {

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "crawler/fetch/disk_path.h"
+#include "crawler/fetch/failure_codes.h"
 #include "sitedata/uri_address.h"
 
 namespace velmora {
@@ -24,7 +25,6 @@ namespace fs = std::filesystem;
 constexpr int kCodeOk = 200;
 constexpr int kCodeForbidden = 403;
 constexpr int kCodeNotFound = 404;
-constexpr int kCodeCommError = -4;  // rcCommError
 
 // Listed for a folder when the fetcher has no settings, in this order.
 constexpr std::array<std::string_view, 18> kIndexFileNames = {
@@ -105,7 +105,7 @@ std::string TkxWebPageContentFetcher_DiskPaths____Core::GetTextString(const std:
 void TkxWebPageContentFetcher_DiskPaths____Core::ReadFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    SetResponseCodeValue(errno == EACCES || errno == EPERM ? kCodeForbidden : kCodeCommError);
+    SetResponseCodeValue(errno == EACCES || errno == EPERM ? kCodeForbidden : kCommError);
     return;
   }
   struct stat info {};
@@ -119,7 +119,7 @@ void TkxWebPageContentFetcher_DiskPaths____Core::ReadFile(const std::string& pat
       break;
     } else if (errno != EINTR) {
       FContentStream.clear();
-      SetResponseCodeValue(kCodeCommError);
+      SetResponseCodeValue(kCommError);
       break;
     }
   }

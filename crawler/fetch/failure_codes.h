@@ -1,7 +1,8 @@
 #pragma once
 
-// The system's own response codes for requests that got no HTTP answer, shared by the
-// web engines that set them and the retry procedure that reads them.
+// The system's own response codes: requests that got no HTTP answer, shared by the web
+// engines that set them and the retry procedure that reads them, and the redirects the
+// crawl deduces itself. Their order in the saved code table lives in sitedata/response_code.
 
 namespace velmora {
 
@@ -13,5 +14,14 @@ inline constexpr int kTimeoutRead = -6;
 inline constexpr int kTimeoutConnect = -5;
 inline constexpr int kCommError = -4;
 inline constexpr int kTimeoutGeneric = -3;
+inline constexpr int kUnknownResult = -2;
+// Every record starts with this until it is requested.
+inline constexpr int kNoRequest = -1;
+
+// Redirects no server sent: a meta refresh, a canonical link, or a folder's index file
+// that duplicates the folder itself.
+inline constexpr int kMetaRefreshRedirect = -11;
+inline constexpr int kRedirectIndexFileDirRoot = -9;
+inline constexpr int kRedirectCanonical = -8;
 
 }  // namespace velmora

@@ -97,7 +97,6 @@ struct TkxWebSiteLinksFetcher_Options {
   std::string UserAgentID;
 
   std::string PathDelimiter = "/";
-  uint8_t RootPathKind = 0;  // 3 web root, 2 disk root
   TkxScannerEngine ScannerEngine = TkxScannerEngine::None;
 
   std::string DefaultOutputPath;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/fetcher_helper.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
@@ -24,7 +25,8 @@ namespace {
 // Request failures after which the content is not counted as downloaded.
 bool IsFailedTransfer(uint8_t code) {
   switch (ResponseIndexToCode(code)) {
-    case -12: case -10: case -7: case -6: case -5: case -4: case -3:
+    case kResponseTooLarge: case kCommErrorSocket: case kCommErrorDecompress: case kTimeoutRead:
+    case kTimeoutConnect: case kCommError: case kTimeoutGeneric:
       return true;
     default: {
       const int http = ResponseIndexToCode(code);

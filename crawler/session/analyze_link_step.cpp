@@ -3,6 +3,7 @@
 // (HTML, style sheets, scripts), saving and validation plug into the marked places.
 
 #include "crawler/analysis/analyze_content.h"
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/saving/save_step.h"
@@ -18,7 +19,8 @@ namespace {
 // later resume to retry.
 bool IsRetryableFailure(uint8_t code) {
   switch (ResponseIndexToCode(code)) {
-    case -10: case -7: case -6: case -5: case -4: case -3: case -2: case -1:
+    case kCommErrorSocket: case kCommErrorDecompress: case kTimeoutRead: case kTimeoutConnect:
+    case kCommError: case kTimeoutGeneric: case kUnknownResult: case kNoRequest:
       return true;
     default:
       return false;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
 #include "foundation/text_mode.h"
@@ -78,12 +79,13 @@ void TkxWebSiteLinksFetcher::FinishFetch() {
              (s.RobotsFileObey && (state & kCrawlStateRobotsBlocked)) || (state & kCrawlStateNotOutput);
     });
   }
-  if (s.RobotsLinkObeyCanonical) MarkDeducedRedirects(*internal_list_, record_locks_, kCrawlStateCanonicalSeen, -8);
-  MarkDeducedRedirects(*internal_list_, record_locks_, kCrawlStateMetaRefreshSeen, -11);
+  if (s.RobotsLinkObeyCanonical)
+    MarkDeducedRedirects(*internal_list_, record_locks_, kCrawlStateCanonicalSeen, kRedirectCanonical);
+  MarkDeducedRedirects(*internal_list_, record_locks_, kCrawlStateMetaRefreshSeen, kMetaRefreshRedirect);
 
   if (s.DirIndexFileNamesIsDup) {
     const uint8_t ok = ResponseCodeToIndex(200);
-    const uint8_t index_redirect = ResponseCodeToIndex(-9);
+    const uint8_t index_redirect = ResponseCodeToIndex(kRedirectIndexFileDirRoot);
     for (int32_t i = 0; i < internal_list_->Count(); ++i) {
       TkxUriInfo* record = internal_list_->Record(i);
       if (!(record->CrawlState & kCrawlStateDirIndexFile) || record->ResponseCode != ok) continue;

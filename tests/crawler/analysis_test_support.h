@@ -26,7 +26,6 @@ class AnalyzedPage {
  public:
   explicit AnalyzedPage(std::string relative = "dir/page.html") : record(nullptr, true) {
     options.ScannerEngine = TkxScannerEngine::HttpSocket;
-    options.RootPathKind = 3;
     options.RootAliases = {"http://example.com/"};
     options.ListDepthLevelPaths = -1;
     options.ScanDepthLevelPaths = -1;

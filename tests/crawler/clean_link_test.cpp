@@ -221,7 +221,6 @@ TEST(CleanLinkTest, OutputLimitsAreComputedForInternalLinks) {
 TEST(CleanLinkTest, DiskRootGivenAsFileUrl) {
   TkxWebSiteLinksFetcher_Options options;
   options.ScannerEngine = TkxScannerEngine::Disk;
-  options.RootPathKind = 2;
   options.RootAliases = {PrepareRootAddress("/srv/www/My Site", TkxScannerEngine::Disk)};
   options.FixURLsEnsureUrlEncodingPath = true;
   options.CutoutLinksPageRelativePartInternal = true;

@@ -15,7 +15,6 @@ TEST(CrawlOptionsTest, NewRecordHoldsTheSessionDefaults) {
   EXPECT_EQ(options.ConnectTryCount, 3);
   EXPECT_EQ(options.CrawlDelayConnect, 0);
   EXPECT_EQ(options.PathDelimiter, "/");
-  EXPECT_EQ(options.RootPathKind, 0);
   EXPECT_EQ(options.ScannerEngine, TkxScannerEngine::None);
   EXPECT_FALSE(options.AllowInvalidCertificates);
   EXPECT_FALSE(options.CaseSensitivePaths);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/session/links_fetcher.h"
 #include "session_test_support.h"
@@ -32,7 +33,6 @@ const std::filesystem::path kSite =
 TkxWebSiteLinksFetcher_Options WebCrawlOptions(const std::string& root, Engine engine, int connections) {
   TkxWebSiteLinksFetcher_Options options = HttpTestOptions(engine);
   options.PathDelimiter = "/";
-  options.RootPathKind = 3;
   options.RootAliases = {root};
   options.StartPaths = {root + "index.html"};
   options.MaxConnections = connections;
@@ -89,7 +89,7 @@ TEST_P(HttpsTest, SelfSignedCertificateIsRefusedUnlessAllowed) {
   TkxWebSiteLinksFetcher_Options options = Options();
   auto strict = MakeWebFetcher(options);
   strict->GetContent(https_root_ + "about.html");
-  EXPECT_EQ(CodeOf(*strict), -4);
+  EXPECT_EQ(CodeOf(*strict), kCommError);
 
   options.AllowInvalidCertificates = true;
   auto lenient = MakeWebFetcher(options);

@@ -17,6 +17,7 @@
 #include <zlib.h>
 
 #include "crawler/fetch/cookie_store.h"
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/http_login.h"
 #include "crawler/fetch/request_with_retries.h"
 #include "foundation/code_tables.h"
@@ -147,7 +148,7 @@ TEST_P(HttpEngineTest, SocketEngineReportsTheDecompressionError) {
   });
   auto fetcher = MakeWebFetcher(options_);
   fetcher->GetContent(server.base_url());
-  EXPECT_EQ(CodeOf(*fetcher), -7);
+  EXPECT_EQ(CodeOf(*fetcher), kCommErrorDecompress);
 }
 
 TEST_P(HttpEngineTest, ConnectTimeOut) {
@@ -157,7 +158,7 @@ TEST_P(HttpEngineTest, ConnectTimeOut) {
   const auto start = Clock::now();
   fetcher->Probe("http://127.0.0.1:" + std::to_string(unreachable.port()) + "/");
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  EXPECT_EQ(CodeOf(*fetcher), socket_engine() ? -5 : -4);
+  EXPECT_EQ(CodeOf(*fetcher), socket_engine() ? kTimeoutConnect : kCommError);
   EXPECT_GE(waited, 900);
   EXPECT_LT(waited, 4000);
 }
@@ -173,7 +174,7 @@ TEST_P(HttpEngineTest, ReadTimeOut) {
   const auto start = Clock::now();
   fetcher->GetContent(server.base_url());
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  EXPECT_EQ(CodeOf(*fetcher), socket_engine() ? -6 : -4);
+  EXPECT_EQ(CodeOf(*fetcher), socket_engine() ? kTimeoutRead : kCommError);
   EXPECT_LT(waited, 2900);
 }
 
@@ -186,7 +187,7 @@ TEST_P(HttpEngineTest, ResetInsideTheBody) {
   auto fetcher = MakeWebFetcher(options_);
   const std::string& content = fetcher->GetContent(server.base_url() + "big.html");
   // A body cut short is a failed request, never a 200 with part of the file.
-  EXPECT_EQ(CodeOf(*fetcher), socket_engine() ? -10 : -4);
+  EXPECT_EQ(CodeOf(*fetcher), socket_engine() ? kCommErrorSocket : kCommError);
   EXPECT_TRUE(content.empty());
 }
 
@@ -232,7 +233,7 @@ TEST_P(HttpEngineTest, BodiesOverTheSizeLimitEndTheRequestAsTooLarge) {
   for (const char* path : {"chunked.html", "unending.html", "declared.bin"}) {
     const auto start = Clock::now();
     const std::string& content = fetcher->GetContent(server.base_url() + path);
-    EXPECT_EQ(CodeOf(*fetcher), -12) << path;
+    EXPECT_EQ(CodeOf(*fetcher), kResponseTooLarge) << path;
     EXPECT_TRUE(content.empty()) << path;
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << path;
   }
@@ -266,7 +267,7 @@ TEST_P(HttpEngineTest, CompressionBombIsTooLarge) {
   auto fetcher = MakeWebFetcher(options_);
   const auto start = Clock::now();
   EXPECT_TRUE(fetcher->GetContent(server.base_url()).empty());
-  EXPECT_EQ(CodeOf(*fetcher), -12);
+  EXPECT_EQ(CodeOf(*fetcher), kResponseTooLarge);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
 }
 
@@ -287,7 +288,7 @@ TEST_P(HttpEngineTest, TricklingBodyEndsAtTheTransferTimeLimit) {
   const auto start = Clock::now();
   fetcher->GetContent(server.base_url());
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  EXPECT_EQ(CodeOf(*fetcher), -3);
+  EXPECT_EQ(CodeOf(*fetcher), kTimeoutGeneric);
   EXPECT_GE(waited, 1400);
   EXPECT_LT(waited, 3000);
 }
@@ -300,7 +301,7 @@ TEST_P(HttpEngineTest, ChunkFramingErrorIsAFailureNotA200) {
   });
   auto fetcher = MakeWebFetcher(options_);
   EXPECT_TRUE(fetcher->GetContent(server.base_url()).empty());
-  EXPECT_EQ(CodeOf(*fetcher), -4);
+  EXPECT_EQ(CodeOf(*fetcher), kCommError);
 }
 
 TEST_P(HttpEngineTest, BasicAuthentication) {

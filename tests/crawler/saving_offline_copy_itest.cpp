@@ -49,7 +49,6 @@ TkxWebSiteLinksFetcher_Options CopyOptions(const std::string& root, TkxScannerEn
                                            const char* delimiter) {
   TkxWebSiteLinksFetcher_Options options;
   options.ScannerEngine = engine;
-  options.RootPathKind = engine == TkxScannerEngine::Disk ? 2 : 3;
   options.PathDelimiter = "/";
   options.RootAliases = {root};
   options.StartPaths = {root};

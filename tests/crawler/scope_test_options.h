@@ -13,7 +13,6 @@ namespace velmora::test {
 inline TkxWebSiteLinksFetcher_Options WebScopeOptions(std::string root = "http://example.com/") {
   TkxWebSiteLinksFetcher_Options options;
   options.ScannerEngine = TkxScannerEngine::HttpSocket;
-  options.RootPathKind = 3;
   options.RootAliases = {std::move(root)};
   options.ListDepthLevelPaths = -1;
   options.ScanDepthLevelPaths = -1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/session/links_fetcher.h"
 #include "session_test_support.h"
 #include "sitedata/response_code.h"
@@ -30,11 +31,11 @@ TEST(SessionFinish, IndexFileAnsweringLikeItsFolderBecomesARedirectToIt) {
     EXPECT_FALSE(other->CrawlState & kCrawlStateDirIndexFile);
     EXPECT_EQ(other->ResponseCode, ResponseCodeToIndex(200));
     if (is_dup) {
-      EXPECT_EQ(sub_index->ResponseCode, ResponseCodeToIndex(-9));
+      EXPECT_EQ(sub_index->ResponseCode, ResponseCodeToIndex(kRedirectIndexFileDirRoot));
       EXPECT_EQ(sub->RedirectedTotal, 1u);
       ASSERT_TRUE(sub_index->Extension != nullptr);
       EXPECT_EQ(sub_index->Extension->RedirectedTo, sub);
-      EXPECT_EQ(index.FindRecord("index.html")->ResponseCode, ResponseCodeToIndex(-9));
+      EXPECT_EQ(index.FindRecord("index.html")->ResponseCode, ResponseCodeToIndex(kRedirectIndexFileDirRoot));
     } else {
       EXPECT_EQ(sub_index->ResponseCode, ResponseCodeToIndex(200));
       EXPECT_EQ(sub->RedirectedTotal, 0u);

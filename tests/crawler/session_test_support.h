@@ -39,7 +39,6 @@ inline TkxWebSiteLinksFetcher_Options DiskCrawlOptions(const std::string& folder
   TkxWebSiteLinksFetcher_Options options;
   options.ScannerEngine = TkxScannerEngine::Disk;
   options.PathDelimiter = "/";
-  options.RootPathKind = 2;
   const std::string root = PrepareRootAddress(folder, TkxScannerEngine::Disk);
   options.RootAliases = {root};
   options.StartPaths = {root};

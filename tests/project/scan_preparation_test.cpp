@@ -91,7 +91,6 @@ TEST_F(ScanPreparation, RootSplitAndTrailingSlashQuestion) {
     EXPECT_EQ(record_.StartPaths, c.start_paths);
     EXPECT_EQ(questions_.asked.size(), c.questions);
     EXPECT_EQ(record_.ScannerEngine, TkxScannerEngine::HttpSocket);
-    EXPECT_EQ(record_.RootPathKind, 3);
     ASSERT_FALSE(record_.RootAliases.empty());
     EXPECT_EQ(record_.RootAliases.front(), c.root_directory);
   }
@@ -109,7 +108,6 @@ TEST_F(ScanPreparation, DiskRootsBecomeFileUrls) {
   const std::string folder = (temp_.path() / "site").string();
   ASSERT_TRUE(Prepare(folder));
   EXPECT_EQ(record_.ScannerEngine, TkxScannerEngine::Disk);
-  EXPECT_EQ(record_.RootPathKind, 2);
   EXPECT_EQ(options_.RootPath, "file://" + folder + "/");
   EXPECT_FALSE(record_.DirIndexFileNamesIsDup);
   EXPECT_TRUE(questions_.asked.empty());
