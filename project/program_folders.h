@@ -44,7 +44,6 @@ class TkxProgramFolders {
   const std::string& ResourcePath() const { return resources_; }
   std::string TransPath() const { return resources_ + "trans/"; }
   std::string TipsPath() const { return resources_ + "tips/"; }
-  std::string HelpPath() const { return resources_ + "help/"; }
   std::string ExternalToolsPath() const { return resources_ + "external-tools/"; }
 
   const std::string& DataRoot() const { return data_root_; }

@@ -55,7 +55,8 @@ class TkxSharedProgramOptions {
   std::string BrowserFirefoxPath;
   std::string BrowserChromiumPath;
 
-  // Looks the programs above up on `path_list` ($PATH).
+  // Looks the programs above up on `path_list` ($PATH). Not called yet: the data views'
+  // browser buttons will, at start-up.
   void LocatePrograms(std::string_view path_list);
   // True when the interval is not negative and the whole days since the last check reach it.
   bool UpdateCheckDue(std::time_t now) const;

@@ -336,9 +336,4 @@ bool TkxlgLanguageController::SaveLanguageFiles(std::string_view language) {
   return ok;
 }
 
-TkxlgLanguageController& GlobalLanguageController() {
-  static TkxlgLanguageController controller;
-  return controller;
-}
-
 }  // namespace velmora

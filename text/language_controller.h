@@ -180,7 +180,4 @@ class TkxlgLanguageController {
   std::vector<std::string> style_stack_{std::string()};
 };
 
-// The program's one controller.
-TkxlgLanguageController& GlobalLanguageController();
-
 }  // namespace velmora

@@ -1,6 +1,5 @@
-// AnalyzeLink as far as a crawl of folder trees needs it: the content is obtained, the
-// entries of a listed folder are queued, and the page is completed. The page analysis
-// (HTML, style sheets, scripts), saving and validation plug into the marked places.
+// AnalyzeLink: the content is obtained (a listed folder's entries are queued), saved
+// when a copy is made, analysed when the page is internal, and the page is completed.
 
 #include "crawler/analysis/analyze_content.h"
 #include "crawler/fetch/failure_codes.h"

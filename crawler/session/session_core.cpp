@@ -37,7 +37,6 @@ TkxWebSiteLinksFetcher::~TkxWebSiteLinksFetcher() {
 }
 
 void TkxWebSiteLinksFetcher::StopFetch() {
-  // The validation controllers are told to stop by the validation task's hook here.
   {
     std::lock_guard<TkxCriticalSection> hold(limiter_.Lock);
     limiter_.Limit = -1;

@@ -103,7 +103,6 @@ void TkxWebSiteLinksFetcher::FinishFetch() {
     }
   }
   saved_copy_->ConvertPendingFiles(*internal_list_);
-  // The validation controllers' stop flags are cleared by the validation task's hook.
   internal_list_->PathIndex.SetCapacity(internal_list_->Count());
   external_list_->PathIndex.SetCapacity(external_list_->Count());
 }
