@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis_test_support.h"
+#include "crawler/analysis/http_date.h"
 #include "crawler/options/crawl_state.h"
 #include "foundation/code_tables.h"
 #include "parsing/chars_table.h"
@@ -195,8 +196,7 @@ TEST(AnalysisHtml, LanguageAndLastModifiedOnlyWhenNotKnownYet) {
   page.Html(html);
   EXPECT_EQ(page.record.LanguageCode, LanguageCode("de"));
   const double last_modified = page.record.LastModified;  // a copy: the field is unaligned
-  EXPECT_GT(last_modified, 34643.0);  // 1994-11-06 give or take the zone
-  EXPECT_LT(last_modified, 34645.0);
+  EXPECT_EQ(last_modified, ParseHttpDate("Sun, 06 Nov 1994 08:49:37 GMT"));
 
   AnalyzedPage known;
   known.record.LanguageCode = LanguageCode("en");

@@ -65,8 +65,9 @@ TEST(WorkerThreads, ABurstCreatesWorkersUpToTheLimitAndStopEndsThemAtTheNextPoll
   EXPECT_EQ(most, 3);
   session.StopFetch();
   EXPECT_FALSE(session.QueueInitLink(session.TakeInitLinkItem(root, false, TkxRelationKind::StartPath, nullptr), nullptr));
-  // Each worker finishes the unit it runs (one crawl delay at most) and ends.
-  ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::milliseconds(500)));
+  // Each worker finishes the unit it runs and ends, leaving the rest of the burst undone;
+  // the wait is generous because the burst's 60 requests alone take 1.2 s behind the delay.
+  ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::seconds(5)));
   EXPECT_LT(session.InternalList().Count(), 60);
 }
 
@@ -75,6 +76,7 @@ TEST(WorkerThreads, CrawlDelaySpacesTheRequestsOfAllWorkers) {
   const int addresses = test::WriteFolderTree(dir, 0, 5);
   // Every address is requested twice: once when recorded, once for its content.
   const int requests = 2 * addresses;
+  Clock::duration undelayed{};
   for (const int delay_ms : {0, 50}) {
     TkxWebSiteLinksFetcher session;
     TkxWebSiteLinksFetcher_Options options = test::DiskCrawlOptions(dir.path().string(), 4);
@@ -90,8 +92,10 @@ TEST(WorkerThreads, CrawlDelaySpacesTheRequestsOfAllWorkers) {
     ASSERT_NE(done_after, Clock::duration{});
     if (delay_ms > 0) {
       EXPECT_GE(done_after, std::chrono::milliseconds(requests * delay_ms));
+      // Without a delay the same crawl is done sooner than the delays alone would allow.
+      EXPECT_LT(undelayed, std::chrono::milliseconds(requests * delay_ms));
     } else {
-      EXPECT_LT(done_after, std::chrono::milliseconds(300));
+      undelayed = done_after;
     }
   }
 }

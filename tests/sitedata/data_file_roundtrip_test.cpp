@@ -1,6 +1,10 @@
 // Saving generated sites and loading them again gives equal trees, field by field.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
 
 #include "foundation/text_mode.h"
 #include "sitedata/data_file_set.h"
@@ -60,14 +64,34 @@ TEST(DataFileOptionsTest, InternalOnlyAndWithoutAnalysisDataLeaveFilesOut) {
   EXPECT_FALSE(home->Extension->LinksTo);
 }
 
-TEST(DataFileOptionsTest, UnwritableFolderIsReported) {
+// Saves the small site into `folder`, expecting the save to fail at the first file.
+void ExpectSaveFailsIn(const std::filesystem::path& folder) {
   test::SampleSite site = test::MakeSmallSite();
-  test::TempDir dir;
   std::vector<std::filesystem::path> failed;
-  EXPECT_FALSE(SaveWebsiteDataFiles(dir.path() / "missing", site.Box, site.Internal.get(), site.External.get(),
-                                    DataFileOptions{}, nullptr, &failed));
-  ASSERT_FALSE(failed.empty());
-  EXPECT_EQ(failed.front(), dir.path() / "missing" / "data-shared.xml");
+  EXPECT_FALSE(SaveWebsiteDataFiles(folder, site.Box, site.Internal.get(), site.External.get(), DataFileOptions{},
+                                    nullptr, &failed))
+      << folder;
+  ASSERT_FALSE(failed.empty()) << folder;
+  EXPECT_EQ(failed.front(), folder / "data-shared.xml");
+}
+
+TEST(DataFileOptionsTest, UnwritableFolderIsReported) {
+  test::TempDir dir;
+  // A folder below a regular file cannot be written even by root.
+  dir.Write("plain-file", "x");
+  ExpectSaveFailsIn(dir.path() / "plain-file" / "data");
+  ExpectSaveFailsIn(dir.path() / "missing");
+}
+
+TEST(DataFileOptionsTest, ReadOnlyFolderIsReported) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder regardless of its permissions";
+  test::TempDir dir;
+  const std::filesystem::path folder = dir.path() / "read-only";
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ExpectSaveFailsIn(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 }  // namespace
