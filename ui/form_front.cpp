@@ -91,6 +91,7 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
     : QMainWindow(parent),
       folders_(folders),
       questions_(this, language_),
+      report_(log_, language_, questions_),
       project_(options_, program_, data_, questions_, language_, TProjectDefaultsContext::FromFolders(folders)),
       scan_(options_, data_, questions_, language_, &log_,
             TScanJobFolders{folders.ExternalToolsPath(), folders.TempPath(), folders.LogsMiscPath()}),
@@ -140,6 +141,7 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   project_.Events.ProjectShown = [this] { ProjectShown(); };
 
   scan_.SharedStrings = &strings_;
+  scan_.ErrorReport = &report_;
   scan_.Events.BusyCursor = [](bool busy) {
     if (busy) {
       QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -652,6 +654,11 @@ void TFormFront::RunCommandLine(const std::vector<std::string>& args, std::funct
     if (finished) finished(outcome == TCommandLineOutcome::Done ? kExitDone : kExitFailure);
     close();
   });
+}
+
+void TFormFront::ReportException(QObject* receiver, const std::exception& error) {
+  const TkxLogSender sender{receiver->metaObject()->className(), receiver->objectName().toStdString(), true};
+  report_.OwnExceptionHandler(&sender, error);
 }
 
 // ---- Closing and the window setup.
