@@ -40,9 +40,6 @@
 namespace velmora {
 namespace {
 
-constexpr TkxlgMessage kLgMsgWebsiteScanPost{kLgFileProgram, "__MixedText__FrontMain", "WebsiteScanPost",
-                                             "Crunching data (may take some time)", ""};
-
 constexpr std::string_view kWindowSection = "TFormFront";
 constexpr int kProgressIntervalMs = 2500;
 constexpr int kPollIntervalMs = 100;
@@ -102,7 +99,6 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   program_.PruneReopenList();
   StartLanguageController(language_, TkxlgStartupSettings{folders.TransPath(), program_.LanguageCulture,
                                                           folders.ProgramLogFile(), folders.DataPath()});
-  language_.RegisterDefaultMessage(kLgMsgWebsiteScanPost);
   words_ = ReadDateTimeWords(language_);
 
   BuildActions();
