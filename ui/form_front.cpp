@@ -675,11 +675,15 @@ void TFormFront::closeEvent(QCloseEvent* event) {
 void TFormFront::StoreWindowSetup() {
   IniFile ini = LoadOptionsIni(folders_.OptionsFile(), folders_.ProgramPath());
   if (program_.SaveWindowsSetup) {
+    // The inner geometry, the one the restore sets: the frame's position would move the
+    // window by the frame's width on every start. A maximized window keeps the place it
+    // returns to.
+    const QRect placed = isMaximized() ? normalGeometry() : geometry();
     ini.WriteInteger(kWindowSection, "WindowState", isMaximized() ? 2 : 0);
-    ini.WriteInteger(kWindowSection, "Top", y());
-    ini.WriteInteger(kWindowSection, "Left", x());
-    ini.WriteInteger(kWindowSection, "Height", height());
-    ini.WriteInteger(kWindowSection, "Width", width());
+    ini.WriteInteger(kWindowSection, "Top", placed.y());
+    ini.WriteInteger(kWindowSection, "Left", placed.x());
+    ini.WriteInteger(kWindowSection, "Height", placed.height());
+    ini.WriteInteger(kWindowSection, "Width", placed.width());
   }
   if (program_.SaveMiscSetup) {
     for (const CheckOption& option : kCheckOptions) {
