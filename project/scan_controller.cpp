@@ -6,6 +6,7 @@
 
 #include "foundation/shared_strings.h"
 #include "foundation/thread.h"
+#include "project/error_report.h"
 #include "project/leftover_files.h"
 #include "project/program_log.h"
 #include "sitedata/score.h"
@@ -71,10 +72,13 @@ bool TScanController::Start() {
 
   // 4-6. A fresh record: a previous scan's settings must not leak into this one.
   record_ = TkxWebSiteLinksFetcher_Options();
-  record_.OnException = [log = log_](const void*, const std::exception& error) {
-    if (log == nullptr) return;
+  record_.OnException = [log = log_, report = ErrorReport](const void*, const std::exception& error) {
     const TkxLogSender sender{"TkxWebSiteLinksFetcher", {}, false};
-    log->Log(&sender, &error, std::nullopt, std::nullopt);
+    if (report != nullptr) {
+      report->OwnExceptionHandler(&sender, error);
+    } else if (log != nullptr) {
+      log->Log(&sender, &error, std::nullopt, std::nullopt);
+    }
   };
   scan_log_.reset();
   scan_log_path_.clear();

@@ -31,6 +31,7 @@
 namespace velmora {
 
 class TkxLogging;
+class TkxErrorReport;
 class TkxThread;
 class TkxSharedStringsOptmizer_Core;
 class TkxlgLanguageController;
@@ -110,6 +111,9 @@ class TScanController {
   bool Hidden = false;
   TScanWindowOptions WindowOptions;
   TScanControllerEvents Events;
+  // Where the crawl steps' exceptions go (logged; shown when raised on this thread);
+  // null: they are only logged.
+  TkxErrorReport* ErrorReport = nullptr;
   // The process's string store, emptied when the session takes over; may be null.
   TkxSharedStringsOptmizer_Core* SharedStrings = nullptr;
 

@@ -71,7 +71,8 @@ constexpr const TkxlgMessage* kBuiltInMessages[] = {
     &kLgMsgProblemViewDetails,
     &kLgMsgNoErrorMessageText,
     &kLgMsgSelectOutputDir,
-    &kLgMsgNoHelpAvailableTopic,};
+    &kLgMsgNoHelpAvailableTopic,
+    &kLgMsgWebsiteScanPost,};
 
 constexpr std::string_view kDialogSection = "__MixedText__Dialogs__VCL__RS";
 

@@ -79,6 +79,7 @@ inline constexpr TkxlgMessage kLgMsgOpenBrowserMoreInfo{kLgFileShared, "__Messag
 inline constexpr TkxlgMessage kLgMsgProblemViewDetails{kLgFileShared, "__MessageText__Module", "ProblemViewDetails", "Problem occured. View details?", ""};
 inline constexpr TkxlgMessage kLgMsgNoErrorMessageText{kLgFileShared, "__MessageText__Module", "NoErrorMessageText", "No message", ""};
 inline constexpr TkxlgMessage kLgMsgSelectOutputDir{kLgFileShared, "__MixedText__Module", "SelectOutputDir", "Select output directory", ""};
+inline constexpr TkxlgMessage kLgMsgWebsiteScanPost{kLgFileProgram, "__MixedText__FrontMain", "WebsiteScanPost", "Crunching data (may take some time)", ""};
 inline constexpr TkxlgMessage kLgMsgNoHelpAvailableTopic{kLgFileShared, "__MixedText__Module", "NoHelpAvailableTopic", "No help available for this topic.", ""};// clang-format on
 
 // Every message above.

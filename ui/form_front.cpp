@@ -40,9 +40,6 @@
 namespace velmora {
 namespace {
 
-constexpr TkxlgMessage kLgMsgWebsiteScanPost{kLgFileProgram, "__MixedText__FrontMain", "WebsiteScanPost",
-                                             "Crunching data (may take some time)", ""};
-
 constexpr std::string_view kWindowSection = "TFormFront";
 constexpr int kProgressIntervalMs = 2500;
 constexpr int kPollIntervalMs = 100;
@@ -91,6 +88,7 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
     : QMainWindow(parent),
       folders_(folders),
       questions_(this, language_),
+      report_(log_, language_, questions_),
       project_(options_, program_, data_, questions_, language_, TProjectDefaultsContext::FromFolders(folders)),
       scan_(options_, data_, questions_, language_, &log_,
             TScanJobFolders{folders.ExternalToolsPath(), folders.TempPath(), folders.LogsMiscPath()}),
@@ -101,7 +99,6 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   program_.PruneReopenList();
   StartLanguageController(language_, TkxlgStartupSettings{folders.TransPath(), program_.LanguageCulture,
                                                           folders.ProgramLogFile(), folders.DataPath()});
-  language_.RegisterDefaultMessage(kLgMsgWebsiteScanPost);
   words_ = ReadDateTimeWords(language_);
 
   BuildActions();
@@ -140,6 +137,7 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   project_.Events.ProjectShown = [this] { ProjectShown(); };
 
   scan_.SharedStrings = &strings_;
+  scan_.ErrorReport = &report_;
   scan_.Events.BusyCursor = [](bool busy) {
     if (busy) {
       QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -654,6 +652,11 @@ void TFormFront::RunCommandLine(const std::vector<std::string>& args, std::funct
   });
 }
 
+void TFormFront::ReportException(QObject* receiver, const std::exception& error) {
+  const TkxLogSender sender{receiver->metaObject()->className(), receiver->objectName().toStdString(), true};
+  report_.OwnExceptionHandler(&sender, error);
+}
+
 // ---- Closing and the window setup.
 
 void TFormFront::closeEvent(QCloseEvent* event) {
@@ -672,11 +675,15 @@ void TFormFront::closeEvent(QCloseEvent* event) {
 void TFormFront::StoreWindowSetup() {
   IniFile ini = LoadOptionsIni(folders_.OptionsFile(), folders_.ProgramPath());
   if (program_.SaveWindowsSetup) {
+    // The inner geometry, the one the restore sets: the frame's position would move the
+    // window by the frame's width on every start. A maximized window keeps the place it
+    // returns to.
+    const QRect placed = isMaximized() ? normalGeometry() : geometry();
     ini.WriteInteger(kWindowSection, "WindowState", isMaximized() ? 2 : 0);
-    ini.WriteInteger(kWindowSection, "Top", y());
-    ini.WriteInteger(kWindowSection, "Left", x());
-    ini.WriteInteger(kWindowSection, "Height", height());
-    ini.WriteInteger(kWindowSection, "Width", width());
+    ini.WriteInteger(kWindowSection, "Top", placed.y());
+    ini.WriteInteger(kWindowSection, "Left", placed.x());
+    ini.WriteInteger(kWindowSection, "Height", placed.height());
+    ini.WriteInteger(kWindowSection, "Width", placed.width());
   }
   if (program_.SaveMiscSetup) {
     for (const CheckOption& option : kCheckOptions) {

@@ -22,6 +22,7 @@
 
 #include "foundation/shared_strings.h"
 #include "project/command_line.h"
+#include "project/error_report.h"
 #include "project/module_shared.h"
 #include "project/program_folders.h"
 #include "project/program_log.h"
@@ -66,6 +67,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   // Refreshes the progress page from the counters (the 2,500 ms timer's work).
   void RefreshProgress();
   void RefreshActions();
+  // The error report of an exception that escaped the handling of an event of `receiver`.
+  void ReportException(QObject* receiver, const std::exception& error);
 
   // ---- Command line (runs after the message loop has started).
   // Parses `args`, runs their work in this window and, when they end the program,
@@ -125,6 +128,7 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   TProjectOptions options_;
   WebsiteData data_;
   TProjectQuestionsBox questions_;
+  TkxErrorReport report_;
   TProjectFile project_;
   TScanController scan_;
   TkxlgDateTimeWords words_;

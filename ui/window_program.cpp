@@ -1,6 +1,5 @@
 #include "ui/window_program.h"
 
-#include <QApplication>
 #include <cstdlib>
 #include <ostream>
 
@@ -9,6 +8,7 @@
 #include "project/program_folders.h"
 #include "project/running_marker.h"
 #include "ui/form_front.h"
+#include "ui/velmora_application.h"
 
 namespace velmora {
 namespace {
@@ -35,15 +35,19 @@ int RunVelmoraWindow(int& argc, char** argv, const std::vector<std::string>& arg
         << std::endl;
     return kExitFailure;
   }
-  QApplication application(argc, argv);
+  TVelmoraApplication application(argc, argv);
   TkxRunningMarker marker;
   const TkxProgramFolders folders =
       TkxProgramFolders::Settle(ProgramFolderOfExecutable(), TkxFolderEnvironment::FromProcess());
   int status = kExitDone;
   TFormFront form(folders);
+  application.OnException = [&form](QObject* receiver, const std::exception& error) {
+    form.ReportException(receiver, error);
+  };
   form.show();
   if (!args.empty()) form.RunCommandLine(args, [&status](int outcome) { status = outcome; });
   const int loop_status = QApplication::exec();
+  application.OnException = nullptr;  // the window goes before the application
   return status != kExitDone ? status : loop_status;
 }
 

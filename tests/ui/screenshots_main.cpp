@@ -1,6 +1,6 @@
 // Renders the main window on the offscreen platform: the window with the example
 // project loaded, every option page in easy and advanced mode, the progress page after a
-// scan of the example site, and a question box, as PNG files in the folder given as the
+// scan of the example site, a question box and the error box, as PNG files in the folder given as the
 // first argument.
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <iostream>
+#include <stdexcept>
 
 #include "tests/support/nginx_server.h"
 #include "tests/ui/window_fixture.h"
@@ -65,15 +66,19 @@ int main(int argc, char** argv) {
     Save(&window, folder, "scan-progress-after-scan");
   }
 
-  QMessageBox* shown = nullptr;
-  QTimer::singleShot(200, [&shown, folder] {
-    shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (shown != nullptr) {
-      Save(shown, folder, "question-box");
-      shown->reject();
-    }
-  });
+  // The message boxes: the replace question of "Save as" and the error report.
+  const auto save_next_box = [folder](const QString& name) {
+    QTimer::singleShot(200, [folder, name] {
+      if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        Save(shown, folder, name);
+        shown->reject();
+      }
+    });
+  };
+  save_next_box("question-box");
   const std::filesystem::path other = fixture.Dir().Write("other.ini", "[Misc]\n");
   window.SaveProjectTo(other.string());
+  save_next_box("error-box");
+  window.ReportException(&window, std::runtime_error("the saved file /home/user/site/index.html could not be written"));
   return 0;
 }

@@ -86,6 +86,32 @@ TEST(FormFront, MaxConnectionsFollowsTheRecommendedRangeBox) {
   EXPECT_EQ(connections->value(), 31);
 }
 
+TEST(FormFront, PlacementAndModeAreRestoredOnTheNextStart) {
+  struct Case {
+    bool Maximized;
+    bool Easy;
+  };
+  for (const Case& c : {Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(c.Maximized);
+    WindowFixture fixture;
+    TFormFront& window = fixture.Window();
+    window.show();
+    window.setGeometry(40, 60, 900, 650);
+    const QRect normal = window.geometry();
+    if (c.Maximized) window.setWindowState(Qt::WindowMaximized);
+    QAction* easy = window.Action("ALI_View_ToggleConfEasy");
+    if (easy->isChecked() != c.Easy) easy->trigger();
+    ASSERT_TRUE(window.close());
+
+    TFormFront next(fixture.Folders());
+    EXPECT_EQ(next.isMaximized(), c.Maximized);
+    if (!c.Maximized) {
+      EXPECT_EQ(next.geometry(), normal);
+    }
+    EXPECT_EQ(next.Action("ALI_View_ToggleConfEasy")->isChecked(), c.Easy);
+  }
+}
+
 TEST(FormFront, IdleWindowAllowsStartAndFileOperationsButNoStop) {
   WindowFixture fixture;
   TFormFront& window = fixture.Window();
