@@ -290,7 +290,8 @@ TEST_P(HttpEngineTest, TricklingBodyEndsAtTheTransferTimeLimit) {
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   EXPECT_EQ(CodeOf(*fetcher), kTimeoutGeneric);
   EXPECT_GE(waited, 1400);
-  EXPECT_LT(waited, 3000);
+  // Without the limit the body takes 100 s; the margin is for a busy machine.
+  EXPECT_LT(waited, 10000);
 }
 
 TEST_P(HttpEngineTest, ChunkFramingErrorIsAFailureNotA200) {

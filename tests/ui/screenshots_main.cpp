@@ -3,6 +3,8 @@
 // scan of the example site, a question box and the error box, as PNG files in the folder given as the
 // first argument.
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -37,7 +39,10 @@ int main(int argc, char** argv) {
   velmora::TFormFront& window = fixture.Window();
   window.resize(1100, 760);
   window.show();
-  window.OpenProjectFile(std::string(VELMORA_SOURCE_DIR) + "/resources/examples/harbour-lights.ini");
+  // A copy of the example project, so the scan's lock file stays out of the source tree.
+  const std::filesystem::path project = fixture.Dir().path() / "harbour-lights.ini";
+  std::filesystem::copy_file(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/harbour-lights.ini", project);
+  window.OpenProjectFile(project.string());
   Save(&window, folder, "main-window");
 
   QTabWidget* tabs = window.OptionTabs();

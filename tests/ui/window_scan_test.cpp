@@ -31,7 +31,10 @@ TEST(FormFrontScan, ScanOfTheExampleSiteEndsDoneWithTheSessionsCounts) {
   NginxServer server(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/site");
   WindowFixture fixture;
   TFormFront& window = fixture.Window();
-  ASSERT_TRUE(window.OpenProjectFile(std::string(VELMORA_SOURCE_DIR) + "/resources/examples/harbour-lights.ini"));
+  // A copy of the example project, so the scan's lock file stays out of the source tree.
+  const std::filesystem::path project = fixture.Dir().path() / "harbour-lights.ini";
+  std::filesystem::copy_file(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/harbour-lights.ini", project);
+  ASSERT_TRUE(window.OpenProjectFile(project.string()));
   const std::string copy = (fixture.Dir().path() / "copy").string() + "/";
   std::filesystem::create_directories(copy);
   PointAt(window, server.base_url(), copy);
