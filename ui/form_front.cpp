@@ -370,9 +370,22 @@ void TFormFront::ConnectAidButtons() {
       // Filled when it drops down, so that an edited "user-agent.txt" shows at once.
       connect(menu, &QMenu::aboutToShow, this, [this, menu, key] {
         menu->clear();
-        for (const std::string& value : PickListValues(*PickListOf(key), folders_.QuickListsPath())) {
-          connect(menu->addAction(Q(MenuCaptionOf(value))), &QAction::triggered, this,
-                  [this, key, value] { miWebsiteStructures_Override_QuickPickClick(key, value); });
+        const TPickList list = *PickListOf(key);
+        for (const std::string& value : PickListValues(list, folders_.QuickListsPath())) {
+          if (OpensInBrowser(list) && value == "-") {
+            menu->addSeparator();
+            continue;
+          }
+          QAction* item = menu->addAction(Q(MenuCaptionOf(value)));
+          if (list == TPickList::OpenSslTool && menu->defaultAction() == nullptr) menu->setDefaultAction(item);
+          if (!OpensInBrowser(list)) {
+            connect(item, &QAction::triggered, this,
+                    [this, key, value] { miWebsiteStructures_Override_QuickPickClick(key, value); });
+          } else if (IsWebAddress(value)) {
+            connect(item, &QAction::triggered, this, [value] { QDesktopServices::openUrl(QUrl(Q(value))); });
+          } else {
+            item->setEnabled(false);
+          }
         }
       });
     }

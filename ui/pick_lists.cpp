@@ -28,7 +28,17 @@ std::string Lower(std::string_view text) {
 std::optional<TPickList> PickListOf(std::string_view key) {
   if (key == "UserAgentID" || key == "Scanner.UserAgentIDs") return TPickList::UserAgents;
   if (key == "Scanner.ScanPathMimes" || key == "Scanner.ListPathMimes") return TPickList::ContentTypes;
+  if (key == "ExternalFlashTool") return TPickList::FlashTool;
+  if (key == "TidyToolPath") return TPickList::TidyTool;
+  if (key == "SSLToolPath") return TPickList::OpenSslTool;
   return std::nullopt;
+}
+
+bool OpensInBrowser(TPickList list) { return list != TPickList::UserAgents && list != TPickList::ContentTypes; }
+
+bool IsWebAddress(std::string_view value) {
+  const std::string lower = Lower(value);
+  return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
 std::string_view SystemBrowserUserAgent() {
@@ -54,8 +64,27 @@ std::vector<std::string> UserAgentPickList(const std::string& file_path, std::st
 }
 
 std::vector<std::string> PickListValues(TPickList list, const std::string& quick_lists_folder) {
-  if (list == TPickList::UserAgents) return UserAgentPickList(quick_lists_folder + "user-agent.txt", DefaultUserAgentText());
-  return ContentKindNames();
+  switch (list) {
+    case TPickList::UserAgents:
+      return UserAgentPickList(quick_lists_folder + "user-agent.txt", DefaultUserAgentText());
+    case TPickList::ContentTypes:
+      return ContentKindNames();
+    case TPickList::FlashTool:
+      return {"https://github.com/jindrapetrik/jpexs-decompiler/releases"};
+    case TPickList::TidyTool:
+      return {"https://www.html-tidy.org/", "https://github.com/htacg/tidy-html5/releases"};
+    case TPickList::OpenSslTool:
+      return {"YOUR responsibility to fully check if legal",
+              "-",
+              "https://en.wikipedia.org/wiki/Restrictions_on_the_import_of_cryptography",
+              "-",
+              "Look for OpenSSL: your distribution's package (e.g. openssl on Debian and Ubuntu)",
+              "-",
+              "https://www.openssl.org/source/",
+              "https://packages.debian.org/stable/openssl",
+              "https://github.com/openssl/openssl/releases"};
+  }
+  return {};
 }
 
 std::string MenuCaptionOf(std::string_view value) {

@@ -13,7 +13,15 @@ namespace velmora {
 enum class TPickList : uint8_t {
   UserAgents,    // the user-agent field and the alternative user-agent list
   ContentTypes,  // the analysis and output content-type lists
+  FlashTool,     // pages about the tools beside the tool paths: chosen ones open in
+  TidyTool,      // the web browser instead of filling the field
+  OpenSslTool,
 };
+
+// A tool pick list's values open in the browser; its "-" lines are separators and its
+// lines that are not web addresses are shown disabled.
+bool OpensInBrowser(TPickList list);
+bool IsWebAddress(std::string_view value);
 
 // The pick list of a key or list section; nullopt for fields without one.
 std::optional<TPickList> PickListOf(std::string_view key);

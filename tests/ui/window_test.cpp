@@ -144,6 +144,32 @@ TEST(FormFront, AUserAgentFromThePickListJoinsTheAlternativesOnce) {
   EXPECT_EQ(list->Box()->currentIndex(), 0);
 }
 
+// The tool pick lists offer pages to read in the browser: notes are disabled, "-" lines
+// separate, and the legal note heads the OpenSSL menu.
+TEST(FormFront, ToolPickListsOfferPagesAndLeaveThePathAlone) {
+  WindowFixture fixture;
+  TFormFront& window = fixture.Window();
+  for (const char* key : {"ExternalFlashTool", "TidyToolPath", "SSLToolPath"}) {
+    SCOPED_TRACE(key);
+    QToolButton* pick = window.Pages().PickButton(key);
+    ASSERT_TRUE(pick != nullptr && pick->menu() != nullptr);
+    emit pick->menu()->aboutToShow();
+    int addresses = 0;
+    for (QAction* item : pick->menu()->actions()) {
+      if (item->isSeparator()) continue;
+      const bool address = item->text().startsWith("https://");
+      EXPECT_EQ(item->isEnabled(), address) << item->text().toStdString();
+      addresses += address ? 1 : 0;
+    }
+    EXPECT_GE(addresses, 1);
+  }
+  QMenu* ssl = window.Pages().PickButton("SSLToolPath")->menu();
+  ASSERT_NE(ssl->defaultAction(), nullptr);
+  EXPECT_EQ(ssl->defaultAction(), ssl->actions().front());
+  EXPECT_EQ(ssl->defaultAction()->text(), "YOUR responsibility to fully check if legal");
+  EXPECT_TRUE(ssl->actions().at(1)->isSeparator());
+}
+
 TEST(FormFront, ChoosingALanguageFromTheLinguaMenuTranslatesTheWindow) {
   WindowFixture fixture([](const TempDir& dir) {
     dir.Write("program/trans/de-de/display.txt", "Deutsch");
