@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "crawler/scope/clean_link.h"
+#include "foundation/string_list.h"
 
 namespace velmora {
 namespace {
@@ -20,12 +21,6 @@ constexpr std::array<std::pair<std::string_view, TBrowseKind>, 8> kBrowseFields{
     {"ExternalFlashTool", TBrowseKind::Program},
     {"TidyToolPath", TBrowseKind::Program},
 }};
-
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -43,14 +38,17 @@ std::optional<TBrowseKind> BrowseKindOf(std::string_view key) {
 }
 
 bool AddressBrowseIsFolder(TProjectScannerEngine engine, std::string_view text) {
-  if (engine == TProjectScannerEngine::Auto) return RootAddressIsDisk(Trimmed(text));
+  if (engine == TProjectScannerEngine::Auto) return RootAddressIsDisk(TrimText(text));
   return engine == TProjectScannerEngine::Disk;
 }
 
+bool IsWebAddress(std::string_view text) {
+  return StartsWithIgnoringCase(text, "http://") || StartsWithIgnoringCase(text, "https://");
+}
+
 std::string BrowserAddressFor(std::string_view typed) {
-  const std::string_view text = Trimmed(typed);
-  if (StartsWithIgnoringCase(text, "http://") || StartsWithIgnoringCase(text, "https://")) return std::string(text);
-  return "about:blank";
+  const std::string_view text = TrimText(typed);
+  return IsWebAddress(text) ? std::string(text) : "about:blank";
 }
 
 }  // namespace velmora

@@ -22,6 +22,8 @@ std::optional<TBrowseKind> BrowseKindOf(std::string_view key);
 // An address field's button: the engine choice decides, and under "Auto detect" the
 // trimmed text does, as the scan preparation decides the engine.
 bool AddressBrowseIsFolder(TProjectScannerEngine engine, std::string_view text);
+// True when `text` begins with "http://" or "https://" (any letter case).
+bool IsWebAddress(std::string_view text);
 // The page the web browser opens for an address field: the text when it begins with
 // "http://" or "https://" (any letter case), else "about:blank".
 std::string BrowserAddressFor(std::string_view text);

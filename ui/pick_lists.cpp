@@ -1,29 +1,14 @@
 #include "ui/pick_lists.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 
 #include "foundation/code_tables.h"
+#include "foundation/string_list.h"
+#include "foundation/text_mode.h"
 #include "project/project_options.h"
 
 namespace velmora {
-namespace {
-
-std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-}  // namespace
 
 std::optional<TPickList> PickListOf(std::string_view key) {
   if (key == "UserAgentID" || key == "Scanner.UserAgentIDs") return TPickList::UserAgents;
@@ -35,11 +20,6 @@ std::optional<TPickList> PickListOf(std::string_view key) {
 }
 
 bool OpensInBrowser(TPickList list) { return list != TPickList::UserAgents && list != TPickList::ContentTypes; }
-
-bool IsWebAddress(std::string_view value) {
-  const std::string lower = Lower(value);
-  return lower.starts_with("http://") || lower.starts_with("https://");
-}
 
 std::string_view SystemBrowserUserAgent() {
   return "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36";
@@ -55,7 +35,7 @@ std::vector<std::string> UserAgentPickList(const std::string& file_path, std::st
   std::vector<std::string> values;
   for (const std::string& line : lines) {
     if (line.starts_with(';')) continue;
-    std::string value = Trim(line);
+    std::string value(TrimText(line));
     if (value == "<DefaultApp>") value = default_agent;
     if (value == "<DefaultIE>") value = SystemBrowserUserAgent();
     if (!value.empty() && std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
@@ -97,8 +77,8 @@ std::string MenuCaptionOf(std::string_view value) {
 }
 
 bool DictionaryEditEnabled(std::string_view text) {
-  const std::string trimmed = Trim(text);
-  return trimmed.empty() || Lower(trimmed).find("--custom-user.dic") != std::string::npos;
+  const std::string_view trimmed = TrimText(text);
+  return trimmed.empty() || LowerCase(trimmed).find("--custom-user.dic") != std::string::npos;
 }
 
 }  // namespace velmora

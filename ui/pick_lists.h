@@ -21,7 +21,6 @@ enum class TPickList : uint8_t {
 // A tool pick list's values open in the browser; its "-" lines are separators and its
 // lines that are not web addresses are shown disabled.
 bool OpensInBrowser(TPickList list);
-bool IsWebAddress(std::string_view value);
 
 // The pick list of a key or list section; nullopt for fields without one.
 std::optional<TPickList> PickListOf(std::string_view key);
