@@ -8,6 +8,8 @@
 
 #include "foundation/ini_file.h"
 #include "foundation/shared_strings.h"
+#include "project/address_commands.h"
+#include "project/command_line_operations.h"
 #include "project/module_shared.h"
 #include "project/program_folders.h"
 #include "project/program_log.h"
@@ -157,6 +159,8 @@ class HeadlessProgram : public TCommandLineHost {
 
   // Some file of the offline copy could not be written in the last scan.
   bool CopyIncomplete() const { return scan_.SaveTally().Failed > 0; }
+  const WebsiteData& Data() const { return data_; }
+  const std::string& SaveFolder() const { return options_.SaveFilesPath; }
 
  private:
   const TkxProgramFolders& folders_;
@@ -202,10 +206,17 @@ void ReadMainWindowDataOptions(const IniFile& ini, DataFileOptions& data_files, 
 
 int RunVelmora(const std::vector<std::string>& args, const std::string& program_name, std::ostream& out,
                std::ostream& err) {
+  TCommandLineOperations ops;
+  if (const std::string problem = ParseCommandLineOperations(args, ops); !problem.empty()) {
+    err << program_name << ": " << problem << "\nTry '" << program_name << " --help' for more information."
+        << std::endl;
+    return kExitFailure;
+  }
+  std::vector<std::string> work = ops.Others;
+  TModuleShared early;
   {
     // "--help" and "--version" need no folders and touch no files.
-    TModuleShared early;
-    early.ParseAppParams(args, TProjectPathFolders{}, nullptr);
+    early.ParseAppParams(work, TProjectPathFolders{}, nullptr);
     if (early.ShowHelp) {
       out << CommandLineUsage(program_name);
       return kExitDone;
@@ -214,7 +225,7 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
       out << CommandLineVersion();
       return kExitDone;
     }
-    if (!early.Hide) {
+    if (!early.Hide && !ops.Any()) {
       err << program_name
           << ": this entry runs only without a window; run with -hide (see --help)"
           << std::endl;
@@ -225,11 +236,24 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
   TkxRunningMarker marker;
   const TkxProgramFolders folders =
       TkxProgramFolders::Settle(ProgramFolderOfExecutable(), TkxFolderEnvironment::FromProcess());
+  if (ops.MakesProject()) {
+    std::string project_file;
+    const std::string problem = MakeCommandLineProject(ops, TProjectDefaultsContext::FromFolders(folders),
+                                                       WorkingFolder(), project_file);
+    if (!problem.empty()) {
+      err << program_name << ": " << problem << std::endl;
+      return kExitFailure;
+    }
+    err << program_name << ": project file: " << project_file << std::endl;
+    if (ops.Mirror) work.insert(work.end(), {"-scan", "-save"});
+    // The new project is the one any further work is done on.
+    if (ops.Mirror || early.Scan || early.Save || ops.Exports()) work.push_back(":" + project_file);
+  }
   TModuleShared module;
   int status = kExitDone;
   {
     HeadlessProgram program(folders, err);
-    module.ParseAppParams(args,
+    module.ParseAppParams(work,
                           TProjectPathFolders{WorkingFolder(), folders.ProjectsPath(),
                                               folders.ProgramPath() + "projects/", folders.ProgramPath()},
                           program.Log());
@@ -242,6 +266,12 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
     program.ReportScanEnd();
     status = ExitStatus(outcome);
     if (status == kExitDone && program.CopyIncomplete()) status = kExitSaveFailed;
+    if (status == kExitDone && ops.Exports() && !WriteCommandLineExports(ops, program.Data(), program_name, err)) {
+      status = kExitSaveFailed;
+    }
+    if (ops.Mirror && status == kExitDone) {
+      err << program_name << ": open " << OfflineCopyAddress(program.SaveFolder()) << std::endl;
+    }
   }
   return status;
 }
