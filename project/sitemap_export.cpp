@@ -54,6 +54,11 @@ bool SitemapListsRecord(const TkxUriInfo& record) {
   const CrawlStateWord state = record.CrawlState;
   if (record.ResponseCode != ResponseCodeToIndex(200)) return false;
   if (state & (kCrawlStateRobotsBlocked | kCrawlStateMetaNoIndex | kCrawlStateNotOutput)) return false;
+  // A canonical link to another page, recorded as a redirect relation.
+  if ((state & kCrawlStateCanonicalSeen) && record.Extension != nullptr && record.Extension->RedirectedTo != nullptr &&
+      record.Extension->RedirectedTo != &record) {
+    return false;
+  }
   // The content kind decides once the server named one; the address's look otherwise.
   return record.MimeCode != 0 ? IsHtmlKind(record.MimeCode) : (state & kCrawlStatePageLike) != 0;
 }

@@ -18,10 +18,11 @@ struct TSitemapLimits {
   std::size_t MaxBytes = 50 * 1024 * 1024;
 };
 
-// A page the sitemap lists: answered 200, an HTML page, not blocked by robots.txt, not
-// marked noindex and not left out by an output filter. (A page whose canonical link
-// names another address answers the canonical redirect code when the project follows
-// canonical links, so it is not a 200 page.)
+// A page the sitemap lists: answered 200, an HTML page, not marked noindex, not blocked
+// by robots.txt, not left out by an output filter, and without a canonical link to
+// another page. The robots.txt rules and canonical links are known only when the project
+// obeys them (RobotsFileObey, RobotsLinkObeyCanonical): the scan then leaves blocked
+// pages out and records a canonical link as a redirect.
 bool SitemapListsRecord(const TkxUriInfo& record);
 
 // The values of one <url>: the address escaped for the protocol (RFC 3986 escapes for

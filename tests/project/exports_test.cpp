@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -17,6 +16,7 @@
 #include "project/sitemap_export.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
+#include "tests/project/sitemap_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora {
@@ -46,23 +46,6 @@ class Records {
   std::vector<std::unique_ptr<TkxUriInfo>> records_;
 };
 
-std::vector<std::string> Locations(const std::string& xml) {
-  std::vector<std::string> found;
-  const std::regex loc("<loc>([^<]*)</loc>");
-  for (std::sregex_iterator it(xml.begin(), xml.end(), loc), end; it != end; ++it) found.push_back((*it)[1]);
-  return found;
-}
-
-std::string SchemaPath(const char* name) {
-  return std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/project/sitemaps/" + name;
-}
-
-bool ValidatesAgainst(const std::filesystem::path& file, const char* schema) {
-  const std::string command =
-      "xmllint --noout --schema '" + SchemaPath(schema) + "' '" + file.string() + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
 TEST(SitemapExport, ListsOnlyIndexableInternalPages) {
   Records records;
   records.Add("");
@@ -74,7 +57,12 @@ TEST(SitemapExport, ListsOnlyIndexableInternalPages) {
   records.Add("private/a.html", 200, "text/html", kCrawlStateRobotsBlocked);
   records.Add("draft.html", 200, "text/html", kCrawlStateMetaNoIndex);
   records.Add("filtered.html", 200, "text/html", kCrawlStateNotOutput);
-  records.Add("self-canonical.html", 200, "text/html", kCrawlStateCanonicalSeen);
+  TkxUriInfo& self = records.Add("self-canonical.html", 200, "text/html", kCrawlStateCanonicalSeen);
+  self.Extension = new UriInfoExtension;
+  self.Extension->RedirectedTo = &self;
+  TkxUriInfo& elsewhere = records.Add("print.html", 200, "text/html", kCrawlStateCanonicalSeen);
+  elsewhere.Extension = new UriInfoExtension;
+  elsewhere.Extension->RedirectedTo = &self;
   records.Add("no-type.php", 200, "", kCrawlStatePageLike);
   records.Add("no-type.bin", 200, "");
   records.Add("x" + std::string(2100, 'a') + ".html");  // beyond the protocol's 2,048 characters
@@ -85,7 +73,7 @@ TEST(SitemapExport, ListsOnlyIndexableInternalPages) {
   const std::vector<std::string> expected = {"http://shop.example/", "http://shop.example/about.html",
                                              "http://shop.example/self-canonical.html",
                                              "http://shop.example/no-type.php"};
-  EXPECT_EQ(Locations(files[0].Content), expected);
+  EXPECT_EQ(SitemapLocations(files[0].Content), expected);
   EXPECT_EQ(listed, expected.size());
 }
 
@@ -121,18 +109,18 @@ TEST(SitemapExport, SplitsAtTheLimitsIntoPartsWithAnIndexThatValidate) {
     std::size_t listed = 0;
     ASSERT_EQ(ExportSitemap(records.All(), dir.path() / "sitemap.xml", limits, listed), "");
     EXPECT_EQ(listed, 7u);
-    const std::vector<std::string> index = Locations(dir.Read("sitemap.xml"));
+    const std::vector<std::string> index = SitemapLocations(dir.Read("sitemap.xml"));
     ASSERT_GE(index.size(), 3u);
-    EXPECT_TRUE(ValidatesAgainst(dir.path() / "sitemap.xml", "siteindex.xsd"));
+    EXPECT_TRUE(SitemapValidates(dir.path() / "sitemap.xml", "siteindex.xsd"));
     std::vector<std::string> pages;
     for (std::size_t part = 1; part <= index.size(); ++part) {
       const std::string name = "sitemap-" + std::to_string(part) + ".xml";
       EXPECT_EQ(index[part - 1], kRoot + name);
       const std::string content = dir.Read(name);
-      EXPECT_LE(Locations(content).size(), limits.MaxAddresses);
+      EXPECT_LE(SitemapLocations(content).size(), limits.MaxAddresses);
       EXPECT_LE(content.size(), limits.MaxBytes);
-      EXPECT_TRUE(ValidatesAgainst(dir.path() / name, "sitemap.xsd")) << content;
-      for (const std::string& loc : Locations(content)) pages.push_back(loc);
+      EXPECT_TRUE(SitemapValidates(dir.path() / name, "sitemap.xsd")) << content;
+      for (const std::string& loc : SitemapLocations(content)) pages.push_back(loc);
     }
     EXPECT_EQ(pages.size(), 7u);
     EXPECT_EQ(pages.front(), std::string(kRoot) + "page0.html");
