@@ -18,6 +18,7 @@
 #include "project/project_question.h"
 #include "project/running_marker.h"
 #include "project/scan_controller.h"
+#include "project/scan_progress.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_list.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr std::string_view kMainWindowSection = "TFormFront";
 constexpr auto kWaitStep = std::chrono::milliseconds(250);
-constexpr int64_t kProgressEveryMs = 3000;
 
 bool Checked(const IniFile& ini, std::string_view action, bool default_value) {
   return ini.ReadBool(kMainWindowSection, std::string(action) + ".Checked", default_value);
@@ -43,12 +43,6 @@ std::string WorkingFolder() {
   std::string folder = cwd.string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
-}
-
-std::string ProgressLine(const TkxFetchProgressCounters& c, int64_t elapsed_ms) {
-  return "velmora: scan: " + std::to_string(c[3]) + " internal addresses, " + std::to_string(c[0]) +
-         " pages analysed, " + std::to_string(c[2]) + " complete, " + std::to_string(c[5]) +
-         " external addresses, " + std::to_string(elapsed_ms / 1000) + " s";
 }
 
 // "12 addresses; response codes 200 x10, 404 x2" over a tree's records.
@@ -80,6 +74,7 @@ class HeadlessProgram : public TCommandLineHost {
   HeadlessProgram(const TkxProgramFolders& folders, std::ostream& err)
       : folders_(folders),
         err_(err),
+        progress_(err, ::isatty(STDERR_FILENO) == 1),
         questions_(&log_, err),
         project_(options_, program_, data_, questions_, language_, TProjectDefaultsContext::FromFolders(folders)),
         scan_(options_, data_, questions_, language_, &log_,
@@ -117,7 +112,7 @@ class HeadlessProgram : public TCommandLineHost {
   }
 
   bool StartScan() override {
-    last_report_ms_ = 0;
+    progress_.Start();
     return scan_.Start();
   }
 
@@ -128,10 +123,7 @@ class HeadlessProgram : public TCommandLineHost {
     const TkxFetchProgressCounters counters = scan_.Counters();
     const int64_t elapsed = scan_.ElapsedMs();
     scan_.Poll();
-    if (elapsed - last_report_ms_ >= kProgressEveryMs) {
-      last_report_ms_ = elapsed;
-      err_ << ProgressLine(counters, elapsed) << std::endl;
-    }
+    progress_.Step(counters, elapsed);
   }
 
   bool SaveProject() override {
@@ -146,7 +138,8 @@ class HeadlessProgram : public TCommandLineHost {
 
   void ReportScanEnd() {
     if (scan_.ElapsedMs() == 0 && scan_.Counters() == TkxFetchProgressCounters{}) return;
-    err_ << ProgressLine(scan_.Counters(), scan_.ElapsedMs()) << " (done)" << std::endl;
+    progress_.End();
+    err_ << ScanProgressPlainLine(scan_.Counters(), scan_.ElapsedMs()) << " (done)" << std::endl;
     err_ << "velmora: internal " << ResponseCodeTally(data_.Internal.get()) << std::endl;
     err_ << "velmora: external " << ResponseCodeTally(data_.External.get()) << std::endl;
     if (!scan_.ScanLogPath().empty()) err_ << "velmora: scan log: " << scan_.ScanLogPath() << std::endl;
@@ -165,6 +158,7 @@ class HeadlessProgram : public TCommandLineHost {
  private:
   const TkxProgramFolders& folders_;
   std::ostream& err_;
+  TScanProgress progress_;
   TkxLogging log_;
   TProgramOptions program_;
   TkxlgLanguageController language_;
@@ -174,7 +168,6 @@ class HeadlessProgram : public TCommandLineHost {
   WebsiteData data_;
   TProjectFile project_;
   TScanController scan_;
-  int64_t last_report_ms_ = 0;
 };
 
 int ExitStatus(TCommandLineOutcome outcome) {
