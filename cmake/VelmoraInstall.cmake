@@ -53,11 +53,13 @@ set(CPACK_PACKAGE_VERSION ${velmora_program_version})
 set(CPACK_PACKAGE_VENDOR Harnwick)
 set(CPACK_PACKAGE_CONTACT "Harnwick <support@harnwick.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "website crawler and offline copier")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Velmora crawls a website over HTTP and HTTPS, or walks a folder that holds a copy of one, \
-records what it learns about every address, saves the site with its links rewritten so the copy \
-browses offline, and exports XML sitemaps and CSV tables. It has a desktop window and a command \
-line that turns an address into an offline copy.")
+# Lines of the long description stay below 80 columns, as Debian's control files want.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Velmora crawls a website over HTTP and HTTPS, or walks a folder that holds\n"
+       "a copy of one, records what it learns about every address, saves the site\n"
+       "with its links rewritten so the copy browses offline, and exports XML\n"
+       "sitemaps and CSV tables. It has a desktop window and a command line that\n"
+       "turns an address into an offline copy.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
