@@ -42,7 +42,11 @@ std::string MakeCommandLineProject(const TCommandLineOperations& ops, const TPro
     request.FilePath = Absolute(working_folder, ops.NewProjectFile);
   }
   problem = WriteNewProject(request, defaults, std::time(nullptr));
-  if (problem.empty()) project_file = request.FilePath;
+  if (problem.empty()) {
+    project_file = request.FilePath;
+  } else if (ops.Mirror && !ops.Force && fs::exists(request.FilePath)) {
+    problem += ", or scan the mirror again with: -scan -save -hide :" + request.FilePath;
+  }
   return problem;
 }
 

@@ -78,6 +78,12 @@ TEST(CliAddress, MirrorThenExportsWithAndWithoutAScan) {
   const RunResult mirror = box.Run({"--mirror", root, "mirror"});
   ASSERT_EQ(mirror.status, 0) << mirror.err;
   EXPECT_TRUE(fs::exists(box.Path("mirror/copy/about.html")));
+  const RunResult twice = box.Run({"--mirror", root, "mirror"});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_NE(twice.err.find("exists; --force replaces it, or scan the mirror again with: -scan -save -hide :" +
+                           box.Path("mirror/project.ini").string()),
+            std::string::npos)
+      << twice.err;
   EXPECT_NE(mirror.err.find("open file://" + box.Path("mirror/copy/index.html").string()), std::string::npos)
       << mirror.err;
 
