@@ -4,6 +4,7 @@
 #   ./run.sh test    install what is missing, build, run every test
 #   ./run.sh gui     open the desktop window with a new project
 #   ./run.sh screenshots   render the window's pages to build/screenshots/*.png (no display needed)
+#   ./run.sh package   build the Debian package build/default/package/velmora_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -42,11 +43,13 @@ case "$cmd" in
     awk '{ split($0, q, "\""); split(q[2], r, " "); split(q[3], c, " "); print "  " c[1] "  " r[2] }' \
       "$demo/nginx/access.log" | sort -k2 | uniq
     echo
-    echo "Offline copy:        $demo/copy/ ($(find "$demo/copy" -type f | wc -l) files; open $demo/copy/index.html)"
+    echo "Offline copy:        $demo/copy/ ($(find "$demo/copy" -type f | wc -l) files)"
     echo "Website data files:  $demo/harbour-lights/"
     ls "$demo/harbour-lights" 2>/dev/null | sed 's/^/                     /'
     echo "Project file:        $demo/harbour-lights.ini"
     echo "velmora exit status: $status"
+    echo
+    echo "Open the copy:       file://$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$demo/copy/index.html")"
     exit "$status"
     ;;
   gui)
@@ -59,6 +62,13 @@ case "$cmd" in
     fi
     exec build/default/app/velmora
     ;;
+  package)
+    scripts/install-deps
+    cmake --preset default -DVELMORA_WERROR=ON >/dev/null
+    cmake --build --preset default --target velmora velmora_dict_words velmora_desktop_files
+    (cd build/default && cpack -G DEB)
+    ls build/default/package/*.deb
+    ;;
   screenshots)
     scripts/install-deps
     cmake --preset default -DVELMORA_WERROR=ON >/dev/null
@@ -67,7 +77,7 @@ case "$cmd" in
     QT_QPA_PLATFORM=offscreen build/default/tests/ui/ui_screenshots build/screenshots
     ;;
   *)
-    echo "usage: ./run.sh demo | test | gui | screenshots" >&2
+    echo "usage: ./run.sh demo | test | gui | screenshots | package" >&2
     exit 2
     ;;
 esac

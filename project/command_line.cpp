@@ -8,6 +8,8 @@
 
 #include "foundation/ini_file.h"
 #include "foundation/shared_strings.h"
+#include "project/address_commands.h"
+#include "project/command_line_operations.h"
 #include "project/module_shared.h"
 #include "project/program_folders.h"
 #include "project/program_log.h"
@@ -16,6 +18,7 @@
 #include "project/project_question.h"
 #include "project/running_marker.h"
 #include "project/scan_controller.h"
+#include "project/scan_progress.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_list.h"
@@ -28,7 +31,6 @@ namespace {
 
 constexpr std::string_view kMainWindowSection = "TFormFront";
 constexpr auto kWaitStep = std::chrono::milliseconds(250);
-constexpr int64_t kProgressEveryMs = 3000;
 
 bool Checked(const IniFile& ini, std::string_view action, bool default_value) {
   return ini.ReadBool(kMainWindowSection, std::string(action) + ".Checked", default_value);
@@ -41,12 +43,6 @@ std::string WorkingFolder() {
   std::string folder = cwd.string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
-}
-
-std::string ProgressLine(const TkxFetchProgressCounters& c, int64_t elapsed_ms) {
-  return "velmora: scan: " + std::to_string(c[3]) + " internal addresses, " + std::to_string(c[0]) +
-         " pages analysed, " + std::to_string(c[2]) + " complete, " + std::to_string(c[5]) +
-         " external addresses, " + std::to_string(elapsed_ms / 1000) + " s";
 }
 
 // "12 addresses; response codes 200 x10, 404 x2" over a tree's records.
@@ -78,6 +74,7 @@ class HeadlessProgram : public TCommandLineHost {
   HeadlessProgram(const TkxProgramFolders& folders, std::ostream& err)
       : folders_(folders),
         err_(err),
+        progress_(err, ::isatty(STDERR_FILENO) == 1),
         questions_(&log_, err),
         project_(options_, program_, data_, questions_, language_, TProjectDefaultsContext::FromFolders(folders)),
         scan_(options_, data_, questions_, language_, &log_,
@@ -115,7 +112,7 @@ class HeadlessProgram : public TCommandLineHost {
   }
 
   bool StartScan() override {
-    last_report_ms_ = 0;
+    progress_.Start();
     return scan_.Start();
   }
 
@@ -126,10 +123,7 @@ class HeadlessProgram : public TCommandLineHost {
     const TkxFetchProgressCounters counters = scan_.Counters();
     const int64_t elapsed = scan_.ElapsedMs();
     scan_.Poll();
-    if (elapsed - last_report_ms_ >= kProgressEveryMs) {
-      last_report_ms_ = elapsed;
-      err_ << ProgressLine(counters, elapsed) << std::endl;
-    }
+    progress_.Step(counters, elapsed);
   }
 
   bool SaveProject() override {
@@ -144,7 +138,8 @@ class HeadlessProgram : public TCommandLineHost {
 
   void ReportScanEnd() {
     if (scan_.ElapsedMs() == 0 && scan_.Counters() == TkxFetchProgressCounters{}) return;
-    err_ << ProgressLine(scan_.Counters(), scan_.ElapsedMs()) << " (done)" << std::endl;
+    progress_.End();
+    err_ << ScanProgressPlainLine(scan_.Counters(), scan_.ElapsedMs()) << " (done)" << std::endl;
     err_ << "velmora: internal " << ResponseCodeTally(data_.Internal.get()) << std::endl;
     err_ << "velmora: external " << ResponseCodeTally(data_.External.get()) << std::endl;
     if (!scan_.ScanLogPath().empty()) err_ << "velmora: scan log: " << scan_.ScanLogPath() << std::endl;
@@ -157,10 +152,13 @@ class HeadlessProgram : public TCommandLineHost {
 
   // Some file of the offline copy could not be written in the last scan.
   bool CopyIncomplete() const { return scan_.SaveTally().Failed > 0; }
+  const WebsiteData& Data() const { return data_; }
+  const std::string& SaveFolder() const { return options_.SaveFilesPath; }
 
  private:
   const TkxProgramFolders& folders_;
   std::ostream& err_;
+  TScanProgress progress_;
   TkxLogging log_;
   TProgramOptions program_;
   TkxlgLanguageController language_;
@@ -170,7 +168,6 @@ class HeadlessProgram : public TCommandLineHost {
   WebsiteData data_;
   TProjectFile project_;
   TScanController scan_;
-  int64_t last_report_ms_ = 0;
 };
 
 int ExitStatus(TCommandLineOutcome outcome) {
@@ -202,10 +199,17 @@ void ReadMainWindowDataOptions(const IniFile& ini, DataFileOptions& data_files, 
 
 int RunVelmora(const std::vector<std::string>& args, const std::string& program_name, std::ostream& out,
                std::ostream& err) {
+  TCommandLineOperations ops;
+  if (const std::string problem = ParseCommandLineOperations(args, ops); !problem.empty()) {
+    err << program_name << ": " << problem << "\nTry '" << program_name << " --help' for more information."
+        << std::endl;
+    return kExitFailure;
+  }
+  std::vector<std::string> work = ops.Others;
+  TModuleShared early;
   {
     // "--help" and "--version" need no folders and touch no files.
-    TModuleShared early;
-    early.ParseAppParams(args, TProjectPathFolders{}, nullptr);
+    early.ParseAppParams(work, TProjectPathFolders{}, nullptr);
     if (early.ShowHelp) {
       out << CommandLineUsage(program_name);
       return kExitDone;
@@ -214,7 +218,7 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
       out << CommandLineVersion();
       return kExitDone;
     }
-    if (!early.Hide) {
+    if (!early.Hide && !ops.Any()) {
       err << program_name
           << ": this entry runs only without a window; run with -hide (see --help)"
           << std::endl;
@@ -225,11 +229,24 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
   TkxRunningMarker marker;
   const TkxProgramFolders folders =
       TkxProgramFolders::Settle(ProgramFolderOfExecutable(), TkxFolderEnvironment::FromProcess());
+  if (ops.MakesProject()) {
+    std::string project_file;
+    const std::string problem = MakeCommandLineProject(ops, TProjectDefaultsContext::FromFolders(folders),
+                                                       WorkingFolder(), project_file);
+    if (!problem.empty()) {
+      err << program_name << ": " << problem << std::endl;
+      return kExitFailure;
+    }
+    err << program_name << ": project file: " << project_file << std::endl;
+    if (ops.Mirror) work.insert(work.end(), {"-scan", "-save"});
+    // The new project is the one any further work is done on.
+    if (ops.Mirror || early.Scan || early.Save || ops.Exports()) work.push_back(":" + project_file);
+  }
   TModuleShared module;
   int status = kExitDone;
   {
     HeadlessProgram program(folders, err);
-    module.ParseAppParams(args,
+    module.ParseAppParams(work,
                           TProjectPathFolders{WorkingFolder(), folders.ProjectsPath(),
                                               folders.ProgramPath() + "projects/", folders.ProgramPath()},
                           program.Log());
@@ -242,6 +259,12 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
     program.ReportScanEnd();
     status = ExitStatus(outcome);
     if (status == kExitDone && program.CopyIncomplete()) status = kExitSaveFailed;
+    if (status == kExitDone && ops.Exports() && !WriteCommandLineExports(ops, program.Data(), program_name, err)) {
+      status = kExitSaveFailed;
+    }
+    if (ops.Mirror && status == kExitDone) {
+      err << program_name << ": open " << OfflineCopyAddress(program.SaveFolder()) << std::endl;
+    }
   }
   return status;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "project/command_line_operations.h"
 #include "project/program_log.h"
 #include "sitedata/uri_address_scan.h"
 #include "text/program_identity.h"
@@ -127,6 +128,12 @@ TCommandLineOutcome TModuleShared::RunAppParams(TCommandLineHost& host) {
 std::string CommandLineUsage(const std::string& program_name) {
   return "Usage: " + program_name +
          " [SWITCH]... [:PROJECT]\n"
+         "  or:  " +
+         program_name +
+         " --mirror ADDRESS [FOLDER]\n"
+         "  or:  " +
+         program_name +
+         " --new-project FILE ADDRESS [--save-to FOLDER] [--force] [SWITCH]...\n"
          "Crawl a website described by a project file and save an offline copy.\n"
          "\n"
          "  :PROJECT     the project file to open (tried as given, in the working folder,\n"
@@ -138,16 +145,25 @@ std::string CommandLineUsage(const std::string& program_name) {
          "  -exit        end the program when the work is done\n"
          "      --help     display this help and exit\n"
          "      --version  output version information and exit\n"
+         "\n" +
+         CommandLineOperationsUsage() +
          "\n"
-         "Switches are case-insensitive and may come in any order. Example:\n"
+         "Switches are case-insensitive and may come in any order. Examples:\n"
          "  " +
          program_name +
          " -scan -save -exit -hide :shop.ini\n"
+         "  " +
+         program_name +
+         " --mirror https://www.example.com/ example\n"
+         "  " +
+         program_name +
+         " -scan -save -hide :shop.ini --export-sitemap sitemap.xml --export-csv shop.csv\n"
          "\n"
          "Exit status: 0 when the work asked for was done; 2 when the project file does\n"
          "not exist or cannot be read; 3 when the scan could not start; 4 when saving\n"
-         "failed or a file of the offline copy could not be written; 1 for any other\n"
-         "trouble (for example no display without -hide).\n";
+         "failed, a file of the offline copy or an export could not be written; 1 for any\n"
+         "other trouble (a bad option, a project file that exists without --force, no\n"
+         "display without -hide).\n";
 }
 
 std::string CommandLineVersion() {

@@ -167,10 +167,13 @@ TkxProgramFolders TkxProgramFolders::Settle(const std::string& program_folder, c
   }
   for (const char* folder : kDataFolders) MakeDirs(folders.data_root_ + folder);
 
-  MakeDirs(folders.TransPath());
-  MakeDirs(folders.TipsPath());
-  std::error_code ec;
-  fs::remove(folders.TipsPath() + "english.txt", ec);
+  // The shared resources of an installed program are read-only, whoever runs it.
+  if (folders.resources_ == program) {
+    MakeDirs(folders.TransPath());
+    MakeDirs(folders.TipsPath());
+    std::error_code ec;
+    fs::remove(folders.TipsPath() + "english.txt", ec);
+  }
   return folders;
 }
 

@@ -63,6 +63,9 @@ class Sandbox {
                "[TFormFront]\nALI_Options_SaveLoadSitemapDataOnly.Checked=0\n");
   }
 
+  // The program run: the build's own, unless a test installed one elsewhere.
+  std::string executable = VELMORA_EXECUTABLE;
+
   std::string Home() const { return (dir_.path() / "home").string(); }
   std::string DataRoot() const { return (dir_.path() / "docs").string() + "/Harnwick/Velmora 2/"; }
   fs::path Path(const std::string& relative) const { return dir_.path() / relative; }
@@ -89,7 +92,7 @@ class Sandbox {
     env.push_back("XDG_DOCUMENTS_DIR=" + Path("docs").string());
     env.push_back("XDG_RUNTIME_DIR=" + Home());
 
-    std::vector<std::string> argv_text{VELMORA_EXECUTABLE};
+    std::vector<std::string> argv_text{executable};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());
@@ -107,7 +110,7 @@ class Sandbox {
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    if (pid < 0) ADD_FAILURE() << "cannot start " << VELMORA_EXECUTABLE;
+    if (pid < 0) ADD_FAILURE() << "cannot start " << executable;
     return pid;
   }
 

@@ -119,10 +119,13 @@ TEST_F(ProgramFoldersTest, OlderSettingsFilesAreMigrated) {
 
 TEST_F(ProgramFoldersTest, InstalledBuildFindsResourcesInShare) {
   dir_.Write("usr/share/velmora/trans/en-us/display.txt", "English");
+  dir_.Write("usr/share/velmora/tips/english.txt", "shipped");
   dir_.Write("usr/bin/muc.ini", "[Misc]\nDataAccess=os\n");
   TkxProgramFolders folders = TkxProgramFolders::Settle((dir_.path() / "usr/bin").string(), Env());
   EXPECT_EQ(fs::canonical(folders.TransPath()), fs::canonical(dir_.path() / "usr/share/velmora/trans"));
   EXPECT_EQ(folders.ProgramPath(), (dir_.path() / "usr/bin").string() + "/");
+  // Nothing in the shared resources is changed, even by a user who could.
+  EXPECT_EQ(dir_.Read("usr/share/velmora/tips/english.txt"), "shipped");
 
   dir_.Write("program/trans/en-us/display.txt", "English");
   EXPECT_EQ(TkxProgramFolders::Settle(Program(), Env()).TransPath(), Program() + "trans/");
