@@ -18,6 +18,12 @@ namespace velmora {
 
 namespace {
 
+#ifdef __clang__
+constexpr const char* kCompiler = "Clang";
+#else
+constexpr const char* kCompiler = "GCC";
+#endif
+
 std::string DottedBoostVersion() {
   return std::to_string(BOOST_VERSION / 100000) + "." + std::to_string(BOOST_VERSION / 100 % 1000) + "." +
          std::to_string(BOOST_VERSION % 100);
@@ -36,7 +42,7 @@ TAboutDataRows CollectAboutData(const TkxProgramFolders& folders) {
       {"Program", std::string(kProgramNameShort)},
       {"Version", std::string(kProgramVersion)},
       {"Release date", std::string(kProgramReleaseDate)},
-      {"Build", std::string("C++ ") + std::to_string(__cplusplus) + ", " + __VERSION__},
+      {"Build", std::string(kCompiler) + " " + __VERSION__ + ", C++" + std::to_string(__cplusplus / 100 % 100)},
       {"System", QSysInfo::prettyProductName().toStdString() + " (" + QSysInfo::currentCpuArchitecture().toStdString() +
                      ")"},
       {"Qt", qVersion()},

@@ -54,7 +54,7 @@ QWidget* TFormAbout::BuildAboutPage() {
   const QString url = Q(kCompanyUrlFull).toHtmlEscaped();
   facts->setText(Q(language_.GetMessage(kLgMsgCheckUpdatesDistributedBy)).toHtmlEscaped() + "<br>" +
                  Q(language_.GetMessage(kLgMsgCheckUpdatesRights)).toHtmlEscaped() + "<br><br>" +
-                 Q(kProgramReleaseDate) + "<br><a href=\"" + url + "\">" + url + "</a>");
+                 "Released " + Q(kProgramReleaseDate) + "<br><a href=\"" + url + "\">" + url + "</a>");
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(title);
   layout->addWidget(facts);

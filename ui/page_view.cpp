@@ -110,8 +110,12 @@ void TkxPageView::Load(const QString& address) {
                     .toStdString();
     }
     if (abort->load()) return;
-    const QString status = page.Status == 0 ? QStringLiteral("The page could not be loaded")
-                                            : QString::number(page.Status);
+    QString status = QStringLiteral("Done");
+    if (page.Status == 0) {
+      status = QStringLiteral("The page could not be loaded");
+    } else if (page.Status < 200 || page.Status > 299) {
+      status = QStringLiteral("HTTP ") + QString::number(page.Status);
+    }
     QMetaObject::invokeMethod(
         view,
         [view, abort, final_address = QString::fromStdString(current), html = QString::fromStdString(page.Text),

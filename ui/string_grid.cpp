@@ -23,6 +23,7 @@ TkxStringGrid::TkxStringGrid(QWidget* parent) : QTableWidget(parent) {
   horizontalHeader()->hide();
   verticalHeader()->hide();
   horizontalHeader()->setStretchLastSection(true);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem*) {
     if (!filling_) modified_ = true;
   });
