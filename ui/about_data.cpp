@@ -43,8 +43,8 @@ TAboutDataRows CollectAboutData(const TkxProgramFolders& folders) {
       {"Version", std::string(kProgramVersion)},
       {"Release date", std::string(kProgramReleaseDate)},
       {"Build", std::string(kCompiler) + " " + __VERSION__ + ", C++" + std::to_string(__cplusplus / 100 % 100)},
-      {"System", QSysInfo::prettyProductName().toStdString() + " (" + QSysInfo::currentCpuArchitecture().toStdString() +
-                     ")"},
+      {"System",
+       QSysInfo::prettyProductName().toStdString() + " (" + QSysInfo::currentCpuArchitecture().toStdString() + ")"},
       {"Qt", qVersion()},
       {"OpenSSL", OpenSSL_version(OPENSSL_VERSION)},
       {"libcurl", curl != nullptr ? curl->version : ""},

@@ -17,7 +17,9 @@ namespace velmora {
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -53,8 +55,8 @@ QWidget* TFormAbout::BuildAboutPage() {
   facts->setWordWrap(true);
   const QString url = Q(kCompanyUrlFull).toHtmlEscaped();
   facts->setText(Q(language_.GetMessage(kLgMsgCheckUpdatesDistributedBy)).toHtmlEscaped() + "<br>" +
-                 Q(language_.GetMessage(kLgMsgCheckUpdatesRights)).toHtmlEscaped() + "<br><br>" +
-                 "Released " + Q(kProgramReleaseDate) + "<br><a href=\"" + url + "\">" + url + "</a>");
+                 Q(language_.GetMessage(kLgMsgCheckUpdatesRights)).toHtmlEscaped() + "<br><br>" + "Released " +
+                 Q(kProgramReleaseDate) + "<br><a href=\"" + url + "\">" + url + "</a>");
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(title);
   layout->addWidget(facts);

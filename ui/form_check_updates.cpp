@@ -16,7 +16,9 @@ namespace velmora {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -56,9 +58,8 @@ TkxFormCheckUpdates::TkxFormCheckUpdates(TkxSharedProgramOptions& options, Tkxlg
     separated = true;
     QToolButton* button = AddButton(name, browser.second);
     tool_bar->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, program] {
-      StartBrowser(program, view_->Address().toStdString());
-    });
+    connect(button, &QToolButton::clicked, this,
+            [this, program] { StartBrowser(program, view_->Address().toStdString()); });
   }
 
   view_ = new TkxPageView(this);
@@ -85,9 +86,9 @@ TkxFormCheckUpdates::TkxFormCheckUpdates(TkxSharedProgramOptions& options, Tkxlg
   progress_ = new QProgressBar(this);
   progress_->setMaximumWidth(160);
   progress_->setVisible(false);
-  auto* rights = new QLabel(Q(language.GetMessage(kLgMsgCheckUpdatesDistributedBy)) + "  " +
-                                Q(language.GetMessage(kLgMsgCheckUpdatesRights)),
-                            this);
+  auto* rights = new QLabel(
+      Q(language.GetMessage(kLgMsgCheckUpdatesDistributedBy)) + "  " + Q(language.GetMessage(kLgMsgCheckUpdatesRights)),
+      this);
   status_bar->addWidget(status_, 1);
   status_bar->addWidget(progress_);
   status_bar->addPermanentWidget(rights);
@@ -152,7 +153,9 @@ void TkxFormCheckUpdates::FirstLoadEnded() {
   options_.CheckUpdatesLast = std::time(nullptr);
 }
 
-void TkxFormCheckUpdates::btnNavClick() { view_->Navigate(address_box_->currentText()); }
+void TkxFormCheckUpdates::btnNavClick() {
+  view_->Navigate(address_box_->currentText());
+}
 
 void TkxFormCheckUpdates::NewAddress(const QString& address) {
   // The box lists every address once, sorted.

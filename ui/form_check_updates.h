@@ -29,8 +29,7 @@ class TkxFormCheckUpdates : public QWidget {
   static constexpr int kFirstLoadLimitMs = 7500;
 
   // `options` must outlive the window; it gets the interval and the time of the check.
-  TkxFormCheckUpdates(TkxSharedProgramOptions& options, TkxlgLanguageController& language,
-                      QWidget* parent = nullptr);
+  TkxFormCheckUpdates(TkxSharedProgramOptions& options, TkxlgLanguageController& language, QWidget* parent = nullptr);
 
   bool Loading() const { return loading_; }
   TkxPageView* View() const { return view_; }

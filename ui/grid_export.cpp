@@ -51,9 +51,12 @@ std::string Attribute(std::string_view name, std::string_view value) {
 
 std::string_view AlignmentWord(TGridAlignment alignment) {
   switch (alignment) {
-    case TGridAlignment::Right: return "right";
-    case TGridAlignment::Center: return "center";
-    case TGridAlignment::Left: break;
+    case TGridAlignment::Right:
+      return "right";
+    case TGridAlignment::Center:
+      return "center";
+    case TGridAlignment::Left:
+      break;
   }
   return "left";
 }
@@ -291,12 +294,18 @@ std::string GridFileBytes(const TkxGridCells& grid, const TkxGridExport& how, st
   static const TkxCollectionGridColumns kNoColumns;
   const TkxCollectionGridColumns& columns = how.Columns != nullptr ? *how.Columns : kNoColumns;
   switch (how.FileType) {
-    case TGridFileType::gftCSV: return SeparatedForm(grid, columns, ',');
-    case TGridFileType::gftSSV: return SeparatedForm(grid, columns, ';');
-    case TGridFileType::gftTSV: return SeparatedForm(grid, columns, '\t');
-    case TGridFileType::gftHTML: return HtmlForm(grid, how, columns, file_name);
-    case TGridFileType::gftXML: return XmlForm(grid, how, columns);
-    case TGridFileType::gftBin: break;
+    case TGridFileType::gftCSV:
+      return SeparatedForm(grid, columns, ',');
+    case TGridFileType::gftSSV:
+      return SeparatedForm(grid, columns, ';');
+    case TGridFileType::gftTSV:
+      return SeparatedForm(grid, columns, '\t');
+    case TGridFileType::gftHTML:
+      return HtmlForm(grid, how, columns, file_name);
+    case TGridFileType::gftXML:
+      return XmlForm(grid, how, columns);
+    case TGridFileType::gftBin:
+      break;
   }
   return BinaryForm(grid, how.SaveFixedCells);
 }
@@ -325,7 +334,8 @@ bool ReadGridBinary(std::string_view bytes, TkxGridCells& grid) {
     for (int64_t col = first_col; col < cols; ++col) {
       int32_t length = 0;
       if (!in.Int32(length) || length < 0) return false;
-      if (!in.Bytes(static_cast<std::size_t>(length), read.Cell(static_cast<int32_t>(col), static_cast<int32_t>(row)))) {
+      if (!in.Bytes(static_cast<std::size_t>(length),
+                    read.Cell(static_cast<int32_t>(col), static_cast<int32_t>(row)))) {
         return false;
       }
     }

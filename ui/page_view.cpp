@@ -27,12 +27,13 @@ std::string LocationOf(const TkxNameValueList& headers) {
 
 TkxPageView::TkxPageView(QWidget* parent) : QTextBrowser(parent) {
   setOpenLinks(false);
-  connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-    Navigate(QUrl(Address()).resolved(link).toString());
-  });
+  connect(this, &QTextBrowser::anchorClicked, this,
+          [this](const QUrl& link) { Navigate(QUrl(Address()).resolved(link).toString()); });
 }
 
-TkxPageView::~TkxPageView() { Stop(); }
+TkxPageView::~TkxPageView() {
+  Stop();
+}
 
 void TkxPageView::Navigate(const QString& address) {
   const QString target = address.trimmed().isEmpty() ? QStringLiteral("about:blank") : address.trimmed();
@@ -106,7 +107,9 @@ void TkxPageView::Load(const QString& address) {
       page = RequestText("GET", current, {}, {}, DefaultUserAgentText(), [&abort] { return abort->load(); });
       const std::string location = LocationOf(page.Headers);
       if (!IsRedirect(page.Status) || location.empty()) break;
-      current = QUrl(QString::fromStdString(current)).resolved(QUrl(QString::fromStdString(location))).toString()
+      current = QUrl(QString::fromStdString(current))
+                    .resolved(QUrl(QString::fromStdString(location)))
+                    .toString()
                     .toStdString();
     }
     if (abort->load()) return;

@@ -10,9 +10,12 @@ namespace {
 
 Qt::Alignment ToQt(TGridAlignment alignment) {
   switch (alignment) {
-    case TGridAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
-    case TGridAlignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case TGridAlignment::Left: break;
+    case TGridAlignment::Right:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case TGridAlignment::Center:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case TGridAlignment::Left:
+      break;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
 }

@@ -19,8 +19,7 @@ int32_t RandomBetween(int32_t low, int32_t high) {
 
 }  // namespace
 
-TkxWSU_QueryController_Service_SingleRequest::TkxWSU_QueryController_Service_SingleRequest(
-    std::string service_address)
+TkxWSU_QueryController_Service_SingleRequest::TkxWSU_QueryController_Service_SingleRequest(std::string service_address)
     : service_address_(std::move(service_address)) {}
 
 bool TkxWSU_QueryController_Service_SingleRequest::Acquire() {

@@ -18,8 +18,7 @@ class TkxWSU_QueryController_Service_SingleRequest {
   // `service_address` is the service's root, ending with "/".
   explicit TkxWSU_QueryController_Service_SingleRequest(std::string service_address);
   TkxWSU_QueryController_Service_SingleRequest(const TkxWSU_QueryController_Service_SingleRequest&) = delete;
-  TkxWSU_QueryController_Service_SingleRequest& operator=(const TkxWSU_QueryController_Service_SingleRequest&) =
-      delete;
+  TkxWSU_QueryController_Service_SingleRequest& operator=(const TkxWSU_QueryController_Service_SingleRequest&) = delete;
 
   // Waits for a free slot and then for the pause; false when stopped meanwhile (the
   // slot is then given back). Every true must be followed by one Release.

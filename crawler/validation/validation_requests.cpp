@@ -90,8 +90,8 @@ TkxValidationResult Validate(const std::string& address, const TkxWebSiteLinksFe
       result.Text = std::move(answer.Text);
     }
   } else {
-    headers = HeadHeaders(service + "?uri=" + UriPercentEncode(address, kQueryValueLevel),
-                          ServiceRequestSettings(settings));
+    headers =
+        HeadHeaders(service + "?uri=" + UriPercentEncode(address, kQueryValueLevel), ServiceRequestSettings(settings));
   }
   result.Errors = ValidationErrorsFromHeaders(headers);
   if (controller != nullptr) controller->Release(result.Errors == kValidationAborted ? 5 : 1);

@@ -97,16 +97,16 @@ TEST_F(ValidationServiceTest, RemotePagesArePassedByAddressAndAnswersGiveTheirCo
     int32_t html;
     std::optional<uint8_t> stored;
   };
-  for (const Case& c : {Case{"good", 0, 0}, Case{"bad", 12, 12}, Case{"many", 300, 255},
-                        Case{"slow", 3, 3}, Case{"abort", kValidationAborted, std::nullopt},
-                        Case{"garbled", kValidationNotValidated, std::nullopt},
-                        Case{"dropped", kValidationNotValidated, std::nullopt}}) {
+  for (const Case& c :
+       {Case{"good", 0, 0}, Case{"bad", 12, 12}, Case{"many", 300, 255}, Case{"slow", 3, 3},
+        Case{"abort", kValidationAborted, std::nullopt}, Case{"garbled", kValidationNotValidated, std::nullopt},
+        Case{"dropped", kValidationNotValidated, std::nullopt}}) {
     const std::string page = std::string("http://www.example.test/") + c.page + ".html?a=1&b=2";
     EXPECT_EQ(ValidateHtml(page, settings_).Errors, c.html) << c.page;
     const ScriptRequest sent = service_.requests().back();
     EXPECT_EQ(sent.method, "HEAD");
-    EXPECT_EQ(sent.target, "/check?uri=http%3A%2F%2Fwww.example.test%2F" + std::string(c.page) +
-                               ".html%3Fa%3D1%26b%3D2");
+    EXPECT_EQ(sent.target,
+              "/check?uri=http%3A%2F%2Fwww.example.test%2F" + std::string(c.page) + ".html%3Fa%3D1%26b%3D2");
     EXPECT_EQ(sent.Header("Authorization"), "") << "the site's password went to the service";
     EXPECT_EQ(ValidatePageOnline(page, settings_).CssErrors, c.stored) << c.page;
     EXPECT_EQ(service_.requests().back().target.rfind("/css/css-validator/validator?uri=http%3A%2F%2F", 0), 0u);

@@ -1,9 +1,9 @@
+#include "ui/grid_export.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
-
-#include "ui/grid_export.h"
 
 namespace velmora {
 namespace {
@@ -24,9 +24,8 @@ struct KeyValueGrid {
                      {0, "Note", "", false, false, TGridAlignment::Left, TGridAlignment::Left}};
     cells.Resize(3, 3);
     cells.FixedRows = 1;
-    const char* texts[3][3] = {{"Key", "Value", "Note"},
-                               {"a & b", "", "n<1>"},
-                               {" say \"hi\", ok ", "line1\r\nline2\nx", "q\""}};
+    const char* texts[3][3] = {
+        {"Key", "Value", "Note"}, {"a & b", "", "n<1>"}, {" say \"hi\", ok ", "line1\r\nline2\nx", "q\""}};
     for (int row = 0; row < 3; ++row) {
       for (int col = 0; col < 3; ++col) cells.Cell(col, row) = texts[row][col];
     }
@@ -82,8 +81,7 @@ const std::string kHtmlDataRows = Lines({
 
 TEST(GridExport, HtmlFormWritesHeadingCellsOnlyWithFixedInfo) {
   const KeyValueGrid grid;
-  EXPECT_EQ(grid.Bytes(TGridFileType::gftHTML, false),
-            Lines({kHtmlHead, "      <tr>", "      </tr>", kHtmlDataRows}));
+  EXPECT_EQ(grid.Bytes(TGridFileType::gftHTML, false), Lines({kHtmlHead, "      <tr>", "      </tr>", kHtmlDataRows}));
   EXPECT_EQ(grid.Bytes(TGridFileType::gftHTML, true),
             Lines({kHtmlHead, "      <tr>", "        <th align=\"left\">Key</th>",
                    "        <th align=\"center\">Value</th>", "      </tr>", kHtmlDataRows}));
@@ -114,27 +112,44 @@ const std::string kXmlColumns = Lines({
 
 TEST(GridExport, XmlFormKeepsHiddenColumnsAndCarriesTheSaveHandlersData) {
   const KeyValueGrid grid;
-  EXPECT_EQ(grid.Bytes(TGridFileType::gftXML, true),
-            Lines({kXmlCreator, "    <fixedinfo>True</fixedinfo>", "    <fixedrows>1</fixedrows>",
-                   "    <fixedcols>0</fixedcols>", "    <rowcount>3</rowcount>", "    <colcount>3</colcount>",
-                   kXmlColumns, "    <row>", "      <col data=\"\">Key</col>", "      <col data=\"\">Value</col>",
-                   "      <col data=\"\">Note</col>", "    </row>", "    <row>", "      <col data=\"\">a &amp; b</col>",
-                   "      <col data=\"\"></col>", "      <col data=\"\">n&lt;1&gt;</col>", "    </row>", "    <row>",
-                   "      <col data=\"\"> say &quot;hi&quot;, ok </col>", "      <col data=\"\">line1\r\nline2\nx</col>",
-                   "      <col data=\"\">q&quot;</col>", "    </row>", "  </rows>", "</grid>"}));
+  EXPECT_EQ(grid.Bytes(TGridFileType::gftXML, true), Lines({kXmlCreator,
+                                                            "    <fixedinfo>True</fixedinfo>",
+                                                            "    <fixedrows>1</fixedrows>",
+                                                            "    <fixedcols>0</fixedcols>",
+                                                            "    <rowcount>3</rowcount>",
+                                                            "    <colcount>3</colcount>",
+                                                            kXmlColumns,
+                                                            "    <row>",
+                                                            "      <col data=\"\">Key</col>",
+                                                            "      <col data=\"\">Value</col>",
+                                                            "      <col data=\"\">Note</col>",
+                                                            "    </row>",
+                                                            "    <row>",
+                                                            "      <col data=\"\">a &amp; b</col>",
+                                                            "      <col data=\"\"></col>",
+                                                            "      <col data=\"\">n&lt;1&gt;</col>",
+                                                            "    </row>",
+                                                            "    <row>",
+                                                            "      <col data=\"\"> say &quot;hi&quot;, ok </col>",
+                                                            "      <col data=\"\">line1\r\nline2\nx</col>",
+                                                            "      <col data=\"\">q&quot;</col>",
+                                                            "    </row>",
+                                                            "  </rows>",
+                                                            "</grid>"}));
 
   // Without fixed info the heading row is left out and the counts shrink by it.
   const auto on_save = [](int32_t col, int32_t row, std::string& data, std::string& value) {
     data = "r" + std::to_string(row) + "\"" + std::to_string(col);
     if (col == 2) value = "-";
   };
-  EXPECT_EQ(grid.Bytes(TGridFileType::gftXML, false, on_save),
-            Lines({kXmlCreator, "    <fixedinfo>False</fixedinfo>", "    <rowcount>2</rowcount>",
-                   "    <colcount>3</colcount>", kXmlColumns, "    <row>", "      <col data=\"r1&quot;0\">a &amp; b</col>",
-                   "      <col data=\"r1&quot;1\"></col>", "      <col data=\"r1&quot;2\">-</col>", "    </row>",
-                   "    <row>", "      <col data=\"r2&quot;0\"> say &quot;hi&quot;, ok </col>",
-                   "      <col data=\"r2&quot;1\">line1\r\nline2\nx</col>", "      <col data=\"r2&quot;2\">-</col>",
-                   "    </row>", "  </rows>", "</grid>"}));
+  EXPECT_EQ(
+      grid.Bytes(TGridFileType::gftXML, false, on_save),
+      Lines({kXmlCreator, "    <fixedinfo>False</fixedinfo>", "    <rowcount>2</rowcount>",
+             "    <colcount>3</colcount>", kXmlColumns, "    <row>", "      <col data=\"r1&quot;0\">a &amp; b</col>",
+             "      <col data=\"r1&quot;1\"></col>", "      <col data=\"r1&quot;2\">-</col>", "    </row>", "    <row>",
+             "      <col data=\"r2&quot;0\"> say &quot;hi&quot;, ok </col>",
+             "      <col data=\"r2&quot;1\">line1\r\nline2\nx</col>", "      <col data=\"r2&quot;2\">-</col>",
+             "    </row>", "  </rows>", "</grid>"}));
 }
 
 TEST(GridExport, BinaryFormBytesAndRoundTrip) {
@@ -161,9 +176,8 @@ TEST(GridExport, BinaryFormBytesAndRoundTrip) {
     read.Cell(0, 0) = "Key";
     const std::string bytes = grid.Bytes(TGridFileType::gftBin, fixed_info);
     ASSERT_TRUE(ReadGridBinary(bytes, read)) << fixed_info;
-    EXPECT_EQ(read.Cells, (std::vector<std::string>{"Key", fixed_info ? "Value" : "", fixed_info ? "Note" : "",
-                                                    "a & b", "", "n<1>", " say \"hi\", ok ", "line1\r\nline2\nx",
-                                                    "q\""}));
+    EXPECT_EQ(read.Cells, (std::vector<std::string>{"Key", fixed_info ? "Value" : "", fixed_info ? "Note" : "", "a & b",
+                                                    "", "n<1>", " say \"hi\", ok ", "line1\r\nline2\nx", "q\""}));
     EXPECT_EQ(read.RowCount, 3);
     EXPECT_EQ(read.FixedRows, 1);
 
