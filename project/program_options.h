@@ -60,8 +60,7 @@ class TkxSharedProgramOptions {
   std::string BrowserFirefoxPath;
   std::string BrowserChromiumPath;
 
-  // Looks the programs above up on `path_list` ($PATH). Not called yet: the data views'
-  // browser buttons will, at start-up.
+  // Looks the programs above up on `path_list` ($PATH); the main window does so at start.
   void LocatePrograms(std::string_view path_list);
   // True when the interval is not negative and the whole days since the last check reach it.
   bool UpdateCheckDue(std::time_t now) const;
