@@ -9,6 +9,9 @@
 #include <limits>
 #include <system_error>
 
+#include "crawler/validation/validation_requests.h"
+#include "text/program_identity.h"
+
 namespace velmora {
 
 namespace {
@@ -100,7 +103,17 @@ std::string FindProgramOnPath(std::string_view name, std::string_view path_list)
   return std::string();
 }
 
-TkxSharedProgramOptions::TkxSharedProgramOptions() : CheckUpdatesLast(std::time(nullptr)) {}
+TkxSharedProgramOptions::TkxSharedProgramOptions()
+    : CheckUpdatesLast(std::time(nullptr)),
+      CheckUpdatesAddress(kCompanyUrlFull),
+      ServiceValidateHtmlAddress(kHtmlValidatorDefaultAddress),
+      ServiceValidateCssAddress(kCssValidatorDefaultAddress) {}
+
+std::string TkxSharedProgramOptions::UpdateHistoryPage() const {
+  std::string page = CheckUpdatesAddress;
+  if (!page.empty() && page.back() != '/') page += '/';
+  return page + "products/velmora/history.php";
+}
 
 void TkxSharedProgramOptions::LocatePrograms(std::string_view path_list) {
   TextEditorPath = FindProgramOnPath("xdg-open", path_list);
@@ -126,6 +139,9 @@ void TkxSharedProgramOptions::ReadFrom(const IniFile& ini) {
   StartupShowTips = ini.ReadBool(kMisc, "StartupShowTips", StartupShowTips);
   CheckUpdatesInterval = ClampToInt32(ini.ReadInteger(kMisc, "CheckUpdatesInterval", CheckUpdatesInterval));
   CheckUpdatesLast = ini.ReadDateTime(kMisc, "CheckUpdatesLast", CheckUpdatesLast);
+  CheckUpdatesAddress = ini.ReadString(kMisc, "CheckUpdatesAddress", CheckUpdatesAddress);
+  ServiceValidateHtmlAddress = ini.ReadString(kMisc, "ServiceValidateHtmlAddress", ServiceValidateHtmlAddress);
+  ServiceValidateCssAddress = ini.ReadString(kMisc, "ServiceValidateCssAddress", ServiceValidateCssAddress);
 }
 
 void TkxSharedProgramOptions::WriteTo(IniFile& ini) const {
@@ -136,6 +152,9 @@ void TkxSharedProgramOptions::WriteTo(IniFile& ini) const {
   ini.WriteBool(kMisc, "StartupShowTips", StartupShowTips);
   ini.WriteInteger(kMisc, "CheckUpdatesInterval", CheckUpdatesInterval);
   ini.WriteDateTime(kMisc, "CheckUpdatesLast", CheckUpdatesLast);
+  ini.WriteString(kMisc, "CheckUpdatesAddress", CheckUpdatesAddress);
+  ini.WriteString(kMisc, "ServiceValidateHtmlAddress", ServiceValidateHtmlAddress);
+  ini.WriteString(kMisc, "ServiceValidateCssAddress", ServiceValidateCssAddress);
 }
 
 void TProgramOptions::ReadFrom(const IniFile& ini) {

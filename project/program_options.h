@@ -47,6 +47,11 @@ class TkxSharedProgramOptions {
   bool StartupShowTips = true;
   int32_t CheckUpdatesInterval = 60;  // days; negative never checks
   std::time_t CheckUpdatesLast;       // the time of creation until read
+  // The maker's web site, ending with "/"; the update check shows its version history.
+  std::string CheckUpdatesAddress;
+  // The roots of the online HTML and CSS validation services, ending with "/".
+  std::string ServiceValidateHtmlAddress;
+  std::string ServiceValidateCssAddress;
 
   // Programs started by the window: the text editor opens files with the desktop's
   // associated program; the browsers are shown only when found.
@@ -55,11 +60,12 @@ class TkxSharedProgramOptions {
   std::string BrowserFirefoxPath;
   std::string BrowserChromiumPath;
 
-  // Looks the programs above up on `path_list` ($PATH). Not called yet: the data views'
-  // browser buttons will, at start-up.
+  // Looks the programs above up on `path_list` ($PATH); the main window does so at start.
   void LocatePrograms(std::string_view path_list);
   // True when the interval is not negative and the whole days since the last check reach it.
   bool UpdateCheckDue(std::time_t now) const;
+  // The page the update check shows: the maker's address + "products/velmora/history.php".
+  std::string UpdateHistoryPage() const;
 
  protected:
   virtual void ReadFrom(const IniFile& ini);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "crawler/validation/query_controller.h"
 #include "foundation/shared_strings.h"
 #include "foundation/thread.h"
 #include "project/error_report.h"
@@ -55,8 +56,10 @@ bool TScanController::Prepare(bool scan_starting, TkxWebSiteLinksFetcher_Options
 
 bool TScanController::Start() {
   if (scan_running_.load()) return false;
-  // 1-3. No online validation controllers exist in this program, so there is no limit
-  // to set on them.
+  // 1-3.
+  for (TkxWSU_QueryController_Service_SingleRequest* validator : {HtmlValidator, CssValidator}) {
+    if (validator != nullptr) validator->SetLimit(-1);
+  }
   if (Events.BusyCursor) Events.BusyCursor(true);
   scan_running_ = true;
   stop_requested_ = false;
@@ -72,6 +75,8 @@ bool TScanController::Start() {
 
   // 4-6. A fresh record: a previous scan's settings must not leak into this one.
   record_ = TkxWebSiteLinksFetcher_Options();
+  record_.HtmlValidator = HtmlValidator;
+  record_.CssValidator = CssValidator;
   record_.OnException = [log = log_, report = ErrorReport](const void*, const std::exception& error) {
     const TkxLogSender sender{"TkxWebSiteLinksFetcher", {}, false};
     if (report != nullptr) {

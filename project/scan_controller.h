@@ -116,6 +116,10 @@ class TScanController {
   TkxErrorReport* ErrorReport = nullptr;
   // The process's string store, emptied when the session takes over; may be null.
   TkxSharedStringsOptmizer_Core* SharedStrings = nullptr;
+  // The window's online validation services (may be null). A scan switches both off
+  // when it starts: no scan sends pages to them.
+  TkxWSU_QueryController_Service_SingleRequest* HtmlValidator = nullptr;
+  TkxWSU_QueryController_Service_SingleRequest* CssValidator = nullptr;
 
  private:
   void EndRoutine();

@@ -72,6 +72,12 @@ constexpr const TkxlgMessage* kBuiltInMessages[] = {
     &kLgMsgNoErrorMessageText,
     &kLgMsgSelectOutputDir,
     &kLgMsgNoHelpAvailableTopic,
+    &kLgMsgCheckUpdatesCaption,
+    &kLgMsgCheckUpdatesDistributedBy,
+    &kLgMsgCheckUpdatesRights,
+    &kLgMsgAboutCaption,
+    &kLgMsgAboutSaveDataTitle,
+    &kLgMsgAboutSaveDataFailed,
     &kLgMsgWebsiteScanPost,};
 
 constexpr std::string_view kDialogSection = "__MixedText__Dialogs__VCL__RS";

@@ -80,6 +80,12 @@ inline constexpr TkxlgMessage kLgMsgProblemViewDetails{kLgFileShared, "__Message
 inline constexpr TkxlgMessage kLgMsgNoErrorMessageText{kLgFileShared, "__MessageText__Module", "NoErrorMessageText", "No message", ""};
 inline constexpr TkxlgMessage kLgMsgSelectOutputDir{kLgFileShared, "__MixedText__Module", "SelectOutputDir", "Select output directory", ""};
 inline constexpr TkxlgMessage kLgMsgWebsiteScanPost{kLgFileProgram, "__MixedText__FrontMain", "WebsiteScanPost", "Crunching data (may take some time)", ""};
+inline constexpr TkxlgMessage kLgMsgCheckUpdatesCaption{kLgFileShared, "__MixedText__CheckUpdates", "Caption", "Checking for updates...", ""};
+inline constexpr TkxlgMessage kLgMsgCheckUpdatesDistributedBy{kLgFileShared, "__MixedText__CheckUpdates", "DistributedBy", "Distributed by {CompanyNameLong}", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgCheckUpdatesRights{kLgFileShared, "__MixedText__CheckUpdates", "Rights", "Copyright {CopyrightTime} {CopyrightHolders}. All rights reserved.", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgAboutCaption{kLgFileShared, "__MixedText__About", "Caption", "About {ProgramNameShort}", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgAboutSaveDataTitle{kLgFileShared, "__MixedText__About", "SaveDataTitle", "Save data", ""};
+inline constexpr TkxlgMessage kLgMsgAboutSaveDataFailed{kLgFileShared, "__MixedText__About", "SaveDataFailed", "The file could not be written:\r\n{dynDirFilePathName}", kLgStyleCurly};
 inline constexpr TkxlgMessage kLgMsgNoHelpAvailableTopic{kLgFileShared, "__MixedText__Module", "NoHelpAvailableTopic", "No help available for this topic.", ""};// clang-format on
 
 // Every message above.

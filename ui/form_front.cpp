@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <tuple>
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "text/program_identity.h"
 #include "ui/browse_buttons.h"
 #include "ui/duration_text.h"
+#include "ui/form_about.h"
 #include "ui/list_option_box.h"
 #include "ui/pick_lists.h"
 
@@ -97,6 +99,14 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   log_.SetLogFile(folders.ProgramLogFile());
   program_.Load(folders.OptionsFile(), folders.ProgramPath());
   program_.PruneReopenList();
+  program_.LocatePrograms(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+  for (auto [validator, address] : {std::pair{&html_validator_, &program_.ServiceValidateHtmlAddress},
+                                    std::pair{&css_validator_, &program_.ServiceValidateCssAddress}}) {
+    *validator = std::make_unique<TkxWSU_QueryController_Service_SingleRequest>(*address);
+    (*validator)->SetPauses(5000, 10000);
+  }
+  scan_.HtmlValidator = html_validator_.get();
+  scan_.CssValidator = css_validator_.get();
   StartLanguageController(language_, TkxlgStartupSettings{folders.TransPath(), program_.LanguageCulture,
                                                           folders.ProgramLogFile(), folders.DataPath()});
   words_ = ReadDateTimeWords(language_);
@@ -171,6 +181,14 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   progress_page_->SetAll(Q(language_.GetMessage(kLgMsgNotAvailableShort)));
 }
 
+TkxFormCheckUpdates* TFormFront::OpenUpdateCheckWhenDue(std::time_t now) {
+  if (!program_.UpdateCheckDue(now)) return nullptr;
+  auto* window = new TkxFormCheckUpdates(program_, language_, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  return window;
+}
+
 TFormFront::~TFormFront() {
   // A window destroyed while it scans (tests) ends the scan without touching its
   // widgets and timers, some of which are gone by the time the controller ends.
@@ -242,9 +260,8 @@ void TFormFront::BuildActions() {
   });
   action = AddAction("ALI_Help_About", "&About");
   connect(action, &QAction::triggered, this, [this] {
-    questions_.Ask(TProjectQuestionKind::Confirmation, TProjectQuestionButtons::Ok,
-                   std::string(kProgramNameShort) + " " + std::string(kProgramVersion) + "\n" +
-                       std::string(kCopyrightTime) + " " + std::string(kCopyrightHolders));
+    TFormAbout about(folders_, language_, this);
+    about.exec();
   });
 
   action = AddAction("ALI_Scan_Start", "Start scan");

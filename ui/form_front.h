@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "crawler/validation/query_controller.h"
 #include "foundation/shared_strings.h"
 #include "project/command_line.h"
 #include "project/error_report.h"
@@ -32,6 +33,7 @@
 #include "sitedata/data_file_set.h"
 #include "text/builtin_messages.h"
 #include "text/language_controller.h"
+#include "ui/form_check_updates.h"
 #include "ui/option_bindings.h"
 #include "ui/option_pages.h"
 #include "ui/question_box.h"
@@ -74,6 +76,10 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   // Parses `args`, runs their work in this window and, when they end the program,
   // closes the window. `finished` gets the exit status.
   void RunCommandLine(const std::vector<std::string>& args, std::function<void(int status)> finished);
+
+  // ---- Start-up: opens the update check when the interval has passed since the last
+  // one (the window is returned; null when no check is due).
+  TkxFormCheckUpdates* OpenUpdateCheckWhenDue(std::time_t now);
 
   // ---- For the tests and the screenshots.
   QAction* Action(const std::string& name) const;
@@ -130,6 +136,9 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   TProjectQuestionsBox questions_;
   TkxErrorReport report_;
   TProjectFile project_;
+  // The online validation services live as long as the window; a scan only refers to them.
+  std::unique_ptr<TkxWSU_QueryController_Service_SingleRequest> html_validator_;
+  std::unique_ptr<TkxWSU_QueryController_Service_SingleRequest> css_validator_;
   TScanController scan_;
   TkxlgDateTimeWords words_;
 

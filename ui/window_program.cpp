@@ -1,6 +1,7 @@
 #include "ui/window_program.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <ostream>
 
 #include "project/command_line.h"
@@ -45,6 +46,7 @@ int RunVelmoraWindow(int& argc, char** argv, const std::vector<std::string>& arg
     form.ReportException(receiver, error);
   };
   form.show();
+  form.OpenUpdateCheckWhenDue(std::time(nullptr));
   if (!args.empty()) form.RunCommandLine(args, [&status](int outcome) { status = outcome; });
   const int loop_status = QApplication::exec();
   application.OnException = nullptr;  // the window goes before the application

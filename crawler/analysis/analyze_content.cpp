@@ -2,6 +2,7 @@
 
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/fetch/content_text.h"
+#include "crawler/validation/validation_requests.h"
 #include "foundation/code_tables.h"
 #include "crawler/session/links_fetcher.h"
 #include "foundation/text_mode.h"
@@ -72,7 +73,13 @@ void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
     analyzer.AnalyzeFlash();
   }
   analyzer.StoreSpellingErrors();
-  // The online validation of the page, once there is one, follows here.
+
+  const TkxPageValidation validation = ValidatePageOnline(address, s);
+  if (validation.HtmlErrors || validation.CssErrors) {
+    TkxWriteLock hold(lock);
+    if (validation.HtmlErrors) record->ValidationErrors = *validation.HtmlErrors;
+    if (validation.CssErrors) record->ValidationErrorsCss = *validation.CssErrors;
+  }
 }
 
 }  // namespace velmora

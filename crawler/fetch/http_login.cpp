@@ -86,21 +86,31 @@ void HttpLogin(const TkxWebSiteLinksFetcher_Options& settings) {
 
 TkxFormPostResult PostForm(const std::string& address, const TkxNameValueList& fields,
                            const std::string& user_agent) {
+  std::vector<std::string> flat;
+  for (const auto& [name, value] : fields) {
+    flat.push_back(name);
+    flat.push_back(value);
+  }
+  try {
+    return RequestText("POST", address, BuildFormBody(flat), kFormContentType, user_agent);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+TkxFormPostResult RequestText(const std::string& method, const std::string& address, const std::string& body,
+                              const std::string& content_type, const std::string& user_agent,
+                              const std::function<bool()>& should_abort) {
   TkxFormPostResult result;
   try {
-    std::vector<std::string> flat;
-    for (const auto& [name, value] : fields) {
-      flat.push_back(name);
-      flat.push_back(value);
-    }
     TkxHttp client;
     client.UserAgent = user_agent.empty() ? std::string(kFetcherDefaultUserAgent) : user_agent;
     client.TlsEnabled = true;
     client.Connection = "close";
+    client.ShouldAbort = should_abort;
     std::string content;
-    if (client.Request("POST", address, BuildFormBody(flat), kFormContentType, content) != TkxHttpOutcome::Done) {
-      return result;
-    }
+    if (client.Request(method, address, body, content_type, content) != TkxHttpOutcome::Done) return result;
+    result.Status = client.Response().Status;
     const uint16_t kinds = ContentTypeDecode(client.Response().Header("Content-Type"));
     DecodeContentText(content, "", {static_cast<uint8_t>(kinds & 0xFF), static_cast<uint8_t>(kinds >> 8)},
                       result.Text);

@@ -3,6 +3,7 @@
 // Session-level requests of the web engines: the login post at the start of a scan,
 // and the form post and header request of the online validation.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -35,13 +36,20 @@ std::string BuildFormBody(const std::vector<std::string>& names_and_values);
 void HttpLogin(const TkxWebSiteLinksFetcher_Options& settings);
 
 struct TkxFormPostResult {
-  std::string Text;         // the response body decoded to text by its announced kinds
+  int Status = 0;            // the response status; 0 when there was no response
+  std::string Text;          // the response body decoded to text by its announced kinds
   TkxNameValueList Headers;  // the raw response headers
 };
 
 // A form post with a fresh client (cookies on, no settings); errors give empty results.
 TkxFormPostResult PostForm(const std::string& address, const TkxNameValueList& fields,
                            const std::string& user_agent);
+// One request with a fresh client (cookies on, no settings, no redirects followed) and a
+// body the caller encoded; errors give empty results. `should_abort`, when set, is asked
+// a few times a second and ends the request.
+TkxFormPostResult RequestText(const std::string& method, const std::string& address, const std::string& body,
+                              const std::string& content_type, const std::string& user_agent,
+                              const std::function<bool()>& should_abort = nullptr);
 
 // A HEAD request with a fresh client prepared from `settings` (user agent, cookies with
 // the shared store, basic authentication, proxy); the raw response headers, or none on

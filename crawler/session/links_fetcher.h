@@ -65,7 +65,8 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   // Runs the whole scan. With `pump_messages` the session calls ProcessMessages after
   // each progress step (for a caller that runs it on its user-interface thread).
   void StartFetch(bool pump_messages);
-  // Asks the scan to stop: the run state becomes -1 and nothing new starts.
+  // Asks the scan to stop: the run state becomes -1 and nothing new starts; waiting
+  // online validations give up (until FinishFetch).
   void StopFetch();
 
   // Called with a copy of the counters whenever they changed.
@@ -169,6 +170,8 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   void RunWorkers(bool pump_messages);
   void ScanDirectories();
   void FinishFetch();
+  void StopWorkers();
+  void SetValidatorsStopped(bool stopped);
   void ReleaseQueuedWork();
   void PumpMessages(bool pump_messages) {
     if (pump_messages && ProcessMessages) ProcessMessages();

@@ -5,6 +5,8 @@
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
+
+#include "crawler/validation/query_controller.h"
 #include "sitedata/uri_container_box.h"
 #include "sitedata/uri_list.h"
 
@@ -30,13 +32,25 @@ TkxWebSiteLinksFetcher::TkxWebSiteLinksFetcher()
 
 TkxWebSiteLinksFetcher::~TkxWebSiteLinksFetcher() {
   // Workers hold the session until they have lowered the active count; a session freed
-  // without StartFetch having run to its end first stops them and waits for that.
-  StopFetch();
+  // without StartFetch having run to its end first stops them and waits for that. The
+  // validation services belong to the window and are left as they are.
+  StopWorkers();
   while (ActiveWorkers() > 0) driver_signal_.WaitFor(driver_signal_.Generation(), std::chrono::milliseconds(50));
   ReleaseQueuedWork();
 }
 
 void TkxWebSiteLinksFetcher::StopFetch() {
+  StopWorkers();
+  SetValidatorsStopped(true);
+}
+
+void TkxWebSiteLinksFetcher::SetValidatorsStopped(bool stopped) {
+  for (TkxWSU_QueryController_Service_SingleRequest* validator : {settings_.HtmlValidator, settings_.CssValidator}) {
+    if (validator != nullptr) validator->SetStopped(stopped);
+  }
+}
+
+void TkxWebSiteLinksFetcher::StopWorkers() {
   {
     std::lock_guard<TkxCriticalSection> hold(limiter_.Lock);
     limiter_.Limit = -1;

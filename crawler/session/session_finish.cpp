@@ -105,6 +105,7 @@ void TkxWebSiteLinksFetcher::FinishFetch() {
   saved_copy_->ConvertPendingFiles(*internal_list_);
   internal_list_->PathIndex.SetCapacity(internal_list_->Count());
   external_list_->PathIndex.SetCapacity(external_list_->Count());
+  SetValidatorsStopped(false);
 }
 
 }  // namespace velmora

@@ -54,7 +54,8 @@ TEST_F(ProgramOptionsTest, ReadsGeneralVisualAndMiscKeys) {
              "[ProgramOptions.General]\nLanguageCulture=  EN-US \nReopenListSize=3\nCurrentProject=/x.ini\n"
              "[ProgramOptions.Visuals]\nSaveWindowsSetup=0\nSaveToolBarsSetup=junk\n"
              "[ProgramOptions.Miscellaneous]\nStartupShowTips=0\nCheckUpdatesInterval=-1\n"
-             "CheckUpdatesLast=2020-01-02 03:04:05\n");
+             "CheckUpdatesLast=2020-01-02 03:04:05\nCheckUpdatesAddress=http://127.0.0.1:8080\n"
+             "ServiceValidateHtmlAddress=http://127.0.0.1:8081/\nServiceValidateCssAddress=http://127.0.0.1:8082/\n");
   TProgramOptions options;
   ASSERT_TRUE(options.Load(OptionsFile(), "/p/"));
   EXPECT_EQ(options.LanguageCulture, "en-us");
@@ -65,6 +66,9 @@ TEST_F(ProgramOptionsTest, ReadsGeneralVisualAndMiscKeys) {
   EXPECT_FALSE(options.StartupShowTips);
   EXPECT_EQ(DateTimeToFileText(options.CheckUpdatesLast), "2020-01-02 03:04:05");
   EXPECT_FALSE(options.UpdateCheckDue(std::time(nullptr)));  // negative interval never checks
+  EXPECT_EQ(options.UpdateHistoryPage(), "http://127.0.0.1:8080/products/velmora/history.php");
+  EXPECT_EQ(options.ServiceValidateHtmlAddress, "http://127.0.0.1:8081/");
+  EXPECT_EQ(options.ServiceValidateCssAddress, "http://127.0.0.1:8082/");
 
   const std::pair<const char*, const char*> languages[] = {{"De-DE", "De-DE"}, {"   ", "en-us"}, {"", "en-us"}};
   for (const auto& [stored, expected] : languages) {
@@ -84,6 +88,9 @@ TEST_F(ProgramOptionsTest, MissingFileKeepsStartValues) {
   EXPECT_TRUE(options.SaveMiscSetup);
   EXPECT_FALSE(options.UpdateCheckDue(options.CheckUpdatesLast + 59 * 86400 + 86399));
   EXPECT_TRUE(options.UpdateCheckDue(options.CheckUpdatesLast + 60 * 86400));
+  EXPECT_EQ(options.UpdateHistoryPage(), "https://www.harnwick.example/products/velmora/history.php");
+  EXPECT_EQ(options.ServiceValidateHtmlAddress, "https://validator.w3.org/");
+  EXPECT_EQ(options.ServiceValidateCssAddress, "https://jigsaw.w3.org/");
 }
 
 TEST_F(ProgramOptionsTest, SaveKeepsWhatWindowsWroteAndTidiesTheFile) {

@@ -8,12 +8,14 @@
 #include <string>
 #include <thread>
 
+#include "crawler/validation/query_controller.h"
 #include "project/project_options.h"
 #include "project/scan_controller.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_list.h"
 #include "sitedata/uri_tree.h"
+#include "tests/support/script_server.h"
 #include "tests/support/temp_dir.h"
 #include "text/language_controller.h"
 
@@ -130,7 +132,16 @@ TEST_F(ScanControllerTest, StopAndTimeLimit) {
   EXPECT_GT(partial, 0);
   EXPECT_LT(partial, kAddresses);
 
-  // Stop from another thread while the scan runs.
+  // Stop from another thread while the scan runs. The project asks for online
+  // validation, but a scan switches the window's services off: none is asked, and the
+  // stop leaves them ready for later use.
+  test::ScriptServer service([](const test::ScriptRequest&) { return test::ScriptResponse{}; });
+  TkxWSU_QueryController_Service_SingleRequest html(service.base_url());
+  TkxWSU_QueryController_Service_SingleRequest css(service.base_url());
+  controller.HtmlValidator = &html;
+  controller.CssValidator = &css;
+  options_.ServiceW3CValidateHTML = 2;
+  options_.ServiceW3CValidateCSS = 1;
   ASSERT_TRUE(controller.Start());
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -139,6 +150,11 @@ TEST_F(ScanControllerTest, StopAndTimeLimit) {
   WaitForEnd(controller);
   stopper.join();
   EXPECT_LT(RecordCount(data_.Internal.get()), kAddresses);
+  EXPECT_EQ(service.request_count(), 0u);
+  for (const TkxWSU_QueryController_Service_SingleRequest* validator : {&html, &css}) {
+    EXPECT_EQ(validator->Limit(), -1);
+    EXPECT_FALSE(validator->Stopped());
+  }
 }
 
 TEST_F(ScanControllerTest, EmptyRootStartsNothing) {

@@ -1,6 +1,7 @@
 // Renders the main window on the offscreen platform: the window with the example
 // project loaded, every option page in easy and advanced mode, the progress page after a
-// scan of the example site, a question box and the error box, as PNG files in the folder given as the
+// scan of the example site, a question box, the error box, the About window and the
+// update check, as PNG files in the folder given as the
 // first argument.
 
 #include <filesystem>
@@ -14,7 +15,10 @@
 #include <stdexcept>
 
 #include "tests/support/nginx_server.h"
+#include "tests/support/script_server.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/form_about.h"
+#include "ui/form_check_updates.h"
 
 namespace {
 
@@ -85,5 +89,31 @@ int main(int argc, char** argv) {
   window.SaveProjectTo(other.string());
   save_next_box("error-box");
   window.ReportException(&window, std::runtime_error("the saved file /home/user/site/index.html could not be written"));
+
+  // The About window's pages, and the update check over a history page served on loopback.
+  {
+    velmora::TFormAbout about(fixture.Folders(), window.Language(), &window);
+    about.show();
+    for (int i = 0; i < about.Pages()->count(); ++i) {
+      about.Pages()->setCurrentIndex(i);
+      Save(&about, folder, "about-" + FileName(about.Pages()->tabText(i)));
+    }
+  }
+  {
+    velmora::test::ScriptServer site([](const velmora::test::ScriptRequest&) {
+      velmora::test::ScriptResponse page;
+      page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+      page.body = "<h1>Velmora version history</h1><h2>2.3.9</h2><ul><li>Online validation of pages</li>"
+                  "<li>About window with program data</li></ul><h2>2.3.8</h2><ul><li>Faster data files</li></ul>";
+      return page;
+    });
+    window.Program().CheckUpdatesAddress = site.base_url();
+    window.Program().BrowserFirefoxPath = "/usr/bin/firefox";
+    velmora::TkxFormCheckUpdates updates(window.Program(), window.Language(), &window);
+    updates.show();
+    velmora::test::WaitUntil([&updates] { return !updates.Loading(); }, std::chrono::seconds(10));
+    Save(&updates, folder, "check-updates");
+    updates.close();
+  }
   return 0;
 }

@@ -1,7 +1,8 @@
 // The English language files the program ships are what translators start from: they
 // hold exactly what the program writes as its default language once the main window has
 // registered its texts (messages, and the captions and hints of its actions, menus and
-// controls). Run with VELMORA_REGENERATE_TRANS=1 to write them anew after a text changed.
+// controls, and those of the auxiliary windows). Run with VELMORA_REGENERATE_TRANS=1 to write
+// them anew after a text changed.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include "foundation/ini_file.h"
 #include "tests/ui/window_fixture.h"
 #include "text/builtin_messages.h"
+#include "ui/form_about.h"
+#include "ui/form_check_updates.h"
 
 namespace velmora::test {
 namespace {
@@ -29,6 +32,12 @@ void ExpectContains(const IniFile& from, const IniFile& to, const std::string& m
 TEST(ShippedLanguageFiles, HoldTheWindowsTextsAndNothingElse) {
   WindowFixture fixture;
   TkxlgLanguageController& language = fixture.Window().Language();
+  // The auxiliary windows register their captions when they are built; the update check
+  // shows every browser button here, whatever this machine has installed.
+  const TFormAbout about(fixture.Folders(), language);
+  TkxSharedProgramOptions every_browser;
+  every_browser.BrowserDefaultPath = every_browser.BrowserFirefoxPath = every_browser.BrowserChromiumPath = "/bin/true";
+  const TkxFormCheckUpdates updates(every_browser, language);
   ASSERT_TRUE(language.SaveLanguageFiles(language.DefaultLanguage()));
   const std::filesystem::path written = std::filesystem::path(fixture.Folders().TransPath()) / "en-us";
   const std::filesystem::path shipped = std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/trans/en-us";

@@ -1,0 +1,95 @@
+#include "crawler/validation/query_controller.h"
+
+#include <cmath>
+#include <random>
+
+namespace velmora {
+
+namespace {
+
+// Seeded once for the process; callers hold their controller's lock, so the shared
+// generator gets its own.
+int32_t RandomBetween(int32_t low, int32_t high) {
+  static std::mutex generator_lock;
+  static std::mt19937 generator{std::random_device{}()};
+  std::lock_guard<std::mutex> hold(generator_lock);
+  if (high < low) high = low;
+  return std::uniform_int_distribution<int32_t>(low, high)(generator);
+}
+
+}  // namespace
+
+TkxWSU_QueryController_Service_SingleRequest::TkxWSU_QueryController_Service_SingleRequest(std::string service_address)
+    : service_address_(std::move(service_address)) {}
+
+bool TkxWSU_QueryController_Service_SingleRequest::Acquire() {
+  std::unique_lock<std::mutex> hold(lock_);
+  int32_t before = 0;
+  for (;;) {
+    if (stopped_) return false;
+    if (active_ < limit_) {
+      before = active_++;
+      break;
+    }
+    changed_.wait_for(hold, std::chrono::milliseconds(poll_interval_ms_));
+  }
+  // Later starts of one burst are spread over the shortest pause.
+  const auto extra = std::chrono::milliseconds(
+      std::lround(static_cast<double>(before) / static_cast<double>(limit_) * shortest_pause_ms_));
+  const Clock::time_point start_at = std::max(next_allowed_, Clock::now()) + extra;
+  // A stop ends the wait at once rather than after the pause, which may be 50 s.
+  if (changed_.wait_until(hold, start_at, [this] { return stopped_; })) {
+    --active_;
+    changed_.notify_all();
+    return false;
+  }
+  return true;
+}
+
+void TkxWSU_QueryController_Service_SingleRequest::Release(int32_t factor) {
+  std::lock_guard<std::mutex> hold(lock_);
+  const int32_t pause = RandomBetween(factor * shortest_pause_ms_, factor * longest_pause_ms_);
+  next_allowed_ = Clock::now() + std::chrono::milliseconds(pause);
+  if (active_ > 0) --active_;
+  changed_.notify_all();
+}
+
+void TkxWSU_QueryController_Service_SingleRequest::SetStopped(bool stopped) {
+  std::lock_guard<std::mutex> hold(lock_);
+  stopped_ = stopped;
+  changed_.notify_all();
+}
+
+bool TkxWSU_QueryController_Service_SingleRequest::Stopped() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return stopped_;
+}
+
+int32_t TkxWSU_QueryController_Service_SingleRequest::Limit() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return limit_;
+}
+
+void TkxWSU_QueryController_Service_SingleRequest::SetLimit(int32_t limit) {
+  std::lock_guard<std::mutex> hold(lock_);
+  limit_ = limit;
+  changed_.notify_all();
+}
+
+void TkxWSU_QueryController_Service_SingleRequest::SetPauses(int32_t shortest_ms, int32_t longest_ms) {
+  std::lock_guard<std::mutex> hold(lock_);
+  shortest_pause_ms_ = shortest_ms;
+  longest_pause_ms_ = longest_ms;
+}
+
+void TkxWSU_QueryController_Service_SingleRequest::SetPollInterval(int32_t ms) {
+  std::lock_guard<std::mutex> hold(lock_);
+  poll_interval_ms_ = ms;
+}
+
+int32_t TkxWSU_QueryController_Service_SingleRequest::ActiveRequests() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return active_;
+}
+
+}  // namespace velmora
