@@ -28,7 +28,7 @@ constexpr int kMaxRedirectHops = 10;
 constexpr char kLinkDelimiter = '/';
 // Most bytes of pages held in memory for their conversion: enough for the pages of the
 // workers' current batch, while a backlog of pages waiting for their links goes to disk.
-constexpr std::size_t kHeldBytesBudget = 8u << 20;
+constexpr std::size_t kHeldBytesBudget = 2u << 20;
 
 // Folder segments, whichever of the two delimiters separates them.
 std::vector<std::string_view> Segments(std::string_view folder) {
