@@ -6,6 +6,8 @@
 # the ratios velmora/wget2 (speed: wget2 wall / velmora wall; above 1 is faster).
 #   bench/product_crawl_bench.sh [build folder] [site folder] [rounds]
 #   defaults: build/default, the Python 3.11 documentation (python3.11-doc), 3 rounds
+#   CONNECTIONS=n in the environment sets the connections of both (velmora's project then
+#   names it; the other keys stay a new project's defaults).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +15,7 @@ build=$(cd "${1:-$here/build/default}" && pwd)
 site=$(cd "${2:-/usr/share/doc/python3.11/html}" && pwd)
 rounds=${3:-3}
 velmora=$build/app/velmora
-connections=7
+connections=${CONNECTIONS:-7}
 
 [ -x "$velmora" ] || { echo "missing $velmora (build the velmora target)" >&2; exit 1; }
 for tool in wget2 nginx python3 bc; do
@@ -42,6 +44,7 @@ velmora_round() {
   rm -rf "$dir"
   mkdir -p "$dir/copy" "$dir/documents"
   printf '[Scanner]\nRootPath=%s\nSaveFilesPath=%s/copy/\nConnectTryCount=1\n' "$url" "$dir" >"$dir/project.ini"
+  [ -z "${CONNECTIONS:-}" ] || printf 'MaxConnections=%s\n' "$connections" >>"$dir/project.ini"
   measured env -u DISPLAY -u WAYLAND_DISPLAY XDG_DOCUMENTS_DIR="$dir/documents" \
     "$velmora" -scan -save -exit -hide ":$dir/project.ini"
   v_files=$(find "$dir/copy" -type f | wc -l)

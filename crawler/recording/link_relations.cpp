@@ -74,7 +74,11 @@ void TkxWebSiteLinksFetcher::CompletePage(TkxUriInfo* page, void* scan_entry, bo
                                             : (state & kCrawlStateInternal) != 0;
   }
   scan_data_->Release(entry);
-  if (convert_now) saved_copy_->ConvertSavedFile(*page);
+  if (convert_now) {
+    saved_copy_->ConvertSavedFile(*page);
+  } else {
+    saved_copy_->WriteHeldContent(*page);
+  }
   if (count_references) {
     std::lock_guard<TkxCriticalSection> hold(counters_lock_);
     ++counters_[2];

@@ -3,7 +3,9 @@
 // saved file holds it.
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "crawler/analysis/page_text.h"
@@ -39,6 +41,11 @@ bool StartsWithText(std::string_view text, std::string_view prefix) {
 }
 
 enum class EmbeddedKind { Script, Style };
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 class HtmlConverter {
  public:
@@ -87,11 +94,19 @@ class HtmlConverter {
     return clean.Address;
   }
 
+  // A page names the same few addresses over and over (menus, indexes, footers): each
+  // text of a reference is converted once per page and its answer reused.
   void Reference(std::size_t position, std::string_view value, bool page_reference) {
     if (Trim(value).empty()) return;
-    const std::string cleaned = Cleaned(value);
-    if (cleaned.empty()) return;
-    data_.Replace(position, value, copy_.ConvertLink(data_.PageAddress, cleaned, !page_reference, true));
+    auto& known = converted_[page_reference ? 1 : 0];
+    auto found = known.find(value);
+    if (found == known.end()) {
+      const std::string cleaned = Cleaned(value);
+      std::optional<std::string> local;
+      if (!cleaned.empty()) local = copy_.ConvertLink(data_.PageAddress, cleaned, !page_reference, true);
+      found = known.emplace(std::string(value), std::move(local)).first;
+    }
+    if (found->second) data_.Replace(position, value, *found->second);
   }
 
   // The attributes the rule table names for the tag, each rewritten once: by its first
@@ -424,6 +439,9 @@ class HtmlConverter {
   bool head_seen_ = false;
   bool content_type_done_ = false;
   bool base_end_pending_ = false;
+  // The local forms of the reference texts met so far, for other pages' links and for
+  // resources; none when a text names nothing to convert.
+  std::array<std::unordered_map<std::string, std::optional<std::string>, TextHash, std::equal_to<>>, 2> converted_;
 };
 
 }  // namespace

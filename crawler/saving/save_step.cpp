@@ -45,15 +45,20 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
       scope.IsAnalysisAllowedByExtension(facts.Relative) && scope.IsAnalysisAllowedByMime(facts.ContentKind);
 
   // The content of a UTF-8 page is written as it came; a UTF-16 page is written as UTF-8.
-  bool saved;
-  if (text && (facts.Charset == kCharsetUtf16 || HasUtf16ByteOrderMark(item.Content))) {
+  // A page whose links are converted next is written once, by its conversion.
+  const bool re_encoded = text && (facts.Charset == kCharsetUtf16 || HasUtf16ByteOrderMark(item.Content));
+  const bool held = text && converted_later;
+  std::string bytes;
+  if (re_encoded) {
     std::string decoded;
     const std::string bare_extension = lower_extension.empty() ? lower_extension : lower_extension.substr(1);
     DecodeContentText(item.Content, bare_extension, {facts.ContentKind, facts.Charset}, decoded);
-    saved = copy.SaveContent(facts.Relative, facts.ContentKind, CodePageToUtf8(decoded));
-  } else {
-    saved = copy.SaveContent(facts.Relative, facts.ContentKind, item.Content);
+    bytes = CodePageToUtf8(decoded);
+  } else if (held) {
+    bytes = item.Content;
   }
+  const bool saved = held ? copy.SaveContentForConversion(facts.Relative, facts.ContentKind, std::move(bytes))
+                          : copy.SaveContent(facts.Relative, facts.ContentKind, re_encoded ? bytes : item.Content);
   if (!saved) return;
   TkxWriteLock hold(copy.RecordLock(&record));
   CrawlStateWord state = record.CrawlState | kCrawlStateContentSaved;

@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kMaxRedirectHops = 10;
 constexpr char kLinkDelimiter = '/';
+// Most bytes of pages held in memory for their conversion: enough for the pages of the
+// workers' current batch, while a backlog of pages waiting for their links goes to disk.
+constexpr std::size_t kHeldBytesBudget = 2u << 20;
 
 // Folder segments, whichever of the two delimiters separates them.
 std::vector<std::string_view> Segments(std::string_view folder) {
@@ -60,6 +63,10 @@ TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const
       redirects_(std::move(redirects)),
       record_lock_(std::move(record_lock)),
       identity_(NextIdentity()) {}
+
+TkxSavedCopy::~TkxSavedCopy() {
+  for (auto& [path, bytes] : held_) Write(SplitStoragePath(path), bytes);
+}
 
 TkxCriticalSection& TkxSavedCopy::FileLock(std::string_view path) {
   return file_locks_[std::hash<std::string_view>{}(path) % file_locks_.size()];
@@ -110,10 +117,56 @@ bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> 
   return true;
 }
 
+bool TkxSavedCopy::SaveContentForConversion(std::string_view address, std::optional<uint8_t> content_kind,
+                                            std::string bytes) {
+  if (s_.SaveFilesPath.empty()) return false;
+  const TkxStorageName name = StorageName(address, content_kind, false);
+  std::string path = name.Path();
+  {
+    std::lock_guard<TkxCriticalSection> hold(tally_lock_);
+    ++tally_.Files;
+  }
+  std::lock_guard<TkxCriticalSection> file(FileLock(path));
+  std::unique_lock<TkxCriticalSection> hold(converted_lock_);
+  const bool keep = held_bytes_ + bytes.size() <= kHeldBytesBudget;
+  hold.unlock();
+  // Past the budget the bytes are written now and read back by the conversion.
+  if (!Write(name, keep ? std::string_view() : std::string_view(bytes))) return false;
+  hold.lock();
+  converted_.erase(path);
+  if (keep) {
+    held_bytes_ += bytes.size();
+    auto [at, added] = held_.try_emplace(std::move(path));
+    if (!added) held_bytes_ -= at->second.size();
+    at->second = std::move(bytes);
+  }
+  return true;
+}
+
+std::optional<std::string> TkxSavedCopy::TakeHeld(std::string_view path) {
+  std::lock_guard<TkxCriticalSection> hold(converted_lock_);
+  auto found = held_.find(path);
+  if (found == held_.end()) return std::nullopt;
+  std::optional<std::string> bytes(std::move(found->second));
+  held_bytes_ -= bytes->size();
+  held_.erase(found);
+  return bytes;
+}
+
+void TkxSavedCopy::WriteHeldContent(const TkxUriInfo& record) {
+  if (s_.SaveFilesPath.empty()) return;
+  const TkxSavedRecordFacts facts = Facts(record);
+  const TkxStorageName name = StorageName(facts.Relative, facts.ContentKind, false);
+  std::lock_guard<TkxCriticalSection> file(FileLock(name.Path()));
+  if (std::optional<std::string> bytes = TakeHeld(name.Path())) Write(name, *bytes);
+}
+
 bool TkxSavedCopy::DeleteSavedFile(const TkxUriInfo& record) {
   if (s_.SaveFilesPath.empty()) return false;
   const TkxSavedRecordFacts facts = Facts(record);
   const TkxStorageName name = StorageName(facts.Relative, std::nullopt, false);
+  std::lock_guard<TkxCriticalSection> file(FileLock(name.Path()));
+  TakeHeld(name.Path());
   return RemoveSavedFile(s_.SaveFilesPath, name.Folder, name.FileName);
 }
 
@@ -128,21 +181,22 @@ bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
     std::lock_guard<TkxCriticalSection> hold(converted_lock_);
     if (!converted_.insert(name.Path()).second) return false;
   }
-  std::optional<std::string> content = ReadSavedFile(s_.SaveFilesPath, name.Folder, name.FileName);
+  std::optional<std::string> content = TakeHeld(name.Path());
+  const bool held = content.has_value();
+  if (!held) content = ReadSavedFile(s_.SaveFilesPath, name.Folder, name.FileName);
   if (!content || content->empty()) return false;
   // A Unicode page was saved as UTF-8 and is converted in the code page.
   const bool unicode = facts.Charset == 2 || facts.Charset == 3;
   if (unicode && !SystemCodePageIsUtf8()) *content = Utf8ToCodePage(*content);
   std::string converted = ConvertContent(facts, *content);
   if (unicode && !SystemCodePageIsUtf8()) converted = CodePageToUtf8(converted);
-  if (converted == *content) return true;
+  if (converted == *content && !held) return true;
   return Write(name, converted);
 }
 
-std::string TkxSavedCopy::RelativePath(std::string_view page_relative, std::string_view target_relative) {
-  const TkxStorageName page = StorageName(page_relative, std::nullopt, false);
+std::string TkxSavedCopy::RelativePath(std::string_view page_folder, std::string_view target_relative) {
   const TkxStorageName target = StorageName(target_relative, std::nullopt, false);
-  const std::vector<std::string_view> from = Segments(page.Folder);
+  const std::vector<std::string_view> from = Segments(page_folder);
   const std::vector<std::string_view> to = Segments(target.Folder);
   std::size_t common = 0;
   while (common < from.size() && common < to.size() && from[common] == to[common]) ++common;
@@ -180,13 +234,13 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
     }
   }
   const std::string_view fragment = FragmentOf(reference);
-  const std::string page_relative = PageRelative(page_address);
+  const std::string& page_folder = PageFolder(page_address);
   std::string local;
   if (data.Internal) {
-    local = RelativePath(page_relative, data.RelativePart);
+    local = RelativePath(page_folder, data.RelativePart);
   } else if (UriIsWebAddress(data.Address)) {
     if (!keep_absolute_external) return data.Address + std::string(fragment);
-    local = RelativePath(page_relative, data.Address);
+    local = RelativePath(page_folder, data.Address);
   } else if (IsWebEngine(s_.ScannerEngine)) {
     // A local file named by a website: a web scan never copies one, so the link stays.
     return std::string(reference);
@@ -200,20 +254,20 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
   return local + std::string(fragment);
 }
 
-std::string TkxSavedCopy::PageRelative(std::string_view page_address) {
+const std::string& TkxSavedCopy::PageFolder(std::string_view page_address) {
   thread_local struct {
     uint64_t Copy = 0;
     std::string Address;
-    std::string Relative;
+    std::string Folder;
   } last;
-  if (last.Copy == identity_ && last.Address == page_address) return last.Relative;
+  if (last.Copy == identity_ && last.Address == page_address) return last.Folder;
   TkxCleanLinkData page;
   page.Address.assign(page_address);
   scope_.CleanLink(page);
   last.Copy = identity_;
   last.Address.assign(page_address);
-  last.Relative = page.Internal ? page.RelativePart : page.Address;
-  return last.Relative;
+  last.Folder = StorageName(page.Internal ? page.RelativePart : page.Address, std::nullopt, false).Folder;
+  return last.Folder;
 }
 
 void TkxSavedCopy::ConvertIfPending(TkxUriInfo& record) {
@@ -255,12 +309,16 @@ void TkxSavedCopy::WriteRedirectPages(TkxUriList& internal_list) {
       target = next;
     }
     const TkxSavedRecordFacts final_facts = Facts(*target);
-    const std::string link = RelativePath(facts.Relative, final_facts.Relative);
+    const std::string link =
+        RelativePath(StorageName(facts.Relative, std::nullopt, false).Folder, final_facts.Relative);
     const std::string page =
         "<html><head><title>Page Redirected</title><meta http-equiv=\"refresh\" content=\"10;url=" + link +
         "\"></head><body><h1>Page Redirected</h1><div>To this <a href=\"" + link +
         "\">location</a>.</div></body></html>";
     const TkxStorageName name = StorageName(facts.Relative, std::nullopt, false);
+    // The page replaces whatever was saved under the name, held bytes too.
+    std::lock_guard<TkxCriticalSection> file(FileLock(name.Path()));
+    TakeHeld(name.Path());
     Write(name, page);
   }
 }

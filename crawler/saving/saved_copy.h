@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -55,6 +56,9 @@ class TkxSavedCopy {
   // `settings` must have been prepared by `scope`; both outlive this object.
   TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const TkxLinkScope& scope, RedirectLookup redirects,
                RecordLockOf record_lock);
+  ~TkxSavedCopy();
+  TkxSavedCopy(const TkxSavedCopy&) = delete;
+  TkxSavedCopy& operator=(const TkxSavedCopy&) = delete;
 
   const TkxWebSiteLinksFetcher_Options& Settings() const { return s_; }
   const TkxLinkScope& Scope() const { return scope_; }
@@ -69,12 +73,22 @@ class TkxSavedCopy {
   // one (see WriteSavedFile). False when nothing was saved: no save folder, a refused
   // name, or a failed write.
   bool SaveContent(std::string_view address, std::optional<uint8_t> content_kind, std::string_view bytes);
+  // The same for a file whose links are converted soon: the file is made (empty) at once,
+  // so a refused name or an unwritable folder answers false as above, and `bytes` are
+  // held until the conversion writes them converted, once (while the bytes held stay
+  // within a budget; past it they are written at once). Bytes still held when the copy
+  // ends are written as they came.
+  bool SaveContentForConversion(std::string_view address, std::optional<uint8_t> content_kind, std::string bytes);
+  // Writes the bytes held for a record's file as they came: its conversion waits for the
+  // end of the scan, and the memory is needed now.
+  void WriteHeldContent(const TkxUriInfo& record);
   // Removes the saved file of a record when there is one.
   bool DeleteSavedFile(const TkxUriInfo& record);
   TkxSaveTally SaveTally() const;
 
-  // Rewrites the links of a record's saved file in place (nothing when it is missing,
-  // empty or a Flash movie). True when the file was rewritten.
+  // Rewrites the links of a record's saved file in place, from the bytes held for it or
+  // else from the file (nothing when it is missing, empty or a Flash movie). True when
+  // the file was rewritten.
   bool ConvertSavedFile(const TkxUriInfo& record);
   // The text of a record (as the saved file holds it, in the code page) with its links
   // rewritten; dispatched by the address's extension to the style-sheet, script or
@@ -100,14 +114,15 @@ class TkxSavedCopy {
   void WriteRedirectPages(TkxUriList& internal_list);
 
  private:
-  std::string RelativePath(std::string_view page_relative, std::string_view target_relative);
+  // The path from a page saved in `page_folder` to the saved file of `target_relative`.
+  std::string RelativePath(std::string_view page_folder, std::string_view target_relative);
   // Writes a file of the copy; a failure is counted and reported through OnException
   // with the file and the reason, never passed over in silence.
   bool Write(const TkxStorageName& name, std::string_view bytes);
-  // The part of a page's address that its saved file is named by. A page's links are
-  // converted one after another on one thread, so the last page's answer is kept per
-  // thread instead of cleaning the page's address again for every link.
-  std::string PageRelative(std::string_view page_address);
+  // The folder of a page's saved file. A page's links are converted one after another on
+  // one thread, so the last page's answer is kept per thread instead of cleaning and
+  // naming the page's address again for every link.
+  const std::string& PageFolder(std::string_view page_address);
 
   const TkxWebSiteLinksFetcher_Options& s_;
   const TkxLinkScope& scope_;
@@ -118,6 +133,12 @@ class TkxSavedCopy {
   // and its index page) share a file, which must not be converted twice.
   TkxCriticalSection converted_lock_;
   std::set<std::string, std::less<>> converted_;
+  // Bytes of saved files waiting for their conversion, by storage path (under
+  // converted_lock_).
+  std::map<std::string, std::string, std::less<>> held_;
+  std::size_t held_bytes_ = 0;
+  // The bytes held for `path`, taken out of the table, or nullopt.
+  std::optional<std::string> TakeHeld(std::string_view path);
   // A save and a conversion of one file must not interleave: a conversion reading the
   // file while a save rewrites it and clears its mark would leave converted text
   // unmarked, to be converted again. One lock per file, striped by the path's hash.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "foundation/code_tables.h"
@@ -196,6 +197,42 @@ TEST(ConvertSavedFileTest, AFileSharedByTwoAddressesIsConvertedOnce) {
   ASSERT_TRUE(copy.SaveContent("index.html", std::nullopt, page));
   EXPECT_TRUE(copy.ConvertSavedFile(index));
   EXPECT_EQ(dir.Read("index.html"), converted);
+}
+
+TEST(ConvertSavedFileTest, APageHeldForItsConversionIsWrittenOnceConvertedElseAsItCame) {
+  test::TempDir dir;
+  // Repeated references are each converted; the one named both as a page and as a
+  // resource takes each role's form.
+  const std::string page =
+      "<head></head><a href=\"sub/\">1</a><a href=\"sub/\">2</a><img src=\"http://other.org/i.png\">"
+      "<a href=\"http://other.org/i.png\">3</a><a href=\"sub/\">4</a>";
+  const std::string converted =
+      "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"
+      "<a href=\"sub/index.html\">1</a><a href=\"sub/index.html\">2</a><img src=\"http/other.org/KX_0.png\">"
+      "<a href=\"http://other.org/i.png\">3</a><a href=\"sub/index.html\">4</a>";
+  {
+    SavedCopyFixture fixture(SavingOptions(dir.path().string() + "/"));
+    TkxSavedCopy& copy = fixture.Copy();
+    TkxUriInfo converted_page, written_page;
+    converted_page.SetPath(kSite, "a.html");
+    written_page.SetPath(kSite, "b.html");
+    for (TkxUriInfo* record : {&converted_page, &written_page}) record->CharsetCode = CharsetCode("utf-8");
+    ASSERT_TRUE(copy.SaveContentForConversion("a.html", std::nullopt, page));
+    ASSERT_TRUE(copy.SaveContentForConversion("b.html", std::nullopt, page));
+    ASSERT_TRUE(copy.SaveContentForConversion("c.html", std::nullopt, page));
+    // The files exist at once, empty until their bytes are written.
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "c.html"));
+    EXPECT_EQ(dir.Read("c.html"), "");
+    EXPECT_TRUE(copy.ConvertSavedFile(converted_page));
+    EXPECT_EQ(dir.Read("a.html"), converted);
+    copy.WriteHeldContent(written_page);
+    EXPECT_EQ(dir.Read("b.html"), page);
+    // Its conversion later reads the file, as for a page saved at once.
+    EXPECT_TRUE(copy.ConvertSavedFile(written_page));
+    EXPECT_EQ(dir.Read("b.html"), converted);
+  }
+  // Held bytes are not lost when the copy ends first.
+  EXPECT_EQ(dir.Read("c.html"), page);
 }
 
 }  // namespace

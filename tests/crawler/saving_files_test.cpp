@@ -186,6 +186,8 @@ TEST_F(SavingFilesTest, Utf16PagesAreSavedAsUtf8) {
   item.Content = std::string("\xFF\xFE<\0p\0>\0\xE9\0", 10);
   item.HasContent = true;
   SaveAnalyzedContent(fixture_.Copy(), item);
+  // A page is held for its conversion; written without it, it holds what was saved.
+  fixture_.Copy().WriteHeldContent(record);
   EXPECT_EQ(dir_.Read("copy/u.html"), "<p>\xC3\xA9");
 }
 
