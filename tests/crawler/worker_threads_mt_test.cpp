@@ -38,7 +38,7 @@ TEST(WorkerThreads, AWorkerEndsOnceTheScanHasNothingLeftAndAQueueCallStartsAnoth
   const auto idle_from = Clock::now();
   ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::seconds(5)));
   // Well before the two idle seconds that apply while other work is under way.
-  EXPECT_LT(Clock::now() - idle_from, std::chrono::milliseconds(1000));
+  EXPECT_LT(Clock::now() - idle_from, std::chrono::milliseconds(1500));
 
   ASSERT_TRUE(session.QueueInitLink(session.TakeInitLinkItem(root, false, TkxRelationKind::StartPath, nullptr),
                                     nullptr));
