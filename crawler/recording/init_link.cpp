@@ -293,7 +293,10 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     if (index_file) state |= kCrawlStateDirIndexFile;
     target->CrawlState = state;
   }
-  if (save_files && !ResponseIndexIsNoResponse(code)) {
+  if (save_files && IsFailedTransfer(code)) {
+    // No body to save: the name stays free, and pages link the web address instead.
+    saved_copy_->MarkNotSaved(target->GetPathRelative());
+  } else if (save_files && !ResponseIndexIsNoResponse(code)) {
     // A file whose content kind wants another extension is saved under a numbered name
     // (photo.jpeg as image/jpeg: KX_n.jpg). Taking the name now, before this reference
     // settles its page, lets the page's conversion link the name the save will use.
@@ -329,6 +332,7 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
       // The fetcher's next request starts by emptying its stream anyway: take the bytes
       // over instead of copying them.
       analysis->Content.swap(*result.Content);
+      analysis->Spill = std::move(fetcher->SpilledContent());
       analysis->HasContent = true;
     }
     const std::string& headers = fetcher->GetResponseHeaders();

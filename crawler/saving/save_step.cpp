@@ -32,7 +32,10 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
   // says so: only a failed or missing response leaves nothing to save.
   const int code = ResponseIndexToCode(facts.ResponseCode);
   const bool downloaded = (facts.State & kCrawlStateSizeConfirmed) || (code >= 200 && code < 300);
-  if (!downloaded) return;
+  if (!downloaded) {
+    copy.MarkNotSaved(facts.Relative);
+    return;
+  }
   const TkxLinkScope& scope = copy.Scope();
   const bool listed = item.Source || scope.IsOutputAllowedByExtension(facts.Relative);
   if (!listed || !scope.IsOutputAllowedByMime(facts.ContentKind)) return;
@@ -46,7 +49,9 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
 
   // The content of a UTF-8 page is written as it came; a UTF-16 page is written as UTF-8.
   bool saved;
-  if (text && (facts.Charset == kCharsetUtf16 || HasUtf16ByteOrderMark(item.Content))) {
+  if (item.Spill.Active()) {
+    saved = copy.SaveSpilledContent(facts.Relative, facts.ContentKind, item.Spill);
+  } else if (text && (facts.Charset == kCharsetUtf16 || HasUtf16ByteOrderMark(item.Content))) {
     std::string decoded;
     const std::string bare_extension = lower_extension.empty() ? lower_extension : lower_extension.substr(1);
     DecodeContentText(item.Content, bare_extension, {facts.ContentKind, facts.Charset}, decoded);

@@ -74,6 +74,11 @@ TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {
 bool TkxSavedCopy::Write(const TkxStorageName& name, std::string_view bytes) {
   errno = 0;
   if (WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, &folder_lock_)) return true;
+  WriteFailed(name);
+  return false;
+}
+
+void TkxSavedCopy::WriteFailed(const TkxStorageName& name) {
   const std::string reason = errno != 0 ? std::strerror(errno) : "the name leaves the save folder";
   {
     std::lock_guard<TkxCriticalSection> hold(tally_lock_);
@@ -86,7 +91,6 @@ bool TkxSavedCopy::Write(const TkxStorageName& name, std::string_view bytes) {
     s_.OnException(this, std::runtime_error("the saved file " + s_.SaveFilesPath + path + " could not be written: " +
                                             reason));
   }
-  return false;
 }
 
 TkxSaveTally TkxSavedCopy::SaveTally() const {
@@ -96,6 +100,21 @@ TkxSaveTally TkxSavedCopy::SaveTally() const {
 
 bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> content_kind,
                                std::string_view bytes) {
+  return Save(address, content_kind, [&](const TkxStorageName& name) { return Write(name, bytes); });
+}
+
+bool TkxSavedCopy::SaveSpilledContent(std::string_view address, std::optional<uint8_t> content_kind,
+                                      TkxSpilledBody& body) {
+  return Save(address, content_kind, [&](const TkxStorageName& name) {
+    errno = 0;
+    if (PlaceSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, body, &folder_lock_)) return true;
+    WriteFailed(name);
+    return false;
+  });
+}
+
+bool TkxSavedCopy::Save(std::string_view address, std::optional<uint8_t> content_kind,
+                        const std::function<bool(const TkxStorageName& name)>& write) {
   if (s_.SaveFilesPath.empty()) return false;
   const TkxStorageName name = StorageName(address, content_kind, false);
   const std::string path = name.Path();
@@ -104,10 +123,27 @@ bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> 
     ++tally_.Files;
   }
   std::lock_guard<TkxCriticalSection> file(FileLock(path));
-  if (!Write(name, bytes)) return false;
+  if (!write(name)) {
+    MarkNotSaved(address);
+    return false;
+  }
+  {
+    std::lock_guard<TkxCriticalSection> hold(not_saved_lock_);
+    if (!not_saved_.empty()) not_saved_.erase(s_.CaseSensitivePaths ? std::string(address) : LowerCase(address));
+  }
   std::lock_guard<TkxCriticalSection> hold(converted_lock_);
   converted_.erase(path);
   return true;
+}
+
+void TkxSavedCopy::MarkNotSaved(std::string_view address) {
+  std::lock_guard<TkxCriticalSection> hold(not_saved_lock_);
+  not_saved_.insert(s_.CaseSensitivePaths ? std::string(address) : LowerCase(address));
+}
+
+bool TkxSavedCopy::IsNotSaved(std::string_view address) {
+  std::lock_guard<TkxCriticalSection> hold(not_saved_lock_);
+  return !not_saved_.empty() && not_saved_.contains(s_.CaseSensitivePaths ? std::string(address) : LowerCase(address));
 }
 
 bool TkxSavedCopy::DeleteSavedFile(const TkxUriInfo& record) {
@@ -183,9 +219,11 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
   const std::string page_relative = PageRelative(page_address);
   std::string local;
   if (data.Internal) {
+    // A file that is not in the copy stays reachable on the web.
+    if (IsNotSaved(data.RelativePart)) return data.Address + std::string(fragment);
     local = RelativePath(page_relative, data.RelativePart);
   } else if (UriIsWebAddress(data.Address)) {
-    if (!keep_absolute_external) return data.Address + std::string(fragment);
+    if (!keep_absolute_external || IsNotSaved(data.Address)) return data.Address + std::string(fragment);
     local = RelativePath(page_relative, data.Address);
   } else if (IsWebEngine(s_.ScannerEngine)) {
     // A local file named by a website: a web scan never copies one, so the link stays.
