@@ -98,7 +98,7 @@ struct TProjectOptions {
   int32_t ConnectTryCount = 3;
   // Added here, documented in README.md ("Project options for hostile sites").
   int32_t MaxResponseSizePages = 256;   // MiB, 0 = none
-  int32_t MaxResponseSizeFiles = 1024;  // MiB, 0 = none
+  int32_t MaxResponseSizeFiles = 2047;  // MiB, 0 = none; a record holds 31-bit lengths
   int32_t TimeOutTransfer = 600000;     // ms for a whole transfer, 0 = none
   int32_t MaxAddresses = 0;             // addresses a scan records, 0 = none
   bool ConnectUseGetNoHead = true;

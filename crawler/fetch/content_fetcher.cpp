@@ -1,5 +1,8 @@
 #include "crawler/fetch/content_fetcher.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "crawler/fetch/content_text.h"
 #include "crawler/fetch/fetcher_helper.h"
 #include "foundation/text_mode.h"
@@ -73,6 +76,7 @@ void TkxWebPageContentFetcher::Reset() {
   ResetStream(FWorkStream);
   ResetStream(FContentStream);
   ResetStream(FTextStream);
+  FSpill.Discard();
 }
 
 bool TkxWebPageContentFetcher::GetAllowGZip() { return false; }
@@ -116,6 +120,11 @@ std::string TkxWebPageContentFetcher::PostTextString(const std::string& address,
 TkxFetcherClass TkxWebPageContentFetcher::ClassType() const { return TkxFetcherClass::Plain; }
 
 void TkxWebPageContentFetcher::SetResponseCodeValue(int code) { FResponseCode = ResponseCodeToIndex(code); }
+
+int32_t TkxWebPageContentFetcher::ReceivedBodyLength() const {
+  const uint64_t length = FContentStream.size() + FSpill.Size();
+  return static_cast<int32_t>(std::min<uint64_t>(length, std::numeric_limits<int32_t>::max()));
+}
 
 void TkxWebPageContentFetcher::DecodeContentToText() {
   std::string extension = TkxWebPageContentFetcherHelper::ExtensionOf(FAddress, ClassType());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "crawler/fetch/fetcher_class.h"
+#include "crawler/fetch/spilled_body.h"
 #include "crawler/options/crawl_options.h"
 
 namespace velmora {
@@ -100,6 +101,9 @@ class TkxWebPageContentFetcher {
   uint8_t ContentKind() const { return FContentKind; }
   uint8_t LanguageKind() const { return FLanguageKind; }
   std::string& ContentStream() { return FContentStream; }
+  // The body of the last GET when it left memory (a large file, see TkxBodyRules): then
+  // active, and the content stream is empty. Whoever keeps the body moves it out.
+  TkxSpilledBody& SpilledContent() { return FSpill; }
   // Takes an outcome known without a request (a host that failed earlier in the scan).
   void SetKnownOutcome(int code) { SetResponseCodeValue(code); }
   const std::string& TextStream() const { return FTextStream; }
@@ -109,6 +113,9 @@ class TkxWebPageContentFetcher {
   void SetResponseCodeValue(int code);
   // Decodes the content stream into the text stream and stores the final kinds.
   void DecodeContentToText();
+  // The length of the body held in the content stream or spilled, saturated at the
+  // largest length a record holds.
+  int32_t ReceivedBodyLength() const;
 
   const TkxWebSiteLinksFetcher_Options* FSettings = nullptr;
   std::string FUserAgent;
@@ -121,6 +128,7 @@ class TkxWebPageContentFetcher {
   std::string FContentStream;
   std::string FTextStream;
   std::string FResponseHeaders;
+  TkxSpilledBody FSpill;
   uint8_t FResponseCode = 0;
   int32_t FContentLength = 0;
   double FLastModified = 0;

@@ -21,10 +21,8 @@ struct Sink {
   const TkxSystemRequest* request;
   CURL* curl;
   std::string* headers;
-  std::string* content;
-  bool limit_known = false;
-  uint64_t limit = 0;
-  bool too_large = false;
+  TkxBodySink body;
+  bool started = false;
   bool aborted = false;
 };
 
@@ -40,18 +38,18 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
-  if (!sink->limit_known) {
-    sink->limit_known = true;
+  if (!sink->started) {
+    sink->started = true;
     const char* type = nullptr;
     curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_TYPE, &type);
-    if (sink->request->BodyLimit) sink->limit = sink->request->BodyLimit(type != nullptr ? type : "");
+    curl_off_t declared = -1;
+    curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+    // The system engine leaves content encodings alone.
+    sink->body.Begin(type != nullptr ? type : "", {},
+                     declared >= 0 ? std::optional<uint64_t>(static_cast<uint64_t>(declared)) : std::nullopt);
   }
-  if (sink->limit > 0 && sink->content->size() + size * count > sink->limit) {
-    sink->too_large = true;
-    return 0;  // ends the transfer with a write error
-  }
-  sink->content->append(data, size * count);
-  return size * count;
+  // Returning less than was given ends the transfer with a write error.
+  return sink->body.Put(std::string_view(data, size * count)) ? size * count : 0;
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -62,13 +60,14 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-int SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_headers, std::string& content) {
+int SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_headers, std::string& content,
+                        TkxSpilledBody* spill) {
   GlobalInit();
   raw_headers.clear();
-  content.clear();
   CURL* curl = curl_easy_init();
+  Sink sink{&request, curl, &raw_headers, TkxBodySink(content, spill, request.BodyRules)};
+  sink.body.Clear();
   if (curl == nullptr) return kCommError;
-  Sink sink{&request, curl, &raw_headers, &content};
   curl_easy_setopt(curl, CURLOPT_URL, request.Address.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -108,8 +107,9 @@ int SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_header
   const auto elapsed = std::chrono::steady_clock::now() - start;
   curl_easy_cleanup(curl);
   if (result == CURLE_OK) return 0;
-  content.clear();
-  if (sink.too_large) return kResponseTooLarge;
+  const bool too_large = sink.body.Status() == TkxBodySink::State::TooLarge;
+  sink.body.Clear();
+  if (too_large) return kResponseTooLarge;
   const bool past_deadline =
       request.TransferTimeout > 0 && elapsed >= std::chrono::milliseconds(request.TransferTimeout);
   if (sink.aborted || (result == CURLE_OPERATION_TIMEDOUT && past_deadline)) return kTimeoutGeneric;

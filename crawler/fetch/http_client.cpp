@@ -15,7 +15,6 @@
 #include <optional>
 
 #include "crawler/fetch/cookie_store.h"
-#include "crawler/fetch/http_inflate.h"
 #include "crawler/fetch/http_url.h"
 
 namespace velmora {
@@ -74,6 +73,50 @@ TkxHttpOutcome Classify(const error_code& ec, bool connecting) {
   }
   return TkxHttpOutcome::Failed;
 }
+
+// A body type whose reader hands every piece to a TkxBodySink, which inflates, bounds
+// and stores it: nothing of the body grows inside the parser.
+struct SinkBody {
+  struct value_type {
+    TkxBodySink* sink = nullptr;
+    bool inflate = false;  // inflate what the Content-Encoding names
+  };
+
+  class reader {
+   public:
+    // Made with the parser, before the header is read: its fields are looked at in init.
+    template <bool isRequest, class Fields>
+    reader(http::header<isRequest, Fields>& header, value_type& body)
+        : field_([&header](http::field name) { return std::string(header[name]); }), body_(body) {}
+
+    void init(const boost::optional<std::uint64_t>& length, error_code& ec) {
+      const std::string encoding = body_.inflate ? Lower(field_(http::field::content_encoding)) : std::string();
+      body_.sink->Begin(field_(http::field::content_type), encoding,
+                        length ? std::optional<uint64_t>(*length) : std::nullopt);
+      ec = body_.sink->Status() == TkxBodySink::State::Open ? error_code() : http::error::body_limit;
+    }
+
+    template <class Buffers>
+    std::size_t put(const Buffers& buffers, error_code& ec) {
+      std::size_t taken = 0;
+      for (const auto piece : beast::buffers_range_ref(buffers)) {
+        taken += piece.size();
+        if (!body_.sink->Put(std::string_view(static_cast<const char*>(piece.data()), piece.size()))) {
+          ec = http::error::body_limit;
+          return taken;
+        }
+      }
+      ec = {};
+      return taken;
+    }
+
+    void finish(error_code& ec) { ec = body_.sink->Finish() ? error_code() : http::error::body_limit; }
+
+   private:
+    std::function<std::string(http::field)> field_;
+    value_type& body_;
+  };
+};
 
 }  // namespace
 
@@ -181,12 +224,9 @@ struct TkxHttp::Impl {
     return result;
   }
 
-  // Reads one response; `got_bytes` tells whether any of it arrived. `too_large`, when
-  // given, is asked after each piece once the header is in; true ends the read with
-  // error::body_limit.
+  // Reads one response; `got_bytes` tells whether any of it arrived.
   template <class Parser>
-  error_code Read(Parser& parser, int32_t timeout, bool& got_bytes,
-                  const std::function<bool()>& too_large = nullptr) {
+  error_code Read(Parser& parser, int32_t timeout, bool& got_bytes) {
     got_bytes = buffer.size() > 0;
     // Each read takes what the buffer's free capacity allows, and a buffer the parser
     // empties never grows: without room reserved, bodies come in 512-byte reads.
@@ -205,7 +245,6 @@ struct TkxHttp::Impl {
       if (used > 0 || buffer.size() > 0) got_bytes = true;
       if (!result && Interrupted()) result = asio::error::operation_aborted;
       if (result) break;
-      if (too_large && parser.is_header_done() && too_large()) return http::error::body_limit;
     }
     return result;
   }
@@ -322,7 +361,9 @@ bool TkxHttp::Connected() const { return impl_->Open(); }
 void TkxHttp::Disconnect() { impl_->Close(); }
 
 TkxHttpOutcome TkxHttp::Request(const std::string& method, const std::string& address, const std::string& body,
-                                const std::string& content_type, std::string& content) {
+                                const std::string& content_type, std::string& content, TkxSpilledBody* spill) {
+  TkxBodySink sink(content, spill, BodyRules);
+  sink.Clear();
   impl_->interrupt = TkxHttpOutcome::Done;
   impl_->abort = &ShouldAbort;
   impl_->deadline.reset();
@@ -330,22 +371,21 @@ TkxHttpOutcome TkxHttp::Request(const std::string& method, const std::string& ad
     impl_->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TransferTimeout);
   }
   TkxHttpOutcome outcome =
-      ShouldAbort && ShouldAbort() ? TkxHttpOutcome::Aborted : Exchange(method, address, body, content_type, content);
+      ShouldAbort && ShouldAbort() ? TkxHttpOutcome::Aborted : Exchange(method, address, body, content_type, sink);
   if (impl_->interrupt != TkxHttpOutcome::Done && outcome != TkxHttpOutcome::Done) {
     outcome = impl_->interrupt;
     error_text_ = outcome == TkxHttpOutcome::Aborted ? "stopped" : "the transfer took longer than its time limit";
     impl_->Close();
   }
-  if (outcome != TkxHttpOutcome::Done) content.clear();
+  if (outcome != TkxHttpOutcome::Done) sink.Clear();
   impl_->abort = nullptr;
   return outcome;
 }
 
 TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& address, const std::string& body,
-                                 const std::string& content_type, std::string& content) {
+                                 const std::string& content_type, TkxBodySink& sink) {
   response_ = TkxHttpResponse{};
   error_text_.clear();
-  content.clear();
   TkxHttpUrl url;
   if (!ParseHttpUrl(address, url)) {
     error_text_ = "not a web address";
@@ -364,7 +404,6 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
   bool send_auth = BasicAuthentication;
   std::string offered_user = send_auth ? Username : std::string();
   std::string offered_password = send_auth ? Password : std::string();
-  std::string encoding;
   for (int auth_round = 0;; ++auth_round) {
     http::request<http::string_body> request;
     request.method_string(method);
@@ -402,19 +441,14 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
       request.prepare_payload();
     }
 
-    std::optional<http::response_parser<http::string_body>> parser;
-    uint64_t limit = 0;
-    // Measured once the header tells the content type: a declared length over the
-    // limit ends the request before the body is read.
-    const std::function<bool()> too_large = [&] {
-      limit = BodyLimit ? BodyLimit(std::string(parser->get()[http::field::content_type])) : 0;
-      if (limit == 0) return false;
-      const auto declared = parser->content_length();
-      return (declared && *declared > limit) || parser->get().body().size() > limit;
-    };
+    std::optional<http::response_parser<SinkBody>> parser;
     auto fresh_parser = [&] {
+      sink.Clear();
       parser.emplace();
+      // The sink holds the limits; the parser's own would stop every large file.
       parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+      parser->get().body().sink = &sink;
+      parser->get().body().inflate = Compressor && !head;
       if (head) parser->skip(true);
     };
     fresh_parser();
@@ -436,7 +470,7 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
       }
       ec = impl_->Write(request, ReadTimeout);
       bool got_bytes = false;
-      if (!ec) ec = impl_->Read(*parser, ReadTimeout, got_bytes, head ? nullptr : too_large);
+      if (!ec) ec = impl_->Read(*parser, ReadTimeout, got_bytes);
       if (ec && reused && !got_bytes && IsConnectionLoss(ec)) {
         impl_->Close();
         reused = false;
@@ -454,8 +488,13 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
       }
     }
     if (ec == http::error::body_limit) {
-      error_text_ = "the body is larger than " + std::to_string(limit) + " bytes";
       impl_->Close();
+      if (sink.Status() == TkxBodySink::State::DecompressError) {
+        error_text_ = "the body did not inflate (" + response_.Header("Content-Encoding") + ")";
+        return TkxHttpOutcome::DecompressError;
+      }
+      error_text_ = "the body, or its inflated form, passes " + std::to_string(sink.Limit()) +
+                    " bytes or a sane inflation ratio";
       return TkxHttpOutcome::TooLarge;
     }
     if (ec) {
@@ -465,8 +504,6 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
     }
     const auto& message = parser->get();
     if (!message.keep_alive() || SameText(Connection, "close")) impl_->Close();
-    content = std::move(parser->release().body());
-    encoding = Lower(response_.Header("Content-Encoding"));
 
     if (cookie_address_ok && cookie_store_ != nullptr) {
       const double now = CookieNow();
@@ -490,19 +527,6 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
       }
     }
     break;
-  }
-  if (Compressor && !head && !encoding.empty()) {
-    const uint64_t limit = BodyLimit ? BodyLimit(response_.Header("Content-Type")) : 0;
-    switch (InflateBody(encoding, content, limit)) {
-      case TkxInflateResult::Done:
-        break;
-      case TkxInflateResult::Failed:
-        error_text_ = "the body did not inflate (" + encoding + ")";
-        return TkxHttpOutcome::DecompressError;
-      case TkxInflateResult::TooLarge:
-        error_text_ = "the body inflates past its size limit or a sane ratio (" + encoding + ")";
-        return TkxHttpOutcome::TooLarge;
-    }
   }
   return TkxHttpOutcome::Done;
 }

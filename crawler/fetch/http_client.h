@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "crawler/fetch/body_sink.h"
+
 namespace velmora {
 
 class TkxCookieStore;
@@ -73,9 +75,9 @@ class TkxHttp {
   // The whole request (connect, send, every read) in ms; 0 or less: no limit. The read
   // time-out still bounds each wait for the next bytes.
   int32_t TransferTimeout = 0;
-  // The largest body in bytes for a response of the Content-Type given (0: no limit);
-  // without it bodies are not limited. Inflated bodies count with their inflated size.
-  std::function<uint64_t(const std::string& content_type)> BodyLimit;
+  // The rules for a body of the Content-Type given (body_sink.h); without them bodies
+  // are not limited and stay in memory. Inflated bodies count with their inflated size.
+  TkxBodyRulesOf BodyRules;
   // Asked a few times a second while a request runs; true ends it (outcome Aborted).
   std::function<bool()> ShouldAbort;
 
@@ -91,10 +93,11 @@ class TkxHttp {
   void SetCookieStore(TkxCookieStore* store);
 
   // Sends `method` to `address` (absolute http(s) address) with `body` when not empty,
-  // and reads the response; its body goes into `content` (replaced). HEAD reads the
-  // headers only.
+  // and reads the response; its body goes into `content` (replaced), or past the rules'
+  // bound into `spill` when one is given. HEAD reads the headers only. A request that
+  // does not end Done keeps no body.
   TkxHttpOutcome Request(const std::string& method, const std::string& address, const std::string& body,
-                         const std::string& content_type, std::string& content);
+                         const std::string& content_type, std::string& content, TkxSpilledBody* spill = nullptr);
   const TkxHttpResponse& Response() const { return response_; }
   // What went wrong in the last request, for logs (no credentials).
   const std::string& ErrorText() const { return error_text_; }
@@ -105,7 +108,7 @@ class TkxHttp {
 
  private:
   TkxHttpOutcome Exchange(const std::string& method, const std::string& address, const std::string& body,
-                          const std::string& content_type, std::string& content);
+                          const std::string& content_type, TkxBodySink& sink);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

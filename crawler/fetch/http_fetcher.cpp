@@ -51,7 +51,7 @@ void TkxWebPageContentFetcher_HttpPaths____Core::ParseHeaders(const std::string&
   FContentLanguage = std::move(parsed.ContentLanguage);
 }
 
-void TkxWebPageContentFetcher_HttpPaths____Core::SystemExchange(bool head, std::string& content) {
+void TkxWebPageContentFetcher_HttpPaths____Core::SystemExchange(bool head) {
   TkxSystemRequest request;
   request.Head = head;
   request.Address = FAddress;
@@ -64,11 +64,12 @@ void TkxWebPageContentFetcher_HttpPaths____Core::SystemExchange(bool head, std::
     request.VerifyTls = !FSettings->AllowInvalidCertificates;
     request.TransferTimeout = FSettings->TimeOutTransfer;
     const TkxWebSiteLinksFetcher_Options& s = *FSettings;
-    request.BodyLimit = [&s](const std::string& content_type) { return ResponseBodyLimit(s, content_type); };
+    request.BodyRules = [&s](const std::string& content_type) { return ResponseBodyRules(s, content_type); };
     request.ShouldAbort = [&s] { return TransferStopRequested(s); };
   }
   std::string raw;
-  const int failure = SystemEngineRequest(request, raw, content);
+  const int failure = head ? SystemEngineRequest(request, raw, FWorkStream)
+                           : SystemEngineRequest(request, raw, FContentStream, &FSpill);
   if (HasText(raw)) ParseHeaders(raw);
   if (failure != 0) {
     SetResponseCodeValue(failure);
@@ -79,12 +80,12 @@ void TkxWebPageContentFetcher_HttpPaths____Core::SystemExchange(bool head, std::
 
 void TkxWebPageContentFetcher_HttpPaths__WinInet::Probe(const std::string& address) {
   SetAddress(address);
-  SystemExchange(true, FWorkStream);
+  SystemExchange(true);
 }
 
 std::string& TkxWebPageContentFetcher_HttpPaths__WinInet::GetContent(const std::string& address) {
   SetAddress(address);
-  SystemExchange(false, FContentStream);
+  SystemExchange(false);
   return FContentStream;
 }
 

@@ -36,9 +36,10 @@ class TkxWebPageContentFetcher_HttpPaths____Core : public TkxWebPageContentFetch
 
  protected:
   // One request through the system client (HEAD as HTTP/1.0 or GET as HTTP/1.1) to the
-  // current address, with the settings' credentials, time-outs and TLS checking; the
-  // body goes into `content`. No header text means rcCommError.
-  void SystemExchange(bool head, std::string& content);
+  // current address, with the settings' credentials, time-outs and TLS checking; a GET's
+  // body goes into the content stream or, when large, the spilled content. No header
+  // text means rcCommError.
+  void SystemExchange(bool head);
 };
 
 // The system engine (libcurl, with the environment's proxy settings).

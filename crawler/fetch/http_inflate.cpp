@@ -5,56 +5,93 @@
 #include <algorithm>
 
 namespace velmora {
-namespace {
 
-bool OverBounds(uint64_t out_size, uint64_t consumed, uint64_t limit) {
-  if (limit > 0 && out_size > limit) return true;
-  return out_size > kInflateRatioFreeBytes && out_size > kMaxInflateRatio * std::max<uint64_t>(consumed, 1);
-}
-
-// window_bits as inflateInit2 takes them: 15 + 16 gzip, 15 zlib, -15 raw deflate.
-TkxInflateResult Inflate(const std::string& in, int window_bits, uint64_t limit, std::string& out) {
+struct TkxInflater::State {
   z_stream stream{};
-  if (inflateInit2(&stream, window_bits) != Z_OK) return TkxInflateResult::Failed;
-  out.clear();
-  out.reserve(std::min<std::size_t>(in.size() * 4, kInflateRatioFreeBytes) + 1024);
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  stream.avail_in = static_cast<uInt>(in.size());
-  char chunk[65536];
-  int status = Z_OK;
-  TkxInflateResult result = TkxInflateResult::Failed;
-  while (status == Z_OK) {
-    stream.next_out = reinterpret_cast<Bytef*>(chunk);
-    stream.avail_out = sizeof chunk;
-    status = inflate(&stream, Z_NO_FLUSH);
-    if (status != Z_OK && status != Z_STREAM_END) break;
-    out.append(chunk, sizeof chunk - stream.avail_out);
-    if (OverBounds(out.size(), in.size() - stream.avail_in, limit)) {
-      result = TkxInflateResult::TooLarge;
-      break;
-    }
-    if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) break;  // input ended inside the stream
+  bool ready = false;
+  bool ended = false;
+  bool raw_tried = false;  // "deflate" that was no zlib stream is tried raw once
+  bool deflate = false;
+  uint64_t limit = 0;
+  uint64_t consumed = 0;
+  uint64_t produced = 0;
+  TkxInflateResult result = TkxInflateResult::Done;
+  Output out;
+
+  bool Init(int window_bits) {
+    if (ready) inflateEnd(&stream);
+    stream = z_stream{};
+    ready = inflateInit2(&stream, window_bits) == Z_OK;
+    return ready;
   }
-  inflateEnd(&stream);
-  if (status == Z_STREAM_END && result != TkxInflateResult::TooLarge) result = TkxInflateResult::Done;
-  if (result != TkxInflateResult::Done) std::string().swap(out);
-  return result;
+  ~State() {
+    if (ready) inflateEnd(&stream);
+  }
+  bool OverBounds() const {
+    if (limit > 0 && produced > limit) return true;
+    return produced > kInflateRatioFreeBytes && produced > kMaxInflateRatio * std::max<uint64_t>(consumed, 1);
+  }
+};
+
+bool IsInflatedEncoding(std::string_view encoding) {
+  return encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate";
 }
 
-}  // namespace
+TkxInflater::TkxInflater(std::string_view encoding, uint64_t limit, Output out) : state_(std::make_unique<State>()) {
+  state_->deflate = encoding == "deflate";
+  state_->limit = limit;
+  state_->out = std::move(out);
+  // window_bits as inflateInit2 takes them: 15 + 16 gzip, 15 zlib, -15 raw deflate.
+  if (!state_->Init(state_->deflate ? 15 : 15 + 16)) state_->result = TkxInflateResult::Failed;
+}
+
+TkxInflater::~TkxInflater() = default;
+
+TkxInflateResult TkxInflater::Feed(std::string_view in) {
+  State& s = *state_;
+  // Bytes behind the end of the compressed stream belong to no body and are ignored.
+  if (s.result != TkxInflateResult::Done || in.empty() || s.ended) return s.result;
+  s.stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  s.stream.avail_in = static_cast<uInt>(in.size());
+  char chunk[65536];
+  // A full output chunk may leave more output inside zlib even once the input is taken.
+  while ((s.stream.avail_in > 0 || s.stream.avail_out == 0) && !s.ended) {
+    s.stream.next_out = reinterpret_cast<Bytef*>(chunk);
+    s.stream.avail_out = sizeof chunk;
+    const uInt before = s.stream.avail_in;
+    const int status = inflate(&s.stream, Z_NO_FLUSH);
+    if (status == Z_DATA_ERROR && s.deflate && !s.raw_tried && s.produced == 0 && s.consumed == 0) {
+      // Not zlib-wrapped: the same bytes again as raw deflate.
+      s.raw_tried = true;
+      if (!s.Init(-15)) return s.result = TkxInflateResult::Failed;
+      s.stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+      s.stream.avail_in = static_cast<uInt>(in.size());
+      continue;
+    }
+    if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) return s.result = TkxInflateResult::Failed;
+    s.consumed += before - s.stream.avail_in;
+    const std::size_t made = sizeof chunk - s.stream.avail_out;
+    s.produced += made;
+    if (s.OverBounds()) return s.result = TkxInflateResult::TooLarge;
+    if (made > 0) s.out(std::string_view(chunk, made));
+    if (status == Z_STREAM_END) s.ended = true;
+    if (status == Z_BUF_ERROR && made == 0) break;
+  }
+  return s.result;
+}
+
+TkxInflateResult TkxInflater::Finish() const {
+  if (state_->result != TkxInflateResult::Done) return state_->result;
+  return state_->ended ? TkxInflateResult::Done : TkxInflateResult::Failed;
+}
 
 TkxInflateResult InflateBody(std::string_view encoding, std::string& body, uint64_t limit) {
-  if (body.empty()) return TkxInflateResult::Done;
+  if (body.empty() || !IsInflatedEncoding(encoding)) return TkxInflateResult::Done;
   std::string out;
-  TkxInflateResult result;
-  if (encoding == "gzip" || encoding == "x-gzip") {
-    result = Inflate(body, 15 + 16, limit, out);
-  } else if (encoding == "deflate") {
-    result = Inflate(body, 15, limit, out);
-    if (result == TkxInflateResult::Failed) result = Inflate(body, -15, limit, out);
-  } else {
-    return TkxInflateResult::Done;
-  }
+  out.reserve(std::min<std::size_t>(body.size() * 4, kInflateRatioFreeBytes) + 1024);
+  TkxInflater inflater(encoding, limit, [&out](std::string_view piece) { out.append(piece); });
+  TkxInflateResult result = inflater.Feed(body);
+  if (result == TkxInflateResult::Done) result = inflater.Finish();
   if (result == TkxInflateResult::Done) body.swap(out);
   return result;
 }

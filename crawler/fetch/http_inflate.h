@@ -1,8 +1,10 @@
 #pragma once
 
-// Inflating "gzip" and "deflate" response bodies with zlib.
+// Inflating "gzip" and "deflate" response bodies with zlib, whole or as they arrive.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,11 +21,36 @@ enum class TkxInflateResult : uint8_t {
 inline constexpr uint64_t kMaxInflateRatio = 200;
 inline constexpr uint64_t kInflateRatioFreeBytes = 1024 * 1024;
 
-// Replaces `body` by its inflated form. `encoding` is the lower-cased Content-Encoding
-// value; "gzip", "x-gzip" and "deflate" (zlib-wrapped or raw, as servers send both)
-// are inflated, anything else is left alone. `limit` bounds the inflated size in bytes
-// (0: no limit). On any result but Done `body` is unchanged; inflating stops as soon as
-// a bound is crossed, so memory stays within the limit.
+// True for the lower-cased Content-Encoding values that are inflated: "gzip", "x-gzip"
+// and "deflate".
+bool IsInflatedEncoding(std::string_view encoding);
+
+// Inflates one body piece by piece. "deflate" is taken zlib-wrapped or raw, as servers
+// send both. Inflated output goes to `out` in pieces of at most 64 KiB; inflating stops
+// as soon as a bound is crossed, so nothing past it is ever held.
+class TkxInflater {
+ public:
+  using Output = std::function<void(std::string_view piece)>;
+  // `encoding` must be one IsInflatedEncoding accepts; `limit` bounds the inflated size
+  // in bytes (0: no limit).
+  TkxInflater(std::string_view encoding, uint64_t limit, Output out);
+  ~TkxInflater();
+  TkxInflater(const TkxInflater&) = delete;
+  TkxInflater& operator=(const TkxInflater&) = delete;
+
+  // Takes the next compressed bytes; Done while all is well so far.
+  TkxInflateResult Feed(std::string_view in);
+  // The body ended: Done only when the compressed stream ended too.
+  TkxInflateResult Finish() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Replaces `body` by its inflated form when `encoding` (lower-cased Content-Encoding) is
+// one IsInflatedEncoding accepts; anything else is left alone. `limit` bounds the
+// inflated size in bytes (0: no limit). On any result but Done `body` is unchanged.
 TkxInflateResult InflateBody(std::string_view encoding, std::string& body, uint64_t limit = 0);
 
 }  // namespace velmora

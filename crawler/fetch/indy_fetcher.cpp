@@ -109,7 +109,7 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::ApplyClientHeaders() {
   if (!s.RequestHeaderAcceptLanguage.empty()) FHttp->AcceptLanguage = s.RequestHeaderAcceptLanguage;
   FHttp->CustomHeaders = JoinLines(s.CustomRequestHeaders);
   FHttp->TransferTimeout = s.TimeOutTransfer;
-  FHttp->BodyLimit = [&s](const std::string& content_type) { return ResponseBodyLimit(s, content_type); };
+  FHttp->BodyRules = [&s](const std::string& content_type) { return ResponseBodyRules(s, content_type); };
   FHttp->ShouldAbort = [&s] { return TransferStopRequested(s); };
   FTls = !s.SSLToolPath.empty();
   FHttp->TlsEnabled = FTls;
@@ -214,8 +214,8 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::EndRequests() {
 bool TkxWebPageContentFetcher_HttpPaths__Indy::ThroughSystemEngine(const std::string& address, bool head) {
   if (FTls || !IsHttpsAddress(address)) return false;
   SetAddress(address);
-  SystemExchange(head, head ? FWorkStream : FContentStream);
-  if (!head) FContentLength = static_cast<int32_t>(FContentStream.size());
+  SystemExchange(head);
+  if (!head) FContentLength = ReceivedBodyLength();
   return true;
 }
 
@@ -223,10 +223,10 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::Send(const std::string& method, c
                                                      const std::string& body, const std::string& content_type) {
   SetAddress(address);
   const bool with_body = method != "HEAD";
-  std::string& sink = with_body ? FContentStream : FWorkStream;
   TkxHttpOutcome outcome;
   try {
-    outcome = FHttp->Request(method, FAddress, body, content_type, sink);
+    outcome = with_body ? FHttp->Request(method, FAddress, body, content_type, FContentStream, &FSpill)
+                        : FHttp->Request(method, FAddress, body, content_type, FWorkStream);
   } catch (const std::exception&) {
     outcome = TkxHttpOutcome::Failed;
   }
@@ -239,7 +239,7 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::TakeResponse(TkxHttpOutcome outco
   FResponseHeaders = response.RawHeaders();
   FRedirectTarget.clear();
   if (with_body) {
-    FContentLength = static_cast<int32_t>(FContentStream.size());
+    FContentLength = ReceivedBodyLength();
   } else {
     const std::string length = response.Header("Content-Length");
     int32_t value = 0;

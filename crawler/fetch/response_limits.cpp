@@ -9,10 +9,15 @@ namespace {
 
 constexpr uint64_t kMiB = 1024 * 1024;
 
-bool IsPageType(std::string_view content_type) {
+std::string BareType(std::string_view content_type) {
   std::string lower(content_type.substr(0, content_type.find(';')));
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+bool IsPageType(std::string_view content_type) {
+  const std::string lower = BareType(content_type);
   return lower.empty() || lower.starts_with("text/") || lower.find("html") != std::string::npos ||
          lower.find("xml") != std::string::npos || lower.find("javascript") != std::string::npos ||
          lower.find("json") != std::string::npos;
@@ -23,6 +28,17 @@ bool IsPageType(std::string_view content_type) {
 uint64_t ResponseBodyLimit(const TkxWebSiteLinksFetcher_Options& settings, std::string_view content_type) {
   const int32_t mib = IsPageType(content_type) ? settings.MaxResponseSizePages : settings.MaxResponseSizeFiles;
   return mib > 0 ? static_cast<uint64_t>(mib) * kMiB : 0;
+}
+
+TkxBodyRules ResponseBodyRules(const TkxWebSiteLinksFetcher_Options& settings, std::string_view content_type) {
+  TkxBodyRules rules;
+  rules.Limit = ResponseBodyLimit(settings, content_type);
+  const bool analysed_whole = IsPageType(content_type) || BareType(content_type).find("flash") != std::string::npos;
+  if (!analysed_whole) {
+    rules.InMemory = settings.BodyInMemoryBytes;
+    rules.SpillFolder = settings.SaveFilesPath;
+  }
+  return rules;
 }
 
 bool TransferStopRequested(const TkxWebSiteLinksFetcher_Options& settings) {

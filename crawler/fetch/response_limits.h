@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "crawler/fetch/body_sink.h"
 #include "crawler/options/crawl_options.h"
 
 namespace velmora {
@@ -12,6 +13,11 @@ namespace velmora {
 // The largest body in bytes for a response of `content_type` (0: no limit): a page (text,
 // HTML, XML, script, JSON) takes MaxResponseSizePages, anything else MaxResponseSizeFiles.
 uint64_t ResponseBodyLimit(const TkxWebSiteLinksFetcher_Options& settings, std::string_view content_type);
+
+// The rules for a body of `content_type`: its limit, and for anything but a page or a
+// Flash movie (both analysed whole, in memory) the bound past which it goes to a
+// temporary file in the save folder, or, without one, is only counted (nothing reads it).
+TkxBodyRules ResponseBodyRules(const TkxWebSiteLinksFetcher_Options& settings, std::string_view content_type);
 
 // True once the scan the settings belong to was asked to stop: transfers under way end.
 bool TransferStopRequested(const TkxWebSiteLinksFetcher_Options& settings);

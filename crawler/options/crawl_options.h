@@ -83,8 +83,11 @@ struct TkxWebSiteLinksFetcher_Options {
   // HTML, XML, scripts, JSON) and of any other file, inflated size included, and the
   // whole transfer in ms (TimeOutRead still bounds each wait for the next bytes).
   int32_t MaxResponseSizePages = 256;
-  int32_t MaxResponseSizeFiles = 1024;
+  int32_t MaxResponseSizeFiles = 2047;
   int32_t TimeOutTransfer = 600000;
+  // A body that is no page passes this many bytes in memory at most; a larger one goes
+  // to a temporary file in the save folder and is moved into place (0: always memory).
+  uint64_t BodyInMemoryBytes = 8 * 1024 * 1024;
   // The most addresses a scan records, internal and external together; 0: no limit.
   int32_t MaxAddresses = 0;
   bool ConnectUseGetNoHead = false;

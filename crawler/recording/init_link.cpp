@@ -87,6 +87,20 @@ class LinksMapGuard {
   TkxLinksMapBufferItem* item_;
 };
 
+// Withdraws an admission under MaxAddresses that ends without a record (an exception).
+class Admission {
+ public:
+  Admission(TkxWebSiteLinksFetcher& session, bool held) : session_(session), held_(held) {}
+  ~Admission() {
+    if (held_) session_.WithdrawAdmission();
+  }
+  void Ended() { held_ = false; }
+
+ private:
+  TkxWebSiteLinksFetcher& session_;
+  bool held_;
+};
+
 }  // namespace
 
 // The filter flags of an address (robots.txt block, do not output, do not analyse).
@@ -168,9 +182,9 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     target = list.PathIndex.FindRecord(clean.Key);
   }
   const bool is_new = target == nullptr;
-  // The user's bound on an endless site (unique redirects, ?page=N): workers that add at
-  // the same moment may pass it by a few.
-  if (is_new && s.MaxAddresses > 0 && RecordedAddresses() >= s.MaxAddresses) return nullptr;
+  // The user's bound on an endless site (unique redirects, ?page=N).
+  if (is_new && !AdmitNewAddress()) return nullptr;
+  Admission admission(*this, is_new);
   if (!is_new) {
     RecordLinkRelation(item, target, clean);
     published.Publish(target);
@@ -279,7 +293,10 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     if (index_file) state |= kCrawlStateDirIndexFile;
     target->CrawlState = state;
   }
-  if (save_files && !ResponseIndexIsNoResponse(code)) {
+  if (save_files && IsFailedTransfer(code)) {
+    // No body to save: the name stays free, and pages link the web address instead.
+    saved_copy_->MarkNotSaved(target->GetPathRelative());
+  } else if (save_files && !ResponseIndexIsNoResponse(code)) {
     // A file whose content kind wants another extension is saved under a numbered name
     // (photo.jpeg as image/jpeg: KX_n.jpg). Taking the name now, before this reference
     // settles its page, lets the page's conversion link the name the save will use.
@@ -298,8 +315,8 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
 
   RecordLinkRelation(item, target, clean);
   if (is_new) {
-    TkxWriteLock hold(list_lock);
-    list.Add(target);
+    AddAdmittedRecord(list, list_lock, target);
+    admission.Ended();
   }
   published.Publish(target);
 
@@ -315,6 +332,7 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
       // The fetcher's next request starts by emptying its stream anyway: take the bytes
       // over instead of copying them.
       analysis->Content.swap(*result.Content);
+      analysis->Spill = std::move(fetcher->SpilledContent());
       analysis->HasContent = true;
     }
     const std::string& headers = fetcher->GetResponseHeaders();

@@ -32,7 +32,10 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
   // says so: only a failed or missing response leaves nothing to save.
   const int code = ResponseIndexToCode(facts.ResponseCode);
   const bool downloaded = (facts.State & kCrawlStateSizeConfirmed) || (code >= 200 && code < 300);
-  if (!downloaded) return;
+  if (!downloaded) {
+    copy.MarkNotSaved(facts.Relative);
+    return;
+  }
   const TkxLinkScope& scope = copy.Scope();
   const bool listed = item.Source || scope.IsOutputAllowedByExtension(facts.Relative);
   if (!listed || !scope.IsOutputAllowedByMime(facts.ContentKind)) return;
@@ -57,8 +60,14 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
   } else if (held) {
     bytes = item.Content;
   }
-  const bool saved = held ? copy.SaveContentForConversion(facts.Relative, facts.ContentKind, std::move(bytes))
-                          : copy.SaveContent(facts.Relative, facts.ContentKind, re_encoded ? bytes : item.Content);
+  bool saved;
+  if (item.Spill.Active()) {
+    saved = copy.SaveSpilledContent(facts.Relative, facts.ContentKind, item.Spill);
+  } else if (held) {
+    saved = copy.SaveContentForConversion(facts.Relative, facts.ContentKind, std::move(bytes));
+  } else {
+    saved = copy.SaveContent(facts.Relative, facts.ContentKind, re_encoded ? bytes : item.Content);
+  }
   if (!saved) return;
   TkxWriteLock hold(copy.RecordLock(&record));
   CrawlStateWord state = record.CrawlState | kCrawlStateContentSaved;

@@ -81,6 +81,11 @@ TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {
 bool TkxSavedCopy::Write(const TkxStorageName& name, std::string_view bytes) {
   errno = 0;
   if (WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, &folder_lock_)) return true;
+  WriteFailed(name);
+  return false;
+}
+
+void TkxSavedCopy::WriteFailed(const TkxStorageName& name) {
   const std::string reason = errno != 0 ? std::strerror(errno) : "the name leaves the save folder";
   {
     std::lock_guard<TkxCriticalSection> hold(tally_lock_);
@@ -93,7 +98,6 @@ bool TkxSavedCopy::Write(const TkxStorageName& name, std::string_view bytes) {
     s_.OnException(this, std::runtime_error("the saved file " + s_.SaveFilesPath + path + " could not be written: " +
                                             reason));
   }
-  return false;
 }
 
 TkxSaveTally TkxSavedCopy::SaveTally() const {
@@ -103,6 +107,21 @@ TkxSaveTally TkxSavedCopy::SaveTally() const {
 
 bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> content_kind,
                                std::string_view bytes) {
+  return Save(address, content_kind, [&](const TkxStorageName& name) { return Write(name, bytes); });
+}
+
+bool TkxSavedCopy::SaveSpilledContent(std::string_view address, std::optional<uint8_t> content_kind,
+                                      TkxSpilledBody& body) {
+  return Save(address, content_kind, [&](const TkxStorageName& name) {
+    errno = 0;
+    if (PlaceSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, body, &folder_lock_)) return true;
+    WriteFailed(name);
+    return false;
+  });
+}
+
+bool TkxSavedCopy::Save(std::string_view address, std::optional<uint8_t> content_kind,
+                        const std::function<bool(const TkxStorageName& name)>& write) {
   if (s_.SaveFilesPath.empty()) return false;
   const TkxStorageName name = StorageName(address, content_kind, false);
   const std::string path = name.Path();
@@ -111,7 +130,14 @@ bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> 
     ++tally_.Files;
   }
   std::lock_guard<TkxCriticalSection> file(FileLock(path));
-  if (!Write(name, bytes)) return false;
+  if (!write(name)) {
+    MarkNotSaved(address);
+    return false;
+  }
+  {
+    std::lock_guard<TkxCriticalSection> hold(not_saved_lock_);
+    if (!not_saved_.empty()) not_saved_.erase(s_.CaseSensitivePaths ? std::string(address) : LowerCase(address));
+  }
   std::lock_guard<TkxCriticalSection> hold(converted_lock_);
   converted_.erase(path);
   return true;
@@ -119,28 +145,21 @@ bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> 
 
 bool TkxSavedCopy::SaveContentForConversion(std::string_view address, std::optional<uint8_t> content_kind,
                                             std::string bytes) {
-  if (s_.SaveFilesPath.empty()) return false;
-  const TkxStorageName name = StorageName(address, content_kind, false);
-  std::string path = name.Path();
-  {
-    std::lock_guard<TkxCriticalSection> hold(tally_lock_);
-    ++tally_.Files;
-  }
-  std::lock_guard<TkxCriticalSection> file(FileLock(path));
-  std::unique_lock<TkxCriticalSection> hold(converted_lock_);
-  const bool keep = held_bytes_ + bytes.size() <= kHeldBytesBudget;
-  hold.unlock();
-  // Past the budget the bytes are written now and read back by the conversion.
-  if (!Write(name, keep ? std::string_view() : std::string_view(bytes))) return false;
-  hold.lock();
-  converted_.erase(path);
-  if (keep) {
-    held_bytes_ += bytes.size();
-    auto [at, added] = held_.try_emplace(std::move(path));
-    if (!added) held_bytes_ -= at->second.size();
-    at->second = std::move(bytes);
-  }
-  return true;
+  return Save(address, content_kind, [&](const TkxStorageName& name) {
+    std::unique_lock<TkxCriticalSection> hold(converted_lock_);
+    const bool keep = held_bytes_ + bytes.size() <= kHeldBytesBudget;
+    hold.unlock();
+    // Past the budget the bytes are written now and read back by the conversion.
+    if (!Write(name, keep ? std::string_view() : std::string_view(bytes))) return false;
+    if (keep) {
+      hold.lock();
+      held_bytes_ += bytes.size();
+      auto [at, added] = held_.try_emplace(name.Path());
+      if (!added) held_bytes_ -= at->second.size();
+      at->second = std::move(bytes);
+    }
+    return true;
+  });
 }
 
 std::optional<std::string> TkxSavedCopy::TakeHeld(std::string_view path) {
@@ -159,6 +178,16 @@ void TkxSavedCopy::WriteHeldContent(const TkxUriInfo& record) {
   const TkxStorageName name = StorageName(facts.Relative, facts.ContentKind, false);
   std::lock_guard<TkxCriticalSection> file(FileLock(name.Path()));
   if (std::optional<std::string> bytes = TakeHeld(name.Path())) Write(name, *bytes);
+}
+
+void TkxSavedCopy::MarkNotSaved(std::string_view address) {
+  std::lock_guard<TkxCriticalSection> hold(not_saved_lock_);
+  not_saved_.insert(s_.CaseSensitivePaths ? std::string(address) : LowerCase(address));
+}
+
+bool TkxSavedCopy::IsNotSaved(std::string_view address) {
+  std::lock_guard<TkxCriticalSection> hold(not_saved_lock_);
+  return !not_saved_.empty() && not_saved_.contains(s_.CaseSensitivePaths ? std::string(address) : LowerCase(address));
 }
 
 bool TkxSavedCopy::DeleteSavedFile(const TkxUriInfo& record) {
@@ -237,9 +266,11 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
   const std::string& page_folder = PageFolder(page_address);
   std::string local;
   if (data.Internal) {
+    // A file that is not in the copy stays reachable on the web.
+    if (IsNotSaved(data.RelativePart)) return data.Address + std::string(fragment);
     local = RelativePath(page_folder, data.RelativePart);
   } else if (UriIsWebAddress(data.Address)) {
-    if (!keep_absolute_external) return data.Address + std::string(fragment);
+    if (!keep_absolute_external || IsNotSaved(data.Address)) return data.Address + std::string(fragment);
     local = RelativePath(page_folder, data.Address);
   } else if (IsWebEngine(s_.ScannerEngine)) {
     // A local file named by a website: a web scan never copies one, so the link stays.

@@ -27,6 +27,7 @@
 namespace velmora {
 
 class TkxLinkScope;
+class TkxSpilledBody;
 class TkxUriInfo;
 class TkxUriList;
 
@@ -82,6 +83,13 @@ class TkxSavedCopy {
   // Writes the bytes held for a record's file as they came: its conversion waits for the
   // end of the scan, and the memory is needed now.
   void WriteHeldContent(const TkxUriInfo& record);
+  // The same for a body that was spilled to a temporary file: it is moved into place
+  // (a body whose spilling failed counts as a failed write).
+  bool SaveSpilledContent(std::string_view address, std::optional<uint8_t> content_kind, TkxSpilledBody& body);
+  // Marks the file of `address` (as SaveContent takes it) as missing from the copy: its
+  // body failed or was refused. Links to it keep the web address instead of a local path
+  // to nothing; a later successful save clears the mark, a failed one sets it.
+  void MarkNotSaved(std::string_view address);
   // Removes the saved file of a record when there is one.
   bool DeleteSavedFile(const TkxUriInfo& record);
   TkxSaveTally SaveTally() const;
@@ -119,6 +127,12 @@ class TkxSavedCopy {
   // Writes a file of the copy; a failure is counted and reported through OnException
   // with the file and the reason, never passed over in silence.
   bool Write(const TkxStorageName& name, std::string_view bytes);
+  // Counts a failed write of `name` with errno as its reason and reports it.
+  void WriteFailed(const TkxStorageName& name);
+  // SaveContent and SaveSpilledContent around `write`, which writes the file of `name`.
+  bool Save(std::string_view address, std::optional<uint8_t> content_kind,
+            const std::function<bool(const TkxStorageName& name)>& write);
+  bool IsNotSaved(std::string_view address);
   // The folder of a page's saved file. A page's links are converted one after another on
   // one thread, so the last page's answer is kept per thread instead of cleaning and
   // naming the page's address again for every link.
@@ -145,6 +159,9 @@ class TkxSavedCopy {
   TkxCriticalSection& FileLock(std::string_view path);
   std::array<TkxCriticalSection, 31> file_locks_;
   TkxCriticalSection folder_lock_;
+  // Addresses (keyed as the storage-name table keys them) whose file is not in the copy.
+  TkxCriticalSection not_saved_lock_;
+  std::set<std::string, std::less<>> not_saved_;
   mutable TkxCriticalSection tally_lock_;
   TkxSaveTally tally_;
   const uint64_t identity_;  // tells this copy's kept page answers from another's

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "crawler/fetch/spilled_body.h"
 #include "foundation/critical_section.h"
 
 namespace velmora {
@@ -99,22 +100,34 @@ Descriptor OpenForWriting(int directory, const char* name) {
   return Descriptor(::openat(directory, name, kFlags | O_CREAT | O_EXCL, 0666));
 }
 
+Descriptor MakeFolder(const std::string& save_folder, std::string_view folder, TkxCriticalSection* folder_lock) {
+  if (folder_lock == nullptr) return OpenFolder(save_folder, folder, true);
+  std::lock_guard<TkxCriticalSection> hold(*folder_lock);
+  return OpenFolder(save_folder, folder, true);
+}
+
 }  // namespace
 
 bool WriteSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name,
                     std::string_view bytes, TkxCriticalSection* folder_lock) {
   if (!IsPlainSegment(name)) return false;
-  Descriptor directory;
-  if (folder_lock != nullptr) {
-    std::lock_guard<TkxCriticalSection> hold(*folder_lock);
-    directory = OpenFolder(save_folder, folder, true);
-  } else {
-    directory = OpenFolder(save_folder, folder, true);
-  }
+  const Descriptor directory = MakeFolder(save_folder, folder, folder_lock);
   if (!directory.valid()) return false;
   const std::string file_name(name);
   const Descriptor file = OpenForWriting(directory.get(), file_name.c_str());
   return file.valid() && WriteAll(file.get(), bytes);
+}
+
+bool PlaceSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name,
+                    TkxSpilledBody& body, TkxCriticalSection* folder_lock) {
+  const Descriptor directory = IsPlainSegment(name) ? MakeFolder(save_folder, folder, folder_lock) : Descriptor();
+  if (!directory.valid()) {
+    const int reason = IsPlainSegment(name) ? errno : 0;
+    body.Discard();
+    errno = reason;
+    return false;
+  }
+  return body.MoveTo(directory.get(), std::string(name));
 }
 
 std::optional<std::string> ReadSavedFile(const std::string& save_folder, std::string_view folder,

@@ -13,6 +13,7 @@
 namespace velmora {
 
 class TkxCriticalSection;
+class TkxSpilledBody;
 
 // Writes `bytes` to folder\name below `save_folder`, replacing the file in place; missing
 // folders are created (while holding `folder_lock` when given). False when the name is
@@ -22,6 +23,12 @@ class TkxCriticalSection;
 // fetched again, keep their atomic, synced writes.)
 bool WriteSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name,
                     std::string_view bytes, TkxCriticalSection* folder_lock);
+// Moves a spilled body (written to a temporary file in the save folder) to folder\name,
+// replacing what stands there, with the same confinement and folder creation as
+// WriteSavedFile. False, with errno set, when the name is refused or anything fails;
+// the temporary file is then removed.
+bool PlaceSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name,
+                    TkxSpilledBody& body, TkxCriticalSection* folder_lock);
 // The bytes of folder\name, or nullopt when it is missing, refused or unreadable.
 std::optional<std::string> ReadSavedFile(const std::string& save_folder, std::string_view folder,
                                          std::string_view name);

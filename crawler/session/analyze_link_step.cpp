@@ -75,6 +75,7 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
         std::string& content = fetcher->GetContent(address);
         cache->DownloadWatch.Elapsed();
         item.Content.assign(content);
+        item.Spill = std::move(fetcher->SpilledContent());
         item.HasContent = true;
         TkxWriteLock hold(RecordLock(record));
         record->ResponseCode = fetcher->GetResponseCode();
@@ -85,9 +86,11 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
       for (const std::string& listed : fetcher->ExtraAddresses()) {
         QueuePageReference(record, listed, TkxRelationKind::StartPath, worker);
       }
+      const bool spilled = item.Spill.Active();
       if (saved) SaveAnalyzedContent(*saved_copy_, item);
       const bool error_fix_only = s.ScanResume_ErrorFix && !s.ScanResume;
-      if (analysed_as_content && !error_fix_only) {
+      // A body too large for memory is no page (pages never leave it): nothing to read.
+      if (analysed_as_content && !error_fix_only && !spilled) {
         constexpr uint32_t kAnalysed = kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished |
                                        kCrawlStateAnalysisContentDone | kCrawlStateAnalysisReferencesDone;
         bool analysed_before;

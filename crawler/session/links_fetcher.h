@@ -89,6 +89,13 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   int32_t InternalListCount();
   // Records of the internal and external lists together.
   int32_t RecordedAddresses();
+  // MaxAddresses, held exactly while workers add at once: a new address is admitted
+  // only while the recorded ones and those admitted but not yet added stay below it.
+  // Each admission ends with AddAdmittedRecord or, when nothing is added, WithdrawAdmission.
+  bool AdmitNewAddress();
+  void WithdrawAdmission();
+  // Adds `record` to `list` (guarded by `list_lock`) and ends its admission.
+  void AddAdmittedRecord(TkxUriList& list, TkxMultiReadExclusiveWrite_CounterLock& list_lock, TkxUriInfo* record);
   const TkxWebSiteLinksFetcher_Options& Settings() const { return settings_; }
   const TkxWebSiteLinksFetcher_Options& OptionsAsGiven() const { return options_; }
   // The run state: MaxConnections after SetOptions, -1 once stopped.
@@ -239,6 +246,9 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   std::unique_ptr<TkxUriList> internal_list_;
   TkxMultiReadExclusiveWrite_CounterLock external_list_lock_;
   std::unique_ptr<TkxUriList> external_list_;
+  // Taken before a list lock, never after one.
+  TkxCriticalSection admission_lock_;
+  int32_t admitted_unadded_ = 0;
 
   // Serialise folder creation and file writes of saved content (used by the saving).
   TkxCriticalSection save_folders_lock_;

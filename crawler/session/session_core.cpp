@@ -73,6 +73,27 @@ int32_t TkxWebSiteLinksFetcher::RecordedAddresses() {
   return InternalListCount() + external;
 }
 
+bool TkxWebSiteLinksFetcher::AdmitNewAddress() {
+  std::lock_guard<TkxCriticalSection> hold(admission_lock_);
+  if (settings_.MaxAddresses > 0 && RecordedAddresses() + admitted_unadded_ >= settings_.MaxAddresses) return false;
+  ++admitted_unadded_;
+  return true;
+}
+
+void TkxWebSiteLinksFetcher::WithdrawAdmission() {
+  std::lock_guard<TkxCriticalSection> hold(admission_lock_);
+  --admitted_unadded_;
+}
+
+void TkxWebSiteLinksFetcher::AddAdmittedRecord(TkxUriList& list, TkxMultiReadExclusiveWrite_CounterLock& list_lock,
+                                               TkxUriInfo* record) {
+  // Both counts change under the admission lock, so an admission never sees the record twice.
+  std::lock_guard<TkxCriticalSection> hold(admission_lock_);
+  TkxWriteLock add(list_lock);
+  list.Add(record);
+  --admitted_unadded_;
+}
+
 int32_t TkxWebSiteLinksFetcher::InternalListCount() {
   TkxReadLock hold(internal_list_lock_);
   return internal_list_->Count();

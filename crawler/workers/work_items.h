@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "crawler/fetch/spilled_body.h"
 #include "crawler/options/crawl_state.h"
 #include "foundation/critical_section.h"
 
@@ -72,6 +73,9 @@ struct TkxAnalyzeLinkItem {
   TkxUriInfo* Referrer = nullptr;
   std::string Content;  // downloaded content
   bool HasContent = false;
+  // The content instead, when it was too large to hold in memory (Content is then empty):
+  // saved by a rename, never analysed.
+  TkxSpilledBody Spill;
   std::vector<std::string> HeaderLines;
   bool HasHeaders = false;
   bool Reanalyze = false;  // analyse even where the response code would skip it
@@ -90,6 +94,7 @@ struct TkxAnalyzeLinkItem {
     Referrer = nullptr;
     std::string().swap(Content);
     HasContent = false;
+    Spill.Discard();
     std::vector<std::string>().swap(HeaderLines);
     HasHeaders = false;
     Reanalyze = false;

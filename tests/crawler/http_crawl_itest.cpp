@@ -269,5 +269,25 @@ TEST(HttpCrawlTest, UnreachableHostsAreAskedOnceAndRemembered) {
   EXPECT_LE(failed_attempts[refusing], options.MaxConnections * options.ConnectTryCount);
 }
 
+TEST(HttpCrawlTest, MaxAddressesIsExactWhileManyWorkersAddAtOnce) {
+  std::string home = "<html><body>";
+  for (int i = 0; i < 60; ++i) home += "<a href=\"p" + std::to_string(i) + ".html\">p</a>";
+  home += "</body></html>";
+  ScriptServer server([&](const ScriptRequest& request) {
+    ScriptResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = request.target == "/index.html" ? home : "<html><body>leaf</body></html>";
+    // Slow answers keep every worker between its admission and its record at once.
+    if (request.target != "/index.html") response.delay_before_ms = 150;
+    return response;
+  });
+  TkxWebSiteLinksFetcher_Options options = WebCrawlOptions(server.base_url(), Engine::HttpSocket, 8);
+  options.MaxAddresses = 10;
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions(options);
+  session.StartFetch(false);
+  EXPECT_EQ(session.RecordedAddresses(), 10);
+}
+
 }  // namespace
 }  // namespace velmora::test

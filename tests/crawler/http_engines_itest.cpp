@@ -22,6 +22,7 @@
 #include "crawler/fetch/request_with_retries.h"
 #include "foundation/code_tables.h"
 #include "foundation/critical_section.h"
+#include "tests/crawler/gzip_test_support.h"
 #include "tests/crawler/http_test_support.h"
 #include "tests/support/script_server.h"
 
@@ -239,20 +240,6 @@ TEST_P(HttpEngineTest, BodiesOverTheSizeLimitEndTheRequestAsTooLarge) {
   }
   EXPECT_EQ(fetcher->GetContent(server.base_url() + "file.bin").size(), 3u * 512 * 1024);
   EXPECT_EQ(CodeOf(*fetcher), 200);
-}
-
-std::string Gzipped(const std::string& plain) {
-  z_stream stream{};
-  deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, plain.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-  stream.avail_in = static_cast<uInt>(plain.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
 }
 
 TEST_P(HttpEngineTest, CompressionBombIsTooLarge) {

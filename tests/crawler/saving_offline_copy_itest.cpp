@@ -201,5 +201,31 @@ TEST_F(OfflineCopyTest, HttpCopiesBrowseFromDiskAndFromAWebServer) {
   }
 }
 
+TEST_F(OfflineCopyTest, LargeFilesStreamIntoTheCopyAndFilesOverTheLimitStayOnTheWeb) {
+  std::string big(3 * 1024 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 / 7);
+  dir_.Write("site/index.html", "<html><body><a href=\"big.bin\">big</a> <a href=\"over.bin\">over</a></body></html>");
+  dir_.Write("site/big.bin", big);
+  dir_.Write("site/over.bin", std::string(5 * 1024 * 1024, 'o'));
+  NginxServer server(dir_.path() / "site");
+  for (const TkxScannerEngine engine : {TkxScannerEngine::HttpSocket, TkxScannerEngine::HttpSystem}) {
+    SCOPED_TRACE(static_cast<int>(engine));
+    const fs::path save = dir_.path() / ("copy" + std::to_string(static_cast<int>(engine)));
+    TkxWebSiteLinksFetcher_Options options = CopyOptions(server.base_url(), engine, save, "/");
+    options.ConnectUseGetNoHead = true;
+    options.MaxResponseSizeFiles = 4;
+    options.BodyInMemoryBytes = 64 * 1024;
+    CrawlAndSave(options);
+    EXPECT_TRUE(ReadFile(save / "big.bin") == big) << "the streamed file differs";
+    EXPECT_FALSE(fs::exists(save / "over.bin"));
+    const std::string index = ReadFile(save / "index.html");
+    EXPECT_NE(index.find("href=\"big.bin\""), std::string::npos) << index;
+    EXPECT_NE(index.find("href=\"" + server.base_url() + "over.bin\""), std::string::npos) << index;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(save)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".~")) << "left behind: " << entry.path();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::test

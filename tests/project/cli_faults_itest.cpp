@@ -343,8 +343,7 @@ TEST(CliFaults, MaxAddressesBoundsAnEndlessChainOfPages) {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::size_t recorded = ReadDataFiles(project).internal.size();
   std::printf("bounded chain: %zu addresses, %.1f s\n", recorded, run.seconds);
-  EXPECT_GE(recorded, 40u);
-  EXPECT_LE(recorded, 40u + 2);  // two workers may each add one past the bound
+  EXPECT_EQ(recorded, 40u);
 }
 
 }  // namespace

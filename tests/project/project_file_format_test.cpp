@@ -113,7 +113,7 @@ TEST(ProjectFileFormatTest, ValuesAreReadAsTheirTypes) {
 TEST(ProjectFileFormatTest, ScanBoundsDefaultToSafeLimitsAndClampIntoTheirRanges) {
   const TProjectOptions defaults = ReadText("[Scanner]\n");
   EXPECT_EQ(defaults.MaxResponseSizePages, 256);
-  EXPECT_EQ(defaults.MaxResponseSizeFiles, 1024);
+  EXPECT_EQ(defaults.MaxResponseSizeFiles, 2047);
   EXPECT_EQ(defaults.TimeOutTransfer, 600000);
   EXPECT_EQ(defaults.MaxAddresses, 0);
   const TProjectOptions read = ReadText(

@@ -1,0 +1,72 @@
+#include "crawler/fetch/body_sink.h"
+
+namespace velmora {
+
+TkxBodySink::TkxBodySink(std::string& memory, TkxSpilledBody* spill, TkxBodyRulesOf rules)
+    : memory_(memory), spill_(spill), rules_of_(std::move(rules)) {}
+
+TkxBodySink::~TkxBodySink() = default;
+
+void TkxBodySink::Begin(const std::string& content_type, std::string_view inflate_encoding,
+                        std::optional<uint64_t> declared) {
+  Clear();
+  rules_ = rules_of_ ? rules_of_(content_type) : TkxBodyRules{};
+  if (spill_ == nullptr) rules_.InMemory = 0;
+  if (IsInflatedEncoding(inflate_encoding)) {
+    inflater_ = std::make_unique<TkxInflater>(inflate_encoding, rules_.Limit,
+                                              [this](std::string_view piece) { Store(piece); });
+  }
+  if (rules_.Limit > 0 && declared && *declared > rules_.Limit) state_ = State::TooLarge;
+}
+
+bool TkxBodySink::Put(std::string_view bytes) {
+  if (state_ != State::Open) return false;
+  wire_bytes_ += bytes.size();
+  if (rules_.Limit > 0 && wire_bytes_ > rules_.Limit) {
+    state_ = State::TooLarge;
+  } else if (!inflater_) {
+    Store(bytes);
+  } else {
+    switch (inflater_->Feed(bytes)) {
+      case TkxInflateResult::Done: break;
+      case TkxInflateResult::Failed: state_ = State::DecompressError; break;
+      case TkxInflateResult::TooLarge: state_ = State::TooLarge; break;
+    }
+  }
+  return state_ == State::Open;
+}
+
+bool TkxBodySink::Finish() {
+  if (state_ == State::Open && inflater_ && wire_bytes_ > 0 && inflater_->Finish() != TkxInflateResult::Done) {
+    state_ = State::DecompressError;
+  }
+  return state_ == State::Open;
+}
+
+void TkxBodySink::Clear() {
+  // Storage goes back too: a failed body may have been large.
+  std::string().swap(memory_);
+  if (spill_ != nullptr) spill_->Discard();
+  inflater_.reset();
+  wire_bytes_ = 0;
+  stored_bytes_ = 0;
+  state_ = State::Open;
+}
+
+void TkxBodySink::Store(std::string_view bytes) {
+  stored_bytes_ += bytes.size();
+  if (spill_ != nullptr && spill_->Active()) {
+    spill_->Append(bytes);
+    return;
+  }
+  if (rules_.InMemory > 0 && stored_bytes_ > rules_.InMemory) {
+    spill_->Start(rules_.SpillFolder);
+    spill_->Append(memory_);
+    spill_->Append(bytes);
+    std::string().swap(memory_);
+    return;
+  }
+  memory_.append(bytes);
+}
+
+}  // namespace velmora
