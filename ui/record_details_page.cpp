@@ -94,7 +94,7 @@ TRecordDetailsPage::TRecordDetailsPage(QWidget* parent) : QWidget(parent) {
     Apply([&text](TkxUriInfo* record) { record->SetTitle(text); });
   });
   sub_ = AddField("lblDataSubAddress", "Sub address", "To enforce as a directory, end the name with a slash");
-  AddButton("btnDataSubAddressSave", "Save", [this] { SaveSubAddress(); });
+  sub_save_ = AddButton("btnDataSubAddressSave", "Save", [this] { SaveSubAddress(); });
   importance_ = AddField("lblDataImportance", "Importance score scaled",
                          "Incoming links weighted and transformed to a logarithm based 0-10 scale");
   importance_->setReadOnly(true);
@@ -194,6 +194,7 @@ void TRecordDetailsPage::ShowNode(TkxUriNode* node) {
   const TkxUriInfo* record = node == nullptr ? nullptr : node->Record;
   for (QPushButton* button : buttons_) button->setEnabled(record != nullptr);
   full_save_->setEnabled(node != nullptr && node->Parent == nullptr);
+  sub_save_->setEnabled(node != nullptr && node->Parent != nullptr);
   full_->setReadOnly(node == nullptr || node->Parent != nullptr);
   if (record == nullptr) {
     for (QLineEdit* field : {full_, part_, code_, title_, importance_, change_freq_, redirect_}) field->clear();

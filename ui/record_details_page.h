@@ -81,6 +81,7 @@ class TRecordDetailsPage : public QWidget {
   std::vector<QCheckBox*> flags_;
   std::vector<QPushButton*> buttons_;
   QPushButton* full_save_ = nullptr;
+  QPushButton* sub_save_ = nullptr;
   int row_ = 0;
   int column_ = 0;
 };
