@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 #include "foundation/ini_file.h"
@@ -174,7 +175,7 @@ void TDataViewsPage::BuildActions() {
   connect(mode, &QAction::toggled, this, [this](bool tree) {
     for (TUriTreeModel* model : models_) model->SetListMode(!tree);
     FillViews();
-    ShowSelection();
+    FocusFirstRow();
   });
   QAction* filter = NewAction("ALI_View_SideItemsFilter", "Data filter", {}, true);
   connect(filter, &QAction::triggered, this, [this] { ToggleFilter(); });
@@ -314,7 +315,10 @@ QTreeView* TDataViewsPage::NewDataView(const char* name, TUriTreeModel* model) {
   header->setStretchLastSection(false);
   header->setMinimumSectionSize(20);
   const std::array<int, kColumnCount> widths{220, 55, 55, 110};
-  for (int column = 0; column < kColumnCount; ++column) header->resizeSection(column, widths[static_cast<std::size_t>(column)]);
+  // The given widths, or more where a caption needs it.
+  for (int column = 0; column < kColumnCount; ++column) {
+    header->resizeSection(column, std::max(widths[static_cast<std::size_t>(column)], header->sectionSizeHint(column)));
+  }
   connect(header, &QHeaderView::sectionClicked, this, [this, view](int column) { HeaderClicked(view, column); });
   connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, view] {
     focused_ = view;
@@ -427,6 +431,12 @@ void TDataViewsPage::ToggleFilter() {
   // The action's own check toggled with the click; the filter's new state is that check.
   if (filter->isChecked()) PageAction("ALI_View_SideItemsMode")->setChecked(false);
   ApplyFilter();
+  FocusFirstRow();
+}
+
+void TDataViewsPage::FocusFirstRow() {
+  QTreeView* view = ActiveView();
+  if (!view->currentIndex().isValid() && view->model()->rowCount() > 0) view->setCurrentIndex(view->model()->index(0, 0));
   ShowSelection();
 }
 

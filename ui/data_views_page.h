@@ -87,6 +87,8 @@ class TDataViewsPage : public QWidget {
   void HeaderClicked(QTreeView* view, int column);
   void ToggleFilter();
   void ApplyFilter();
+  // After the rows were rearranged: the first row is focused when none is.
+  void FocusFirstRow();
   void ShowRelations();
   void ExpandBelow(const QModelIndex& index, bool expand);
   void Print();

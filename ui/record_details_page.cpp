@@ -218,6 +218,8 @@ void TRecordDetailsPage::ShowNode(TkxUriNode* node) {
   const TkxUriInfo* target = record->Extension == nullptr ? nullptr : record->Extension->RedirectedTo;
   redirect_->setText(target == nullptr ? QString() : Utf8(target->GetFullAddress()));
   for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) flags_[i]->setChecked((record->CrawlState & kFlagBoxes[i].Flag) != 0);
+  // Long addresses show their beginning.
+  for (QLineEdit* field : {full_, part_, title_, sub_, redirect_}) field->setCursorPosition(0);
 }
 
 void TRecordDetailsPage::Refresh() {

@@ -271,8 +271,7 @@ QVariant TUriTreeModel::data(const QModelIndex& index, int role) const {
 
 QVariant TUriTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const std::array<const char*, kColumnCount> kCaptions{"Address", "Found items", "Response code",
-                                                               "Response code description"};
+  static const std::array<const char*, kColumnCount> kCaptions{"Address", "Found", "Code", "Description"};
   return section >= 0 && section < kColumnCount ? QString(kCaptions[static_cast<std::size_t>(section)]) : QVariant();
 }
 
