@@ -12,7 +12,9 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
@@ -116,13 +118,19 @@ TDataViewsPage::TDataViewsPage(TkxlgLanguageController& language, QWidget* paren
   side_tabs_ = new QTabWidget;
   side_tabs_->setObjectName("pcSideItems");
   for (bool external : {false, true}) {
-    models_[external] = new TUriTreeModel(external, this);
     tabs_[external] = new QWidget;
     tabs_[external]->setObjectName(external ? "tsSideItemsExternal" : "tsSideItemsSitemap");
     auto* tab_layout = new QVBoxLayout(tabs_[external]);
     tab_layout->setContentsMargins(0, 0, 0, 0);
-    views_[external] = NewDataView(external ? "tvVirtual_External" : "tvVirtual_Sitemap", models_[external]);
-    tab_layout->addWidget(views_[external]);
+    stacks_[external] = new QStackedWidget;
+    for (bool list : {false, true}) {
+      models_[external][list] = new TUriTreeModel(external, this);
+      models_[external][list]->SetListMode(list);
+      const QString name = QString(external ? "tvVirtual_External" : "tvVirtual_Sitemap") + (list ? "_List" : "");
+      views_[external][list] = NewDataView(name, models_[external][list], list);
+      stacks_[external]->addWidget(views_[external][list]);
+    }
+    tab_layout->addWidget(stacks_[external]);
     side_tabs_->addTab(tabs_[external], external ? "External" : "Sitemap");
   }
   connect(side_tabs_, &QTabWidget::currentChanged, this, [this] {
@@ -151,7 +159,8 @@ TDataViewsPage::TDataViewsPage(TkxlgLanguageController& language, QWidget* paren
   ApplyColumns();
   RefreshActions();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (auto* view = qobject_cast<QAbstractItemView*>(now); view != nullptr && isAncestorOf(view)) {
+    auto* view = qobject_cast<QAbstractItemView*>(now);
+    if (IsDataView(view) || std::find(relation_views_.begin(), relation_views_.end(), view) != relation_views_.end()) {
       focused_ = view;
       RefreshActions();
     }
@@ -173,7 +182,12 @@ void TDataViewsPage::BuildActions() {
                             "Switch between if found website items are shown in \"tree\" or \"list\" format", true);
   mode->setChecked(true);
   connect(mode, &QAction::toggled, this, [this](bool tree) {
-    for (TUriTreeModel* model : models_) model->SetListMode(!tree);
+    for (std::size_t i = 0; i < 2; ++i) {
+      // The other mode's model lets go of the tree, and its view of its rows.
+      models_[i][tree ? 1 : 0]->SetTree(nullptr);
+      HeaderOf(views_[i][tree ? 1 : 0])->setSortIndicator(-1, Qt::DescendingOrder);
+      stacks_[i]->setCurrentWidget(views_[i][tree ? 0 : 1]);
+    }
     FillViews();
     FocusFirstRow();
   });
@@ -222,7 +236,9 @@ void TDataViewsPage::BuildTableActions() {
   auto add = [this](TUriTreeModel::TPlace place) {
     return [this, place](TUriTreeModel* model, TkxUriNode* target) {
       TkxUriNode* node = model->AddNode(target, place);
-      if (place == TUriTreeModel::TPlace::FirstChild) ActiveView()->expand(model->IndexOf(target));
+      if (auto* tree = qobject_cast<QTreeView*>(ActiveView()); tree != nullptr && place == TUriTreeModel::TPlace::FirstChild) {
+        tree->expand(model->IndexOf(target));
+      }
       if (node != nullptr) ActiveView()->setCurrentIndex(model->IndexOf(node));
     };
   };
@@ -241,13 +257,13 @@ void TDataViewsPage::BuildTableActions() {
       {"ALI_Table_MoveRowUp", "Move item up", "Move selected item up", "Ctrl+Alt+U",
        [this](TUriTreeModel* model, TkxUriNode* node) {
          model->MoveNode(node, true);
-         ActiveView()->header()->setSortIndicator(-1, Qt::DescendingOrder);
+         HeaderOf(ActiveView())->setSortIndicator(-1, Qt::DescendingOrder);
          ActiveView()->setCurrentIndex(model->IndexOf(node));
        }},
       {"ALI_Table_MoveRowDown", "Move item down", "Move selected item down", "Ctrl+Alt+D",
        [this](TUriTreeModel* model, TkxUriNode* node) {
          model->MoveNode(node, false);
-         ActiveView()->header()->setSortIndicator(-1, Qt::DescendingOrder);
+         HeaderOf(ActiveView())->setSortIndicator(-1, Qt::DescendingOrder);
          ActiveView()->setCurrentIndex(model->IndexOf(node));
        }},
       {"ALI_Table_ExpandAll", "Expand all", "", "",
@@ -299,21 +315,41 @@ void TDataViewsPage::BuildRelationTabs() {
   detail_tabs_->addTab(extended, "Extended data");
 }
 
-QTreeView* TDataViewsPage::NewDataView(const char* name, TUriTreeModel* model) {
-  auto* view = new QTreeView;
+QHeaderView* TDataViewsPage::HeaderOf(QAbstractItemView* view) {
+  if (auto* tree = qobject_cast<QTreeView*>(view)) return tree->header();
+  auto* table = qobject_cast<QTableView*>(view);
+  return table == nullptr ? nullptr : table->horizontalHeader();
+}
+
+QAbstractItemView* TDataViewsPage::NewDataView(const QString& name, TUriTreeModel* model, bool list) {
+  QAbstractItemView* view = nullptr;
+  if (list) {
+    auto* table = new QTableView;
+    table->setShowGrid(false);
+    table->setWordWrap(false);
+    table->verticalHeader()->setVisible(false);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+    view = table;
+  } else {
+    auto* tree = new QTreeView;
+    tree->setUniformRowHeights(true);
+    tree->setAllColumnsShowFocus(true);
+    view = tree;
+  }
   view->setObjectName(name);
   view->setModel(model);
-  view->setUniformRowHeights(true);
   view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setAllColumnsShowFocus(true);
   view->setIconSize(QSize(34, 16));
-  QHeaderView* header = view->header();
+  view->setTextElideMode(Qt::ElideRight);
+  QHeaderView* header = HeaderOf(view);
   header->setSectionsClickable(true);
   header->setSortIndicatorShown(true);
   header->setSortIndicator(-1, Qt::DescendingOrder);
   header->setStretchLastSection(false);
   header->setMinimumSectionSize(20);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   const std::array<int, kColumnCount> widths{220, 55, 55, 110};
   // The given widths, or more where a caption needs it.
   for (int column = 0; column < kColumnCount; ++column) {
@@ -358,9 +394,9 @@ void TDataViewsPage::AddToMenus(QMenu* file, QMenu* view, QMenu* table, QMenu* o
 void TDataViewsPage::SetData(WebsiteData* data) {
   data_ = data;
   focused_ = nullptr;
-  for (std::size_t i = 0; i < 2; ++i) {
-    models_[i]->SetTree(nullptr);
-    views_[i]->header()->setSortIndicator(-1, Qt::DescendingOrder);
+  for (std::size_t i = 0; i < 4; ++i) {
+    models_[i / 2][i % 2]->SetTree(nullptr);
+    HeaderOf(views_[i / 2][i % 2])->setSortIndicator(-1, Qt::DescendingOrder);
   }
   details_->Box = data == nullptr ? nullptr : data->Box.get();
   details_->ShowNode(nullptr);
@@ -382,15 +418,31 @@ void TDataViewsPage::SetShown(bool shown) {
 
 void TDataViewsPage::FillViews() {
   if (!shown_ || data_ == nullptr) return;
-  const bool external = side_tabs_->currentIndex() == 1;
-  TUriTreeModel* model = models_[external];
+  const bool external = ActiveExternal();
+  TUriTreeModel* model = ActiveModel();
   TkxUriTree* tree = external ? data_->External.get() : data_->Internal.get();
   if (model->Tree() == tree && model->rowCount() > 0) return;
   model->SetTree(tree);
   ApplyFilter();
-  QTreeView* view = views_[external];
-  for (int row = 0; row < model->rowCount(); ++row) view->expand(model->index(row, 0));
-  if (model->rowCount() > 0) view->setCurrentIndex(model->index(0, 0));
+  ExpandTops(ActiveView());
+  if (model->rowCount() > 0) ActiveView()->setCurrentIndex(model->index(0, 0));
+}
+
+void TDataViewsPage::ExpandTops(QAbstractItemView* view) {
+  auto* tree = qobject_cast<QTreeView*>(view);
+  if (tree == nullptr) return;
+  for (int row = 0; row < tree->model()->rowCount(); ++row) tree->expand(tree->model()->index(row, 0));
+}
+
+bool TDataViewsPage::ListMode() const { return !PageAction("ALI_View_SideItemsMode")->isChecked(); }
+
+bool TDataViewsPage::ActiveExternal() const { return side_tabs_->currentIndex() == 1; }
+
+bool TDataViewsPage::IsDataView(const QAbstractItemView* view) const {
+  for (const auto& pair : views_) {
+    if (view == pair[0] || view == pair[1]) return true;
+  }
+  return false;
 }
 
 void TDataViewsPage::ApplyColumns() {
@@ -404,12 +456,12 @@ void TDataViewsPage::ApplyColumns() {
       } else {
         visible = visible && on_page;
       }
-      views_[i]->setColumnHidden(column, !visible);
+      for (QAbstractItemView* view : views_[i]) HeaderOf(view)->setSectionHidden(column, !visible);
     }
   }
 }
 
-void TDataViewsPage::HeaderClicked(QTreeView* view, int column) {
+void TDataViewsPage::HeaderClicked(QAbstractItemView* view, int column) {
   auto* model = static_cast<TUriTreeModel*>(view->model());
   // Descending, then ascending, then the tree order again.
   if (model->SortColumn() != column) {
@@ -419,10 +471,8 @@ void TDataViewsPage::HeaderClicked(QTreeView* view, int column) {
   } else {
     model->sort(-1, Qt::DescendingOrder);
   }
-  view->header()->setSortIndicator(model->SortColumn(), model->SortOrder());
-  if (!model->ListMode()) {
-    for (int row = 0; row < model->rowCount(); ++row) view->expand(model->index(row, 0));
-  }
+  HeaderOf(view)->setSortIndicator(model->SortColumn(), model->SortOrder());
+  ExpandTops(view);
   RefreshActions();
 }
 
@@ -435,26 +485,25 @@ void TDataViewsPage::ToggleFilter() {
 }
 
 void TDataViewsPage::FocusFirstRow() {
-  QTreeView* view = ActiveView();
+  QAbstractItemView* view = ActiveView();
   if (!view->currentIndex().isValid() && view->model()->rowCount() > 0) view->setCurrentIndex(view->model()->index(0, 0));
   ShowSelection();
 }
 
 void TDataViewsPage::ApplyFilter() {
   const bool on = PageAction("ALI_View_SideItemsFilter")->isChecked();
-  for (std::size_t i = 0; i < 2; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     std::vector<int> columns;
     for (int column = 0; column < kColumnCount; ++column) {
-      if (!views_[i]->isColumnHidden(column)) columns.push_back(column);
+      if (!HeaderOf(views_[i / 2][i % 2])->isSectionHidden(column)) columns.push_back(column);
     }
-    if (models_[i]->Tree() != nullptr) models_[i]->SetFilter(on ? filter_->text() : QString(), std::move(columns));
+    TUriTreeModel* model = models_[i / 2][i % 2];
+    if (model->Tree() != nullptr) model->SetFilter(on ? filter_->text() : QString(), std::move(columns));
   }
 }
 
 // ---- Selection and details.
 
-QTreeView* TDataViewsPage::ActiveView() const { return views_[side_tabs_->currentIndex() == 1 ? 1 : 0]; }
-TUriTreeModel* TDataViewsPage::ActiveModel() const { return models_[side_tabs_->currentIndex() == 1 ? 1 : 0]; }
 
 std::vector<TkxUriNode*> TDataViewsPage::SelectedNodes() const {
   QModelIndexList rows = ActiveView()->selectionModel()->selectedRows();
@@ -529,7 +578,7 @@ void TDataViewsPage::RefreshActions() {
     PageAction(browser.Action)->setEnabled(current != nullptr && current->Record != nullptr);
   }
   for (QAction* action : table_actions_) action->setEnabled(false);
-  const bool view_focused = focused_ == views_[0] || focused_ == views_[1];
+  const bool view_focused = IsDataView(focused_);
   TkxUriNode* node = shown_ && view_focused && focused_ == ActiveView() ? TargetNode() : nullptr;
   if (node == nullptr || ActiveModel()->Tree() == nullptr) return;
   const bool tree_order = ActiveModel()->TreeOrder();
@@ -549,7 +598,8 @@ void TDataViewsPage::RefreshActions() {
 }
 
 void TDataViewsPage::ExpandBelow(const QModelIndex& index, bool expand) {
-  QTreeView* view = ActiveView();
+  auto* view = qobject_cast<QTreeView*>(ActiveView());
+  if (view == nullptr) return;
   std::vector<QModelIndex> pending{index};
   while (!pending.empty()) {
     const QModelIndex current = pending.back();
@@ -571,12 +621,13 @@ QString TDataViewsPage::CsvText(QAbstractItemView* view) const {
   if (view == nullptr) return {};
   TCsvOptions options;
   options.Headers = PageAction("ALI_Options_ProgramDataPort_ExportCSV_Headers")->isChecked();
-  auto* tree = qobject_cast<QTreeView*>(view);
-  if (tree == nullptr) return {};
-  for (int column = 0; column < view->model()->columnCount(); ++column) {
-    if (!tree->isColumnHidden(column)) options.Columns.push_back(tree->header()->logicalIndex(column));
+  QHeaderView* header = HeaderOf(view);
+  if (header == nullptr) return {};
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int column = header->logicalIndex(visual);
+    if (!header->isSectionHidden(column)) options.Columns.push_back(column);
   }
-  if (view != views_[0] && view != views_[1]) {
+  if (!IsDataView(view)) {
     if (std::find(relation_views_.begin(), relation_views_.end(), view) == relation_views_.end()) return {};
     options.FlattenLineBreaks = true;
     const TkxUriNode* node = details_->Node();

@@ -20,6 +20,8 @@
 #include "ui/uri_tree_model.h"
 
 class QAbstractItemView;
+class QHeaderView;
+class QStackedWidget;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
@@ -61,8 +63,14 @@ class TDataViewsPage : public QWidget {
   void LoadDetails(const IniFile& ini, std::string_view section);
   void StoreDetails(IniFile& ini, std::string_view section) const;
 
-  QTreeView* View(bool external) const { return views_[external ? 1 : 0]; }
-  TUriTreeModel* Model(bool external) const { return models_[external ? 1 : 0]; }
+  // The view and model of a tab in the current mode: a tree, or a table for the flat
+  // list (a tree view would keep an item of its own for every top-level row).
+  QAbstractItemView* View(bool external) const { return views_[external ? 1 : 0][ListMode() ? 1 : 0]; }
+  TUriTreeModel* Model(bool external) const { return models_[external ? 1 : 0][ListMode() ? 1 : 0]; }
+  QHeaderView* Header(bool external) const { return HeaderOf(View(external)); }
+  // The column header of a data view or list; nullptr for other views.
+  static QHeaderView* HeaderOf(QAbstractItemView* view);
+  bool ListMode() const;
   QTabWidget* SideTabs() const { return side_tabs_; }
   QTabWidget* DetailTabs() const { return detail_tabs_; }
   QTabWidget* ExtendedTabs() const { return extended_tabs_; }
@@ -77,14 +85,17 @@ class TDataViewsPage : public QWidget {
 
  private:
   QAction* NewAction(const char* name, const QString& caption, const QString& hint = {}, bool checkable = false);
-  QTreeView* NewDataView(const char* name, TUriTreeModel* model);
+  QAbstractItemView* NewDataView(const QString& name, TUriTreeModel* model, bool list);
   void BuildActions();
   void BuildTableActions();
   void BuildRelationTabs();
   // The view of the active tab.
-  QTreeView* ActiveView() const;
-  TUriTreeModel* ActiveModel() const;
-  void HeaderClicked(QTreeView* view, int column);
+  QAbstractItemView* ActiveView() const { return View(ActiveExternal()); }
+  TUriTreeModel* ActiveModel() const { return Model(ActiveExternal()); }
+  bool ActiveExternal() const;
+  bool IsDataView(const QAbstractItemView* view) const;
+  void ExpandTops(QAbstractItemView* view);
+  void HeaderClicked(QAbstractItemView* view, int column);
   void ToggleFilter();
   void ApplyFilter();
   // After the rows were rearranged: the first row is focused when none is.
@@ -99,8 +110,10 @@ class TDataViewsPage : public QWidget {
   TkxlgLanguageController& language_;
   WebsiteData* data_ = nullptr;
   bool shown_ = false;
-  std::array<TUriTreeModel*, 2> models_{};
-  std::array<QTreeView*, 2> views_{};
+  // [external][list]
+  std::array<std::array<TUriTreeModel*, 2>, 2> models_{};
+  std::array<std::array<QAbstractItemView*, 2>, 2> views_{};
+  std::array<QStackedWidget*, 2> stacks_{};
   std::array<QWidget*, 2> tabs_{};
   QTabWidget* side_tabs_ = nullptr;
   QTabWidget* detail_tabs_ = nullptr;

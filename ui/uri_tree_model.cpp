@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <random>
 #include <unordered_set>
@@ -105,56 +106,80 @@ std::string_view TUriTreeModel::AddressText(const TkxUriNode* node) const {
   return node->GetName();
 }
 
-std::string TUriTreeModel::CellText(const TkxUriNode* node, int column) const {
+std::string_view TUriTreeModel::CellView(const TkxUriNode* node, int column, TCellBuffer& buffer) const {
+  // The code texts, made once: a filter asks for them a million times.
+  static const std::array<std::string, 256> kCodeTexts = [] {
+    std::array<std::string, 256> texts;
+    for (std::size_t index = 0; index < texts.size(); ++index) texts[index] = ResponseIndexToText(static_cast<uint8_t>(index));
+    return texts;
+  }();
   const TkxUriInfo* record = node->Record;
   switch (column) {
     case kColumnAddress:
-      return std::string(AddressText(node));
-    case kColumnFound:
-      return record == nullptr ? "0" : std::to_string(record->SummaryFoundAll);
+      return AddressText(node);
+    case kColumnFound: {
+      if (record == nullptr) return "0";
+      const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), record->SummaryFoundAll).ptr;
+      return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
+    }
     case kColumnCode:
-      return record == nullptr ? "0" : ResponseIndexToText(record->ResponseCode);
+      return record == nullptr ? std::string_view("0") : std::string_view(kCodeTexts[record->ResponseCode]);
     case kColumnDescription:
-      return std::string(record == nullptr ? ResponseCodeDescription(0) : ResponseIndexDescription(record->ResponseCode));
+      return record == nullptr ? ResponseCodeDescription(0) : ResponseIndexDescription(record->ResponseCode);
     default:
       return {};
   }
 }
 
+std::string TUriTreeModel::CellText(const TkxUriNode* node, int column) const {
+  TCellBuffer buffer;
+  return std::string(CellView(node, column, buffer));
+}
+
 bool TUriTreeModel::Matches(const TkxUriNode* node) const {
+  TCellBuffer buffer;
   for (int column : filter_columns_) {
-    if (column == kColumnAddress ? AddressText(node).find(filter_) != std::string_view::npos
-                                 : CellText(node, column).find(filter_) != std::string::npos) {
-      return true;
-    }
+    if (CellView(node, column, buffer).find(filter_) != std::string_view::npos) return true;
   }
   return false;
 }
 
 void TUriTreeModel::SortRows(std::vector<TkxUriNode*>& rows) const {
   if (sort_column_ < 0) return;
-  const auto& ranks = DescriptionRanks();
-  // Nodes without a record come first; ties keep the tree order (stable sort).
-  auto less = [this, &ranks](const TkxUriNode* a, const TkxUriNode* b) {
-    const TkxUriInfo* ra = a->Record;
-    const TkxUriInfo* rb = b->Record;
-    if ((ra == nullptr) != (rb == nullptr)) return ra == nullptr;
-    switch (sort_column_) {
-      case kColumnFound:
-        return ra != nullptr && ra->SummaryFoundAll < rb->SummaryFoundAll;
-      case kColumnCode:
-        return ra != nullptr && ra->ResponseCode < rb->ResponseCode;
-      case kColumnDescription:
-        return ra != nullptr && ranks[ra->ResponseCode] < ranks[rb->ResponseCode];
-      default:
-        return AddressText(a) < AddressText(b);
+  // Keys are taken once per row: comparing through the scattered records would miss the
+  // cache on every comparison. Nodes without a record come first; ties keep the tree
+  // order (stable sort).
+  auto sorted = [this](auto& keyed) {
+    if (sort_order_ == Qt::AscendingOrder) {
+      std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    } else {
+      std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
     }
   };
-  if (sort_order_ == Qt::AscendingOrder) {
-    std::stable_sort(rows.begin(), rows.end(), less);
-  } else {
-    std::stable_sort(rows.begin(), rows.end(), [&less](const TkxUriNode* a, const TkxUriNode* b) { return less(b, a); });
+  if (sort_column_ == kColumnAddress) {
+    std::vector<std::pair<std::pair<bool, std::string_view>, TkxUriNode*>> keyed;
+    keyed.reserve(rows.size());
+    for (TkxUriNode* node : rows) keyed.push_back({{node->Record != nullptr, AddressText(node)}, node});
+    sorted(keyed);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = keyed[i].second;
+    return;
   }
+  const auto& ranks = DescriptionRanks();
+  std::vector<std::pair<uint64_t, TkxUriNode*>> keyed;
+  keyed.reserve(rows.size());
+  for (TkxUriNode* node : rows) {
+    const TkxUriInfo* record = node->Record;
+    uint64_t key = 0;
+    if (record != nullptr) {
+      const uint64_t value = sort_column_ == kColumnFound  ? record->SummaryFoundAll
+                             : sort_column_ == kColumnCode ? record->ResponseCode
+                                                           : static_cast<uint64_t>(ranks[record->ResponseCode]);
+      key = (uint64_t{1} << 40) | value;
+    }
+    keyed.emplace_back(key, node);
+  }
+  sorted(keyed);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = keyed[i].second;
 }
 
 const std::vector<TkxUriNode*>* TUriTreeModel::Arranged(const TkxUriNode* parent) const {

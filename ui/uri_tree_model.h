@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModel>
 #include <QString>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,9 @@ class TUriTreeModel : public QAbstractItemModel {
   // The parent row of a shown node: nullptr for a top-level row.
   TkxUriNode* ShownParent(const TkxUriNode* node) const;
   bool Matches(const TkxUriNode* node) const;
+  using TCellBuffer = std::array<char, 16>;
+  // The cell text without allocating; a number is written into `buffer`.
+  std::string_view CellView(const TkxUriNode* node, int column, TCellBuffer& buffer) const;
   std::string_view AddressText(const TkxUriNode* node) const;
   void SortRows(std::vector<TkxUriNode*>& rows) const;
   void ResetArrangement();

@@ -85,14 +85,20 @@ class DataViews : public ::testing::Test {
     window().Data() = SampleData(with_external);
     page()->SetData(&window().Data());
     window().MainTabs()->setCurrentWidget(page());
-    tester_ = std::make_unique<QAbstractItemModelTester>(model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // Both modes' models are checked for consistency through every step of a test.
+    for (int mode = 0; mode < 2; ++mode) {
+      testers_.push_back(
+          std::make_unique<QAbstractItemModelTester>(model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+      page()->PageAction("ALI_View_SideItemsMode")->trigger();
+    }
     view()->setFocus();
     select({});
   }
   TFormFront& window() { return fixture_.Window(); }
   TDataViewsPage* page() { return window().DataViews(); }
   TUriTreeModel* model(bool external = false) { return page()->Model(external); }
-  QTreeView* view(bool external = false) { return page()->View(external); }
+  QAbstractItemView* view(bool external = false) { return page()->View(external); }
+  bool hidden(bool external, int column) { return page()->Header(external)->isSectionHidden(column); }
   TkxUriTree& tree() { return *window().Data().Internal; }
   TkxUriNode* node(const std::string& path) {
     TkxUriNode* at = &tree().Root;
@@ -139,7 +145,7 @@ class DataViews : public ::testing::Test {
   }
 
   WindowFixture fixture_;
-  std::unique_ptr<QAbstractItemModelTester> tester_;
+  std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
 };
 
 TEST_F(DataViews, RowsShowTheirRecordsAndNodesWithoutOneShowZero) {
@@ -205,7 +211,7 @@ TEST_F(DataViews, HeaderClicksSortDescendingThenAscendingThenRestoreTheTreeOrder
   Open();
   page()->PageAction("ALI_View_SideItemsMode")->trigger();  // list
   const std::vector<std::string> tree_order = rows();
-  QHeaderView* header = view()->header();
+  QHeaderView* header = page()->Header(false);
   emit header->sectionClicked(kColumnCode);
   // Table positions: 404 after 301 after 200 after -1; ties keep the tree order.
   EXPECT_EQ(rows(), (std::vector<std::string>{"docs/missing.html", "contact.html", kRoot, "page1.html",
@@ -222,18 +228,18 @@ TEST_F(DataViews, HeaderClicksSortDescendingThenAscendingThenRestoreTheTreeOrder
 
 TEST_F(DataViews, ColumnChoiceShowsFoundItemsOnlyInTheSitemapAndCodesOnlyOnThePage) {
   Open(true);
-  EXPECT_FALSE(view()->isColumnHidden(kColumnFound));
-  EXPECT_TRUE(view(true)->isColumnHidden(kColumnFound));
-  EXPECT_FALSE(view(true)->isColumnHidden(kColumnCode));
+  EXPECT_FALSE(hidden(false, kColumnFound));
+  EXPECT_TRUE(hidden(true, kColumnFound));
+  EXPECT_FALSE(hidden(true, kColumnCode));
   page()->PageAction("ALI_View_Details_Response_Code")->trigger();
-  EXPECT_TRUE(view()->isColumnHidden(kColumnCode));
-  EXPECT_TRUE(view(true)->isColumnHidden(kColumnCode));
+  EXPECT_TRUE(hidden(false, kColumnCode));
+  EXPECT_TRUE(hidden(true, kColumnCode));
   page()->PageAction("ALI_View_Details_EnableAll")->trigger();
-  EXPECT_FALSE(view()->isColumnHidden(kColumnCode));
+  EXPECT_FALSE(hidden(false, kColumnCode));
   window().MainTabs()->setCurrentIndex(0);
-  EXPECT_TRUE(view()->isColumnHidden(kColumnCode));
-  EXPECT_TRUE(view()->isColumnHidden(kColumnDescription));
-  EXPECT_FALSE(view()->isColumnHidden(kColumnFound));
+  EXPECT_TRUE(hidden(false, kColumnCode));
+  EXPECT_TRUE(hidden(false, kColumnDescription));
+  EXPECT_FALSE(hidden(false, kColumnFound));
 }
 
 TEST_F(DataViews, TheExternalTabShowsOnlyWithExternalAddresses) {
@@ -362,7 +368,7 @@ TEST_F(DataViews, TableActionsFollowTheTargetNodeAndEditTheTree) {
   select({"docs/"});
   page()->PageAction("ALI_Table_AddChild")->trigger();
   EXPECT_TRUE(named.match(QString::fromStdString(std::string(node("docs/")->Child(0)->GetName()))).hasMatch());
-  EXPECT_TRUE(view()->isExpanded(model()->IndexOf(node("docs/"))));
+  EXPECT_TRUE(qobject_cast<QTreeView*>(view())->isExpanded(model()->IndexOf(node("docs/"))));
 
   select({"contact.html"});
   page()->PageAction("ALI_Table_MoveRowUp")->trigger();

@@ -33,7 +33,7 @@ QString FileName(QString caption) { return caption.toLower().replace(' ', '-').r
 void SaveDataViews(velmora::TFormFront& window, const QString& folder) {
   velmora::TDataViewsPage* views = window.DataViews();
   window.MainTabs()->setCurrentWidget(views);
-  QTreeView* sitemap = views->View(false);
+  auto* sitemap = qobject_cast<QTreeView*>(views->View(false));
   sitemap->expandAll();
   velmora::TUriTreeModel* model = views->Model(false);
   const QModelIndex root = model->index(0, 0);

@@ -110,7 +110,8 @@ TEST(FormFrontScan, DataViewEditsOfAScanAreSavedAndShownAgainAfterOpening) {
   const int32_t lantern_at = NodeAt(tree, "products/lantern.html")->Index();
   ASSERT_GT(lantern_at, 0);
 
-  QTreeView* view = views->View(false);
+  auto* view = qobject_cast<QTreeView*>(views->View(false));
+  ASSERT_NE(view, nullptr);
   auto select = [&](std::initializer_list<TkxUriNode*> nodes) {
     view->selectionModel()->clear();
     for (TkxUriNode* node : nodes) {
