@@ -350,6 +350,7 @@ QAbstractItemView* TDataViewsPage::NewDataView(const QString& name, TUriTreeMode
   header->setStretchLastSection(false);
   header->setMinimumSectionSize(20);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setHighlightSections(false);
   const std::array<int, kColumnCount> widths{220, 55, 55, 110};
   // The given widths, or more where a caption needs it.
   for (int column = 0; column < kColumnCount; ++column) {
@@ -392,7 +393,15 @@ void TDataViewsPage::AddToMenus(QMenu* file, QMenu* view, QMenu* table, QMenu* o
 // ---- Data and filling.
 
 void TDataViewsPage::SetData(WebsiteData* data) {
+  const std::array<const TkxUriTree*, 2> trees{data == nullptr ? nullptr : data->Internal.get(),
+                                               data == nullptr ? nullptr : data->External.get()};
+  // The same containers again (the project was saved): the views keep their state.
+  if (data != nullptr && data == data_ && trees == trees_) {
+    RefreshActions();
+    return;
+  }
   data_ = data;
+  trees_ = trees;
   focused_ = nullptr;
   for (std::size_t i = 0; i < 4; ++i) {
     models_[i / 2][i % 2]->SetTree(nullptr);

@@ -30,6 +30,7 @@ class QTreeView;
 namespace velmora {
 
 class IniFile;
+class TkxUriTree;
 class TkxlgLanguageController;
 struct WebsiteData;
 
@@ -40,7 +41,8 @@ class TDataViewsPage : public QWidget {
   // Puts the page's actions into the window's menus.
   void AddToMenus(QMenu* file, QMenu* view, QMenu* table, QMenu* options);
   // New data arrived (nullptr: none, e.g. while a scan runs): the views empty and fill
-  // again when shown.
+  // again when shown. Whoever frees or replaces the containers calls SetData(nullptr)
+  // first; the same containers again leave the views as they are.
   void SetData(WebsiteData* data);
   // The main page changed; `shown` tells whether it is this page.
   void SetShown(bool shown);
@@ -109,6 +111,7 @@ class TDataViewsPage : public QWidget {
 
   TkxlgLanguageController& language_;
   WebsiteData* data_ = nullptr;
+  std::array<const TkxUriTree*, 2> trees_{};
   bool shown_ = false;
   // [external][list]
   std::array<std::array<TUriTreeModel*, 2>, 2> models_{};

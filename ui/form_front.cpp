@@ -455,15 +455,19 @@ void TFormFront::BuildStatusBar() {
 
 bool TFormFront::NewProject() {
   bindings_.Take(options_);
-  if (!project_.New()) return false;
+  data_views_->SetData(nullptr);
+  const bool made = project_.New();
+  data_views_->SetData(&data_);
+  if (!made) return false;
   bindings_.Show(options_);
   return true;
 }
 
 bool TFormFront::OpenProjectFile(const std::string& path) {
   bindings_.Take(options_);
-  if (!project_.Close()) return false;
-  const bool opened = project_.Open(path, false);
+  data_views_->SetData(nullptr);
+  const bool opened = project_.Close() && project_.Open(path, false);
+  data_views_->SetData(&data_);
   bindings_.Show(options_);
   return opened;
 }
@@ -487,7 +491,9 @@ bool TFormFront::SaveProjectTo(const std::string& path) {
 
 bool TFormFront::ReopenProject(int list_index) {
   bindings_.Take(options_);
+  data_views_->SetData(nullptr);
   const bool opened = project_.Reopen(list_index);
+  data_views_->SetData(&data_);
   bindings_.Show(options_);
   return opened;
 }

@@ -307,12 +307,20 @@ TEST_F(DataViews, CorrectionsByHandApplyToEverySelectedRecord) {
   click("btnDataLastModifiedSave");
   EXPECT_EQ(TRecordDetailsPage::DateTimeOfDays(node("docs/page2.html")->Record->LastModified), when);
 
+  // "Save" of the root's address readdresses every record below it.
+  select({""});
+  details->findChild<QLineEdit*>("edtDataFullAddress")->setText(" page.test/moved/ ");
+  click("btnDataFullAddressSave");
+  EXPECT_EQ(tree().RootPath, "http://page.test/moved/");
+  EXPECT_EQ(node("docs/page2.html")->Record->GetFullAddress(), "http://page.test/moved/docs/page2.html");
+  EXPECT_EQ(model()->CellText(node(""), kColumnAddress), "http://page.test/moved/");
+
   // The sub address renames the node and readdresses the records below it.
   select({"docs/"});
   details->findChild<QLineEdit*>("edtDataSubAddress")->setText("manual/");
   click("btnDataSubAddressSave");
   ASSERT_NE(node("manual/page2.html"), nullptr);
-  EXPECT_EQ(node("manual/page2.html")->Record->GetFullAddress(), "http://page.test/manual/page2.html");
+  EXPECT_EQ(node("manual/page2.html")->Record->GetFullAddress(), "http://page.test/moved/manual/page2.html");
 }
 
 TEST_F(DataViews, ExtendedDataListsTheRelationsWithCountsInTheCaptions) {

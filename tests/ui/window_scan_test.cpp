@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <optional>
 
+#include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_tree.h"
 #include "tests/support/nginx_server.h"
@@ -121,6 +122,16 @@ TEST(FormFrontScan, DataViewEditsOfAScanAreSavedAndShownAgainAfterOpening) {
     view->selectionModel()->setCurrentIndex(views->Model(false)->IndexOf(*nodes.begin()), QItemSelectionModel::NoUpdate);
     views->RefreshActions();
   };
+  // "Test" asks the server again and stores what it answered.
+  select({index});
+  index->Record->ResponseCode = ResponseCodeToIndex(404);
+  index->Record->LastModified = 0;
+  views->Details()->findChild<QPushButton*>("btnDataResponseCodeTest")->click();
+  views->Details()->findChild<QPushButton*>("btnDataLastModifiedTest")->click();
+  EXPECT_EQ(ResponseIndexToCode(index->Record->ResponseCode), 200);
+  EXPECT_GT(index->Record->LastModified, 40000.0);  // a date after 2009
+  EXPECT_EQ(views->Model(false)->CellText(index, kColumnCode), "200");
+
   view->expand(views->Model(false)->IndexOf(products));
   view->expand(views->Model(false)->IndexOf(contact->Parent));
   select({index, contact});
