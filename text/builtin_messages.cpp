@@ -72,7 +72,12 @@ constexpr const TkxlgMessage* kBuiltInMessages[] = {
     &kLgMsgNoErrorMessageText,
     &kLgMsgSelectOutputDir,
     &kLgMsgNoHelpAvailableTopic,
-    &kLgMsgWebsiteScanPost,};
+    &kLgMsgWebsiteScanPost,
+    &kLgMsgDataLinksTo,
+    &kLgMsgDataLinkedFrom,
+    &kLgMsgDataSourcedFrom,
+    &kLgMsgDataDoneFromCount,
+    &kLgMsgRedirectedFrom,};
 
 constexpr std::string_view kDialogSection = "__MixedText__Dialogs__VCL__RS";
 

@@ -80,6 +80,11 @@ inline constexpr TkxlgMessage kLgMsgProblemViewDetails{kLgFileShared, "__Message
 inline constexpr TkxlgMessage kLgMsgNoErrorMessageText{kLgFileShared, "__MessageText__Module", "NoErrorMessageText", "No message", ""};
 inline constexpr TkxlgMessage kLgMsgSelectOutputDir{kLgFileShared, "__MixedText__Module", "SelectOutputDir", "Select output directory", ""};
 inline constexpr TkxlgMessage kLgMsgWebsiteScanPost{kLgFileProgram, "__MixedText__FrontMain", "WebsiteScanPost", "Crunching data (may take some time)", ""};
+inline constexpr TkxlgMessage kLgMsgDataLinksTo{kLgFileProgram, "__MixedText__FrontMain", "DataLinksTo", "Links to {dynCount} pages", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgDataLinkedFrom{kLgFileProgram, "__MixedText__FrontMain", "DataLinkedFrom", "Linked from {dynCount} pages", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgDataSourcedFrom{kLgFileProgram, "__MixedText__FrontMain", "DataSourcedFrom", "Used from {dynCount} pages", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgDataDoneFromCount{kLgFileProgram, "__MixedText__FrontMain", "DataDoneFromCount", "Count {dynCount}", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgRedirectedFrom{kLgFileProgram, "__MixedText__FrontMain", "RedirectedFrom", "Redirected from", ""};
 inline constexpr TkxlgMessage kLgMsgNoHelpAvailableTopic{kLgFileShared, "__MixedText__Module", "NoHelpAvailableTopic", "No help available for this topic.", ""};// clang-format on
 
 // Every message above.

@@ -20,26 +20,18 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <map>
 
 #include "foundation/ini_file.h"
 #include "sitedata/data_file_set.h"
 #include "sitedata/uri_container_box.h"
 #include "sitedata/uri_tree.h"
-#include "text/language_controller.h"
+#include "text/builtin_messages.h"
 #include "ui/csv_text.h"
 #include "ui/external_browsers.h"
 
 namespace velmora {
 namespace {
 
-// clang-format off
-constexpr TkxlgMessage kLgMsgDataLinksTo{kLgFileProgram, "__MixedText__FrontMain", "DataLinksTo", "Links to {dynCount} pages", kLgStyleCurly};
-constexpr TkxlgMessage kLgMsgDataLinkedFrom{kLgFileProgram, "__MixedText__FrontMain", "DataLinkedFrom", "Linked from {dynCount} pages", kLgStyleCurly};
-constexpr TkxlgMessage kLgMsgDataSourcedFrom{kLgFileProgram, "__MixedText__FrontMain", "DataSourcedFrom", "Used from {dynCount} pages", kLgStyleCurly};
-constexpr TkxlgMessage kLgMsgDataDoneFromCount{kLgFileProgram, "__MixedText__FrontMain", "DataDoneFromCount", "Count {dynCount}", kLgStyleCurly};
-constexpr TkxlgMessage kLgMsgRedirectedFrom{kLgFileProgram, "__MixedText__FrontMain", "RedirectedFrom", "Redirected from", ""};
-// clang-format on
 
 struct RelationTab {
   const char* Name;
@@ -70,10 +62,15 @@ uint32_t RelationTotal(const TkxUriInfo& record, UriRelationKind kind) {
 }
 
 // The three column actions; the first is never shown in the external view.
-constexpr std::array<std::pair<const char*, int>, 3> kColumnActions{{
-    {"ALI_View_Details_Node_Summary", kColumnFound},
-    {"ALI_View_Details_Response_Code", kColumnCode},
-    {"ALI_View_Details_Response_CodeDesc", kColumnDescription},
+struct ColumnAction {
+  const char* Name;
+  int Column;
+  const char* Caption;
+};
+constexpr std::array<ColumnAction, 3> kColumnActions{{
+    {"ALI_View_Details_Node_Summary", kColumnFound, "Found items"},
+    {"ALI_View_Details_Response_Code", kColumnCode, "Response code"},
+    {"ALI_View_Details_Response_CodeDesc", kColumnDescription, "Response code description"},
 }};
 
 constexpr std::array<const char*, 4> kKeptChecks{"ALI_View_Details_Node_Summary", "ALI_View_Details_Response_Code",
@@ -85,10 +82,6 @@ constexpr std::array<const char*, 4> kKeptChecks{"ALI_View_Details_Node_Summary"
 TDataViewsPage::TDataViewsPage(TkxlgLanguageController& language, QWidget* parent)
     : QWidget(parent), language_(language) {
   setObjectName("tsAnalyzeWebsite");
-  for (const TkxlgMessage* message :
-       {&kLgMsgDataLinksTo, &kLgMsgDataLinkedFrom, &kLgMsgDataSourcedFrom, &kLgMsgDataDoneFromCount, &kLgMsgRedirectedFrom}) {
-    language_.RegisterDefaultMessage(*message);
-  }
   BuildActions();
 
   auto* layout = new QVBoxLayout(this);
@@ -194,10 +187,8 @@ void TDataViewsPage::BuildActions() {
   QAction* filter = NewAction("ALI_View_SideItemsFilter", "Data filter", {}, true);
   connect(filter, &QAction::triggered, this, [this] { ToggleFilter(); });
 
-  for (const auto& [name, column] : kColumnActions) {
-    static const std::map<int, const char*> kCaptions{
-        {kColumnFound, "Found items"}, {kColumnCode, "Response code"}, {kColumnDescription, "Response code description"}};
-    QAction* action = NewAction(name, kCaptions.at(column), {}, true);
+  for (const ColumnAction& entry : kColumnActions) {
+    QAction* action = NewAction(entry.Name, entry.Caption, {}, true);
     action->setChecked(true);
     connect(action, &QAction::triggered, this, [this] { ApplyColumns(); });
   }
@@ -205,7 +196,7 @@ void TDataViewsPage::BuildActions() {
     QAction* all = NewAction(on ? "ALI_View_Details_EnableAll" : "ALI_View_Details_DisableAll",
                              on ? "Enable all" : "Disable all");
     connect(all, &QAction::triggered, this, [this, on] {
-      for (const auto& entry : kColumnActions) PageAction(entry.first)->setChecked(on);
+      for (const ColumnAction& entry : kColumnActions) PageAction(entry.Name)->setChecked(on);
       ApplyColumns();
     });
   }
@@ -376,7 +367,7 @@ void TDataViewsPage::AddToMenus(QMenu* file, QMenu* view, QMenu* table, QMenu* o
   view->addAction(PageAction("ALI_View_SideItemsFilter"));
   QMenu* details = view->addMenu("Core data");
   details->setObjectName("MI_View_Details");
-  for (const auto& entry : kColumnActions) details->addAction(PageAction(entry.first));
+  for (const ColumnAction& entry : kColumnActions) details->addAction(PageAction(entry.Name));
   details->addSeparator();
   details->addAction(PageAction("ALI_View_Details_EnableAll"));
   details->addAction(PageAction("ALI_View_Details_DisableAll"));
@@ -458,8 +449,9 @@ void TDataViewsPage::ApplyColumns() {
   const bool on_page = shown_;
   for (std::size_t i = 0; i < 2; ++i) {
     const bool external = i == 1;
-    for (const auto& [name, column] : kColumnActions) {
-      bool visible = PageAction(name)->isChecked();
+    for (const ColumnAction& entry : kColumnActions) {
+      const int column = entry.Column;
+      bool visible = PageAction(entry.Name)->isChecked();
       if (column == kColumnFound) {
         visible = visible && !external;
       } else {
@@ -515,20 +507,30 @@ void TDataViewsPage::ApplyFilter() {
 
 
 std::vector<TkxUriNode*> TDataViewsPage::SelectedNodes() const {
-  QModelIndexList rows = ActiveView()->selectionModel()->selectedRows();
-  std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
-    return ActiveView()->visualRect(a).top() < ActiveView()->visualRect(b).top() ||
-           (ActiveView()->visualRect(a).top() == ActiveView()->visualRect(b).top() && a < b);
-  });
   std::vector<TkxUriNode*> nodes;
-  for (const QModelIndex& row : rows) nodes.push_back(ActiveModel()->NodeOf(row));
+  for (const QModelIndex& row : ActiveView()->selectionModel()->selectedRows()) nodes.push_back(ActiveModel()->NodeOf(row));
   return nodes;
 }
 
 TkxUriNode* TDataViewsPage::TargetNode() const {
-  const std::vector<TkxUriNode*> selected = SelectedNodes();
-  if (!selected.empty()) return selected.front();
-  return ActiveModel()->NodeOf(ActiveView()->currentIndex());
+  // The first selected row in view order: the least path of row numbers from the top,
+  // taken over the tops of the selection's ranges (a few, even for a million rows).
+  auto path_of = [](QModelIndex index) {
+    std::vector<int> rows;
+    for (; index.isValid(); index = index.parent()) rows.insert(rows.begin(), index.row());
+    return rows;
+  };
+  QModelIndex first;
+  std::vector<int> first_path;
+  for (const QItemSelectionRange& range : ActiveView()->selectionModel()->selection()) {
+    const QModelIndex top = QModelIndex(range.topLeft()).siblingAtColumn(0);
+    std::vector<int> path = path_of(top);
+    if (!first.isValid() || path < first_path) {
+      first = top;
+      first_path = std::move(path);
+    }
+  }
+  return ActiveModel()->NodeOf(first.isValid() ? first : ActiveView()->currentIndex());
 }
 
 std::vector<TkxUriInfo*> TDataViewsPage::SelectedRecords() const {
@@ -549,14 +551,14 @@ void TDataViewsPage::RefreshRecords(const std::vector<TkxUriInfo*>& records) {
 }
 
 void TDataViewsPage::ShowSelection() {
-  detail_filled_ = {};
   TkxUriNode* node = shown_ ? ActiveModel()->NodeOf(ActiveView()->currentIndex()) : nullptr;
+  // Only the shown page is filled; choosing the other tab calls this again.
   if (detail_tabs_->currentIndex() == 0) {
     details_->ShowNode(node);
-    detail_filled_[0] = true;
+    // The lists let go of the previous record: it may be freed before they are shown.
+    for (TRelationListModel* model : relation_models_) model->SetRecord(nullptr);
   } else {
     ShowRelations();
-    detail_filled_[1] = true;
   }
 }
 
@@ -639,7 +641,7 @@ QString TDataViewsPage::CsvText(QAbstractItemView* view) const {
   if (!IsDataView(view)) {
     if (std::find(relation_views_.begin(), relation_views_.end(), view) == relation_views_.end()) return {};
     options.FlattenLineBreaks = true;
-    const TkxUriNode* node = details_->Node();
+    const TkxUriNode* node = ActiveModel()->NodeOf(ActiveView()->currentIndex());
     if (PageAction("ALI_Options_ProgramDataPort_ExportCSV_HeadersURL")->isChecked() && node != nullptr &&
         node->Record != nullptr) {
       options.HeaderPrefix = QString::fromUtf8(node->Record->GetFullAddress()) + ": ";

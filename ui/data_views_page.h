@@ -80,7 +80,7 @@ class TDataViewsPage : public QWidget {
   QLineEdit* FilterField() const { return filter_; }
   TRecordDetailsPage* Details() const { return details_; }
   QAction* PageAction(const char* name) const;
-  // The selected nodes of the active view in view order (the first is the target).
+  // The selected nodes of the active view.
   std::vector<TkxUriNode*> SelectedNodes() const;
   // The node the Table actions act on: the first selected node, else the focused node.
   TkxUriNode* TargetNode() const;
@@ -123,7 +123,6 @@ class TDataViewsPage : public QWidget {
   QTabWidget* extended_tabs_ = nullptr;
   std::array<QTreeView*, 7> relation_views_{};
   std::array<TRelationListModel*, 7> relation_models_{};
-  std::array<bool, 2> detail_filled_{};
   QLineEdit* filter_ = nullptr;
   TRecordDetailsPage* details_ = nullptr;
   QAbstractItemView* focused_ = nullptr;
