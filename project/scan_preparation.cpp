@@ -85,20 +85,6 @@ class Asker {
   const TScanPreparationContext& context_;
 };
 
-TkxScannerEngine ChooseEngine(TProjectScannerEngine engine, std::string_view root) {
-  switch (engine) {
-    case TProjectScannerEngine::Disk:
-      return TkxScannerEngine::Disk;
-    case TProjectScannerEngine::Http:
-      return TkxScannerEngine::HttpSocket;
-    case TProjectScannerEngine::HttpWinInet:
-      return TkxScannerEngine::HttpSystem;
-    case TProjectScannerEngine::Auto:
-      break;
-  }
-  return RootAddressIsDisk(root) ? TkxScannerEngine::Disk : TkxScannerEngine::HttpSocket;
-}
-
 // A root like "mailto:x", "news:x" or "ftp://x" names a scheme that no fetcher of a scan
 // serves; "host:8080/" is a host with a port, not a scheme.
 bool NamesUnscannedScheme(std::string_view root) {
@@ -326,6 +312,20 @@ void FillRecord(const TProjectOptions& o, const TScanPreparationContext& context
 }
 
 }  // namespace
+
+TkxScannerEngine ChooseEngine(TProjectScannerEngine engine, std::string_view root) {
+  switch (engine) {
+    case TProjectScannerEngine::Disk:
+      return TkxScannerEngine::Disk;
+    case TProjectScannerEngine::Http:
+      return TkxScannerEngine::HttpSocket;
+    case TProjectScannerEngine::HttpWinInet:
+      return TkxScannerEngine::HttpSystem;
+    case TProjectScannerEngine::Auto:
+      break;
+  }
+  return RootAddressIsDisk(root) ? TkxScannerEngine::Disk : TkxScannerEngine::HttpSocket;
+}
 
 void RemoveDuplicatesAndEmpty(std::vector<std::string>& list) {
   std::set<std::string, std::less<>> seen;

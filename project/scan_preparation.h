@@ -36,6 +36,10 @@ bool PrepareScanJob(TProjectOptions& options, const TScanPreparationContext& con
 
 // ---- Steps of the preparation that stand alone (exposed for their tests).
 
+// The engine a scan of `root` uses for the project's engine choice ("auto": the disk
+// engine for a local folder, else the built-in HTTP engine).
+TkxScannerEngine ChooseEngine(TProjectScannerEngine engine, std::string_view root);
+
 // Removes empty entries and later duplicates (exact comparison), keeping the order.
 void RemoveDuplicatesAndEmpty(std::vector<std::string>& list);
 // The alias order of the preparation: a deeper address before the address it extends.

@@ -77,10 +77,15 @@ void TkxUriNode::ReserveChildren(int32_t capacity) {
 
 TkxUriNode* TkxUriNode::AddChild(std::string_view name, TkxUriInfo* record, bool owns,
                                  bool is_directory) {
+  return InsertChild(ChildCount(), name, record, owns, is_directory);
+}
+
+TkxUriNode* TkxUriNode::InsertChild(int32_t index, std::string_view name, TkxUriInfo* record, bool owns,
+                                    bool is_directory) {
   if (!children_) children_ = std::make_unique<TkxList>();
   auto child = std::make_unique<TkxUriNode>(this, name, is_directory);
   child->SetRecord(record, owns);
-  children_->Add(child.get());
+  children_->Insert(index, child.get());
   return child.release();
 }
 

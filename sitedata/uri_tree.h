@@ -58,6 +58,8 @@ class TkxUriNode {
   TkxUriNode* Child(int32_t index) const { return static_cast<TkxUriNode*>(children_->Item(index)); }
   void ReserveChildren(int32_t capacity);
   TkxUriNode* AddChild(std::string_view name, TkxUriInfo* record, bool owns, bool is_directory);
+  // Like AddChild, at position `index` (0 ... ChildCount()) of the child list.
+  TkxUriNode* InsertChild(int32_t index, std::string_view name, TkxUriInfo* record, bool owns, bool is_directory);
   // The first child named `name` exactly (bytewise), or nullptr.
   TkxUriNode* FindChild(std::string_view name) const;
   // Removes the child at `index` from the list and frees it with its subtree.

@@ -78,7 +78,12 @@ constexpr const TkxlgMessage* kBuiltInMessages[] = {
     &kLgMsgAboutCaption,
     &kLgMsgAboutSaveDataTitle,
     &kLgMsgAboutSaveDataFailed,
-    &kLgMsgWebsiteScanPost,};
+    &kLgMsgWebsiteScanPost,
+    &kLgMsgDataLinksTo,
+    &kLgMsgDataLinkedFrom,
+    &kLgMsgDataSourcedFrom,
+    &kLgMsgDataDoneFromCount,
+    &kLgMsgRedirectedFrom,};
 
 constexpr std::string_view kDialogSection = "__MixedText__Dialogs__VCL__RS";
 

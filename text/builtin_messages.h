@@ -86,6 +86,11 @@ inline constexpr TkxlgMessage kLgMsgCheckUpdatesRights{kLgFileShared, "__MixedTe
 inline constexpr TkxlgMessage kLgMsgAboutCaption{kLgFileShared, "__MixedText__About", "Caption", "About {ProgramNameShort}", kLgStyleCurly};
 inline constexpr TkxlgMessage kLgMsgAboutSaveDataTitle{kLgFileShared, "__MixedText__About", "SaveDataTitle", "Save data", ""};
 inline constexpr TkxlgMessage kLgMsgAboutSaveDataFailed{kLgFileShared, "__MixedText__About", "SaveDataFailed", "The file could not be written:\r\n{dynDirFilePathName}", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgDataLinksTo{kLgFileProgram, "__MixedText__FrontMain", "DataLinksTo", "Links to {dynCount} pages", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgDataLinkedFrom{kLgFileProgram, "__MixedText__FrontMain", "DataLinkedFrom", "Linked from {dynCount} pages", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgDataSourcedFrom{kLgFileProgram, "__MixedText__FrontMain", "DataSourcedFrom", "Used from {dynCount} pages", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgDataDoneFromCount{kLgFileProgram, "__MixedText__FrontMain", "DataDoneFromCount", "Count {dynCount}", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgRedirectedFrom{kLgFileProgram, "__MixedText__FrontMain", "RedirectedFrom", "Redirected from", ""};
 inline constexpr TkxlgMessage kLgMsgNoHelpAvailableTopic{kLgFileShared, "__MixedText__Module", "NoHelpAvailableTopic", "No help available for this topic.", ""};// clang-format on
 
 // Every message above.

@@ -26,6 +26,8 @@
 #include <filesystem>
 
 #include "foundation/ini_file.h"
+#include "crawler/scope/clean_link.h"
+#include "project/scan_preparation.h"
 #include "project/scan_presets.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_tree.h"
@@ -38,6 +40,7 @@
 #include "ui/form_about.h"
 #include "ui/list_option_box.h"
 #include "ui/pick_lists.h"
+#include "ui/record_test_request.h"
 
 namespace velmora {
 namespace {
@@ -62,11 +65,9 @@ constexpr std::array kCheckOptions{
     CheckOption{"ALI_Options_Auto_Calc_Data_Summary_Ext", "Calculate summary data (extended)"},
 };
 
-// The "Table" menu acts on the data views, which this window does not have yet.
+// The "Table" menu's entries that no view offers yet (the data views add their own).
 constexpr std::array kTableActions{
     CheckOption{"ALI_Table_CopySelected", "Copy selected"},
-    CheckOption{"ALI_Table_ExpandAll", "Expand all"},
-    CheckOption{"ALI_Table_CollapseAll", "Collapse all"},
     CheckOption{"ALI_Table_Export", "Export..."},
 };
 
@@ -115,6 +116,7 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   BuildMenus();
   BuildCentralArea();
   BuildStatusBar();
+  BuildDataPages();
   texts_.Collect(this);
   texts_.Apply();
 
@@ -163,7 +165,7 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   };
   scan_.Events.ScanFinishedShown = [this] {
     QApplication::beep();
-    if (Action("ALI_Options_Auto_Open_Data")->isChecked()) main_tabs_->setCurrentIndex(1);
+    if (Action("ALI_Options_Auto_Open_Data")->isChecked()) OpenDataPages();
   };
 
   progress_timer_.setInterval(kProgressIntervalMs);
@@ -172,6 +174,7 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   connect(&poll_timer_, &QTimer::timeout, this, [this] { PollScan(); });
 
   RestoreWindowSetup();
+  data_views_->LoadDetails(ini, kWindowSection);
   Action("ALI_View_ToggleConfEasy")->setChecked(ini.ReadBool(kWindowSection, "ALI_View_ToggleConfEasy.Checked", true));
   pages_->SetEasyMode(Action("ALI_View_ToggleConfEasy")->isChecked());
   // The controls start from the program's start values: a new project keeps four
@@ -207,7 +210,7 @@ QAction* TFormFront::AddAction(const char* name, const QString& caption, const Q
 
 QAction* TFormFront::Action(const std::string& name) const {
   auto found = actions_.find(name);
-  return found == actions_.end() ? nullptr : found->second;
+  return found == actions_.end() ? findChild<QAction*>(Q(name)) : found->second;
 }
 
 void TFormFront::BuildActions() {
@@ -367,12 +370,39 @@ void TFormFront::BuildCentralArea() {
   core_layout->addWidget(option_tabs_, 1);
 
   main_tabs_->addTab(core, "Core data");
-  for (const char* caption : {"Analyze website", "View website"}) {
-    auto* empty = new QWidget;
-    empty->setObjectName(caption == std::string_view("Analyze website") ? "tsAnalyzeWebsite" : "tsViewWebsite");
-    main_tabs_->addTab(empty, caption);
-  }
   setCentralWidget(main_tabs_);
+}
+
+void TFormFront::BuildDataPages() {
+  data_views_ = new TDataViewsPage(language_);
+  data_views_->Details()->TestAddress = [this](const std::string& address) {
+    bindings_.Take(options_);
+    return RequestAddressOnce(options_, address);
+  };
+  data_views_->Details()->CanonicalRoot = [this](const std::string& typed) {
+    bindings_.Take(options_);
+    return PrepareRootAddress(typed, ChooseEngine(options_.ScannerEngine, typed));
+  };
+  main_tabs_->addTab(data_views_, "Analyze website");
+  website_view_ = new TWebsiteViewPage;
+  website_view_->StatusText = [this](const QString& text) { status_label_->setText(text); };
+  main_tabs_->addTab(website_view_, "View website");
+  connect(main_tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+    data_views_->SetShown(main_tabs_->widget(index) == data_views_);
+    if (main_tabs_->widget(index) == website_view_) {
+      bindings_.Take(options_);
+      website_view_->Activate(options_.SaveFilesPath);
+    }
+  });
+  auto menu = [this](const char* name) { return menuBar()->findChild<QMenu*>(name); };
+  data_views_->AddToMenus(menu("MI_File"), menu("MI_View"), menu("MI_Table"), menu("MI_Options"));
+}
+
+void TFormFront::OpenDataPages() {
+  data_views_->SideTabs()->setCurrentIndex(0);
+  data_views_->DetailTabs()->setCurrentIndex(0);
+  data_views_->ExtendedTabs()->setCurrentIndex(0);
+  main_tabs_->setCurrentWidget(website_view_);
 }
 
 void TFormFront::ConnectAidButtons() {
@@ -442,15 +472,19 @@ void TFormFront::BuildStatusBar() {
 
 bool TFormFront::NewProject() {
   bindings_.Take(options_);
-  if (!project_.New()) return false;
+  data_views_->SetData(nullptr);
+  const bool made = project_.New();
+  data_views_->SetData(&data_);
+  if (!made) return false;
   bindings_.Show(options_);
   return true;
 }
 
 bool TFormFront::OpenProjectFile(const std::string& path) {
   bindings_.Take(options_);
-  if (!project_.Close()) return false;
-  const bool opened = project_.Open(path, false);
+  data_views_->SetData(nullptr);
+  const bool opened = project_.Close() && project_.Open(path, false);
+  data_views_->SetData(&data_);
   bindings_.Show(options_);
   return opened;
 }
@@ -474,7 +508,9 @@ bool TFormFront::SaveProjectTo(const std::string& path) {
 
 bool TFormFront::ReopenProject(int list_index) {
   bindings_.Take(options_);
+  data_views_->SetData(nullptr);
   const bool opened = project_.Reopen(list_index);
+  data_views_->SetData(&data_);
   bindings_.Show(options_);
   return opened;
 }
@@ -492,6 +528,7 @@ void TFormFront::ProjectShown() {
   const std::string name =
       options_.FilePath.empty() ? language_.GetMessage(kLgMsgNewProjectLC) : options_.FileName;
   setWindowTitle(Q(name) + QString::fromUtf8(" \u2013 ") + Q(std::string(kProgramNameShort)));
+  data_views_->SetData(&data_);
   project_label_->setText(QString("%1   |   %2   |   %3   |   %4")
                               .arg(Q(project_.ProjectLabel()), Q(options_.SavedWithVersion), TimeText(options_.Created),
                                    TimeText(options_.Modified)));
@@ -541,6 +578,8 @@ bool TFormFront::btnScanStartClick() {
   progress_page_->SetValue(TProgressField::ScanState, Q(language_.GetMessage(kLgMsgPreparing)));
   option_tabs_->setCurrentWidget(progress_page_);
   main_tabs_->setCurrentIndex(0);
+  // The data belong to the scan until its end routine hands them back.
+  data_views_->SetData(nullptr);
   timer_state_ = TimerState::Running;
   progress_timer_.start();
   poll_timer_.start();
@@ -612,6 +651,7 @@ void TFormFront::EndShown() {
       }
     }
   }
+  data_views_->SetData(&data_);
   RefreshProgress();
   RefreshActions();
 }
@@ -653,6 +693,7 @@ void TFormFront::RefreshActions() {
   for (QAction* item : reopen_menu_->actions()) has_items = has_items || !item->text().isEmpty();
   reopen_menu_->setEnabled(!busy && has_items);
   Action("ALI_Help_Log")->setVisible(std::filesystem::exists(folders_.ProgramLogFile()));
+  data_views_->RefreshActions();
 }
 
 // ---- Command line.
@@ -720,6 +761,7 @@ void TFormFront::StoreWindowSetup() {
       ini.WriteBool(kWindowSection, std::string(option.Name) + ".Checked", Action(option.Name)->isChecked());
     }
     ini.WriteBool(kWindowSection, "ALI_View_ToggleConfEasy.Checked", Action("ALI_View_ToggleConfEasy")->isChecked());
+    data_views_->StoreDetails(ini, kWindowSection);
   }
   SaveOptionsIni(ini, folders_.OptionsFile(), folders_.ProgramPath());
 }

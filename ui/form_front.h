@@ -33,11 +33,13 @@
 #include "sitedata/data_file_set.h"
 #include "text/builtin_messages.h"
 #include "text/language_controller.h"
+#include "ui/data_views_page.h"
 #include "ui/form_check_updates.h"
 #include "ui/option_bindings.h"
 #include "ui/option_pages.h"
 #include "ui/question_box.h"
 #include "ui/scan_progress_page.h"
+#include "ui/website_view_page.h"
 #include "ui/window_texts.h"
 
 namespace velmora {
@@ -88,6 +90,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   QTabWidget* OptionTabs() const { return option_tabs_; }
   QTabWidget* MainTabs() const { return main_tabs_; }
   TScanProgressPage* ProgressPage() const { return progress_page_; }
+  TDataViewsPage* DataViews() const { return data_views_; }
+  TWebsiteViewPage* WebsiteView() const { return website_view_; }
   QMenu* ReopenMenu() const { return reopen_menu_; }
   QMenu* LinguaMenu() const { return lingua_menu_; }
   TScanController& Scan() { return scan_; }
@@ -112,6 +116,9 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   void BuildMenus();
   void BuildCentralArea();
   void BuildStatusBar();
+  void BuildDataPages();
+  // "Open data after website scan": the data pages show their first tabs, then the saved copy.
+  void OpenDataPages();
   void ConnectAidButtons();
   QAction* AddAction(const char* name, const QString& caption, const QString& hint = {});
 
@@ -151,6 +158,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   QTabWidget* main_tabs_ = nullptr;
   QTabWidget* option_tabs_ = nullptr;
   TScanProgressPage* progress_page_ = nullptr;
+  TDataViewsPage* data_views_ = nullptr;
+  TWebsiteViewPage* website_view_ = nullptr;
   QLabel* project_label_ = nullptr;
   QLabel* status_label_ = nullptr;
   QProgressBar* progress_bar_ = nullptr;

@@ -227,6 +227,11 @@ TEST_F(UriTreeSite, NodeOrderMovesAndDeletion) {
   EXPECT_EQ(img->Index(), 2);
   index->MoveUp();  // already first
   EXPECT_EQ(index->Index(), 0);
+  TkxUriNode* inserted = tree.Root.InsertChild(1, "new.ext", nullptr, false, false);
+  EXPECT_EQ(inserted->Index(), 1);
+  EXPECT_EQ(docs->Index(), 2);
+  EXPECT_EQ(inserted->GetFullAddress(), tree.Root.GetRootPath() + "new.ext");
+  tree.Root.DeleteChild(1);
 
   docs->Child(0)->SetMarkedForDeletion(true);   // docs/a.html
   docs->Child(3)->SetMarkedForDeletion(true);   // docs/deep/ with its page

@@ -1,8 +1,7 @@
 // Renders the main window on the offscreen platform: the window with the example
-// project loaded, every option page in easy and advanced mode, the progress page after a
-// scan of the example site, a question box, the error box, the About window and the
-// update check, as PNG files in the folder given as the
-// first argument.
+// project loaded, every option page in easy and advanced mode, the progress page and the
+// data views after a scan of the example site, a question box, the error box, the About
+// window and the update check, as PNG files in the folder given as the first argument.
 
 #include <filesystem>
 
@@ -11,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTreeView>
 #include <iostream>
 #include <stdexcept>
 
@@ -30,6 +30,31 @@ void Save(QWidget* widget, const QString& folder, const QString& name) {
 }
 
 QString FileName(QString caption) { return caption.toLower().replace(' ', '-').remove('"'); }
+
+// The data views after the scan: the sitemap as a tree, the flat list with a filter, the
+// core data and the links of a page, and the saved copy inside the window.
+void SaveDataViews(velmora::TFormFront& window, const QString& folder) {
+  velmora::TDataViewsPage* views = window.DataViews();
+  window.MainTabs()->setCurrentWidget(views);
+  auto* sitemap = qobject_cast<QTreeView*>(views->View(false));
+  sitemap->expandAll();
+  velmora::TUriTreeModel* model = views->Model(false);
+  const QModelIndex root = model->index(0, 0);
+  QModelIndex page;
+  for (int row = 0; row < model->rowCount(root) && !page.isValid(); ++row) {
+    if (model->index(row, 0, root).data().toString() == "index.html") page = model->index(row, 0, root);
+  }
+  sitemap->setCurrentIndex(page.isValid() ? page : root);
+  Save(&window, folder, "data-sitemap-tree");
+  views->DetailTabs()->setCurrentIndex(1);
+  Save(&window, folder, "data-page-links");
+  views->DetailTabs()->setCurrentIndex(0);
+  views->FilterField()->setText(".html");
+  window.Action("ALI_View_SideItemsFilter")->trigger();
+  Save(&window, folder, "data-list-filtered");
+  window.MainTabs()->setCurrentWidget(window.WebsiteView());
+  Save(&window, folder, "website-view");
+}
 
 }  // namespace
 
@@ -73,6 +98,7 @@ int main(int argc, char** argv) {
     window.MainTabs()->setCurrentIndex(0);
     window.OptionTabs()->setCurrentWidget(window.ProgressPage());
     Save(&window, folder, "scan-progress-after-scan");
+    SaveDataViews(window, folder);
   }
 
   // The message boxes: the replace question of "Save as" and the error report.

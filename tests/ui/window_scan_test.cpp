@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTreeView>
 #include <optional>
 
+#include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_tree.h"
 #include "tests/support/nginx_server.h"
@@ -60,6 +65,101 @@ TEST(FormFrontScan, ScanOfTheExampleSiteEndsDoneWithTheSessionsCounts) {
   EXPECT_TRUE(window.Action("ALI_Scan_Start")->isEnabled());
   EXPECT_FALSE(window.Action("ALI_Scan_Stop")->isEnabled());
   EXPECT_TRUE(std::filesystem::exists(copy + "index.html"));
+}
+
+// The node of `path` below the root of `tree`, or nullptr.
+TkxUriNode* NodeAt(TkxUriTree& tree, const std::string& path) {
+  TkxUriNode* at = &tree.Root;
+  for (std::size_t start = 0; at != nullptr && start < path.size();) {
+    const std::size_t slash = path.find('/', start);
+    const std::size_t end = slash == std::string::npos ? path.size() : slash + 1;
+    at = at->FindChild(path.substr(start, end - start));
+    start = end;
+  }
+  return at;
+}
+
+TEST(FormFrontScan, DataViewEditsOfAScanAreSavedAndShownAgainAfterOpening) {
+  NginxServer server(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/site");
+  WindowFixture fixture;
+  TFormFront& window = fixture.Window();
+  const std::string copy = (fixture.Dir().path() / "copy").string() + "/";
+  std::filesystem::create_directories(copy);
+  const std::filesystem::path project = fixture.Dir().Write(
+      "site.ini", "[Scanner]\nRootPath=" + server.base_url() + "\nSaveFilesPath=" + copy +
+                      "\nMaxConnections=2\nStoreContentTitles=1\nCollectWebsiteDataExAllRefs=1\n");
+  ASSERT_TRUE(window.OpenProjectFile(project.string()));
+  ASSERT_TRUE(window.Action("ALI_Options_Auto_Open_Data")->isChecked());
+  Button(window, "btnScanStart")->click();
+  ASSERT_TRUE(WaitUntil([&] { return State(window) == "Done"; }, 60s)) << State(window).toStdString();
+
+  // "Open data after website scan" ends on the saved copy, browsed inside the window.
+  TWebsiteViewPage* site = window.WebsiteView();
+  EXPECT_EQ(window.MainTabs()->currentWidget(), site);
+  EXPECT_TRUE(site->AddressBox()->currentText().endsWith("copy/index.html")) << site->AddressBox()->currentText().toStdString();
+  EXPECT_FALSE(site->Browser()->toPlainText().isEmpty());
+
+  TDataViewsPage* views = window.DataViews();
+  window.MainTabs()->setCurrentWidget(views);
+  TkxUriTree& tree = *window.Data().Internal;
+  ASSERT_EQ(views->Model(false)->Tree(), &tree);
+  TkxUriNode* index = NodeAt(tree, "index.html");
+  TkxUriNode* contact = NodeAt(tree, "about/contact.html");
+  TkxUriNode* products = NodeAt(tree, "products/");
+  ASSERT_TRUE(index && contact && products && NodeAt(tree, "js/menu.js"));
+  ASSERT_NE(NodeAt(tree, "products/lantern.html"), nullptr);
+  const int32_t lantern_at = NodeAt(tree, "products/lantern.html")->Index();
+  ASSERT_GT(lantern_at, 0);
+
+  auto* view = qobject_cast<QTreeView*>(views->View(false));
+  ASSERT_NE(view, nullptr);
+  auto select = [&](std::initializer_list<TkxUriNode*> nodes) {
+    view->selectionModel()->clear();
+    for (TkxUriNode* node : nodes) {
+      view->selectionModel()->select(views->Model(false)->IndexOf(node),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    view->selectionModel()->setCurrentIndex(views->Model(false)->IndexOf(*nodes.begin()), QItemSelectionModel::NoUpdate);
+    views->RefreshActions();
+  };
+  // "Test" asks the server again and stores what it answered.
+  select({index});
+  index->Record->ResponseCode = ResponseCodeToIndex(404);
+  index->Record->LastModified = 0;
+  views->Details()->findChild<QPushButton*>("btnDataResponseCodeTest")->click();
+  views->Details()->findChild<QPushButton*>("btnDataLastModifiedTest")->click();
+  EXPECT_EQ(ResponseIndexToCode(index->Record->ResponseCode), 200);
+  EXPECT_GT(index->Record->LastModified, 40000.0);  // a date after 2009
+  EXPECT_EQ(views->Model(false)->CellText(index, kColumnCode), "200");
+
+  view->expand(views->Model(false)->IndexOf(products));
+  view->expand(views->Model(false)->IndexOf(contact->Parent));
+  select({index, contact});
+  views->Details()->findChild<QLineEdit*>("edtDataTitle")->setText("Edited by hand");
+  views->Details()->findChild<QPushButton*>("btnDataTitleSave")->click();
+  select({NodeAt(tree, "js/")});
+  views->PageAction("ALI_Table_DeleteRow")->trigger();
+  select({NodeAt(tree, "products/lantern.html")});
+  views->PageAction("ALI_Table_MoveRowUp")->trigger();
+  EXPECT_EQ(NodeAt(tree, "products/lantern.html")->Index(), lantern_at - 1);
+
+  ASSERT_TRUE(window.SaveProjectTo(project.string()));
+  // The file holds the records in the edited tree order.
+  const std::string written = fixture.Dir().Read("site/hotarea-normal.xml");
+  EXPECT_EQ(written.find("js/menu.js"), std::string::npos);
+  const std::string passed(NodeAt(tree, "products/")->Child(lantern_at)->Record->GetPathRelative());
+  ASSERT_NE(written.find(passed), std::string::npos) << passed;
+  EXPECT_LT(written.find("products/lantern.html"), written.find(passed));
+
+  ASSERT_TRUE(window.OpenProjectFile(project.string()));
+  TkxUriTree& reopened = *window.Data().Internal;
+  EXPECT_EQ(views->Model(false)->Tree(), &reopened);
+  ASSERT_NE(NodeAt(reopened, "index.html"), nullptr);
+  EXPECT_EQ(NodeAt(reopened, "index.html")->Record->GetTitle(), "Edited by hand");
+  EXPECT_EQ(NodeAt(reopened, "about/contact.html")->Record->GetTitle(), "Edited by hand");
+  EXPECT_EQ(NodeAt(reopened, "js/"), nullptr);
+  EXPECT_EQ(views->Model(false)->CellText(NodeAt(reopened, "index.html"), kColumnAddress), "index.html");
+  EXPECT_TRUE(views->Model(false)->IndexOf(NodeAt(reopened, "index.html")).isValid());
 }
 
 // An endless site whose every page takes 300 ms and links ten further pages.
