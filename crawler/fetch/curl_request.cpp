@@ -110,8 +110,11 @@ int SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_header
   const bool too_large = sink.body.Status() == TkxBodySink::State::TooLarge;
   sink.body.Clear();
   if (too_large) return kResponseTooLarge;
+  // curl keeps its own clock and rounds to milliseconds: its transfer limit may end a
+  // request a little before ours says the limit was reached.
+  constexpr auto kClockSlack = std::chrono::milliseconds(10);
   const bool past_deadline =
-      request.TransferTimeout > 0 && elapsed >= std::chrono::milliseconds(request.TransferTimeout);
+      request.TransferTimeout > 0 && elapsed + kClockSlack >= std::chrono::milliseconds(request.TransferTimeout);
   if (sink.aborted || (result == CURLE_OPERATION_TIMEDOUT && past_deadline)) return kTimeoutGeneric;
   return kCommError;
 }
