@@ -136,7 +136,7 @@ struct RootSplit {
   bool Cancelled = false;
 };
 
-// Step 5: a root naming a page or carrying a query becomes a start path, and a root
+// A root naming a page or carrying a query becomes a start path, and a root
 // without a trailing slash is asked about. Returns the root directory.
 std::string SplitRoot(TProjectOptions& options, std::string root, bool disk, char delimiter, Asker& asker) {
   if (root.empty()) return root;
@@ -170,7 +170,7 @@ std::string SplitRoot(TProjectOptions& options, std::string root, bool disk, cha
   return root;
 }
 
-// Step 12: the checks that only a starting scan needs. False when cancelled.
+// The checks that only a starting scan needs. False when cancelled.
 bool CheckStartingScan(TProjectOptions& options, const TScanPreparationContext& context, Asker& asker) {
   if (options.SearchLinksFlashSWF && TrimmedText(options.ExternalFlashTool).empty()) {
     const std::string entry = context.ExternalToolsFolder + "flash_search_sdk";
@@ -222,7 +222,7 @@ std::string LinkConversionDelimiter(TProjectLinkConversion conversion) {
   return {};
 }
 
-// Step 17: every field named like a project key takes that option's value.
+// Every field named like a project key takes that option's value.
 void FillRecord(const TProjectOptions& o, const TScanPreparationContext& context, TkxWebSiteLinksFetcher_Options& r) {
   r.Username = o.Username;
   r.Password = o.Password;

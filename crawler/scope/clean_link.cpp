@@ -140,7 +140,7 @@ void FixMultiSlashes(std::string& relative, const TkxWebSiteLinksFetcher_Options
   relative.replace(0, end, head);
 }
 
-// Step 6: turns the address into a full address and classifies it.
+// Turns the address into a full address and classifies it (step 6 of CleanLink).
 void Classify(TkxCleanLinkData& data, const std::string& base, TkxScannerEngine engine,
               const TkxWebSiteLinksFetcher_Options& options) {
   std::string& address = data.Address;
