@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "foundation/date_time.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_list.h"
@@ -25,9 +26,8 @@ std::vector<const TkxUriInfo*> ExportedRecords(const TkxUriTree* tree) {
 
 std::string W3cDateTimeUtc(double days) {
   if (!(days >= 1)) return {};
-  constexpr double kUnixEpochDays = 25569.0;  // 1 Jan 1970 in days since 30 Dec 1899
   // The fields of the local time, read as if they were UTC, then taken as local time.
-  const auto as_if_utc = static_cast<std::time_t>(std::llround((days - kUnixEpochDays) * 86400.0));
+  const auto as_if_utc = static_cast<std::time_t>(std::llround((days - kUnixEpochInDays) * kSecondsPerDay));
   std::tm fields{};
   if (gmtime_r(&as_if_utc, &fields) == nullptr) return {};
   fields.tm_isdst = -1;

@@ -4,13 +4,13 @@
 #include <ctime>
 #include <string>
 
+#include "foundation/date_time.h"
 #include "foundation/text_mode.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr double kUnixEpochInDays = 25569.0;  // 1970-01-01 counted from 1899-12-30
 
 // A cursor over the date text that skips the separators the three forms use.
 class DateScanner {
@@ -132,10 +132,7 @@ double ToLocalDateTime(int year, int month, int day, int hour, int minute, int s
   if (!date.ok() || hour > 23 || minute > 59 || second > 60) return 0;
   const long long utc_seconds = static_cast<long long>(sys_days(date).time_since_epoch().count()) * 86400 +
                                 hour * 3600 + minute * 60 + second - zone_minutes * 60LL;
-  struct tm local {};
-  const time_t as_time = static_cast<time_t>(utc_seconds);
-  if (localtime_r(&as_time, &local) == nullptr) return 0;
-  return static_cast<double>(utc_seconds + local.tm_gmtoff) / 86400.0 + kUnixEpochInDays;
+  return LocalDateTimeFromUtc(static_cast<time_t>(utc_seconds));
 }
 
 }  // namespace

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 
 #include "crawler/analysis/http_date.h"
 #include "crawler/fetch/http_url.h"
+#include "foundation/date_time.h"
 
 namespace velmora {
 namespace {
 
-constexpr double kUnixEpochInDays = 25569.0;
 
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -61,12 +60,7 @@ bool CookieAddressOf(std::string_view address, TkxCookieAddress& out) {
   return true;
 }
 
-double CookieNow() {
-  const time_t now = time(nullptr);
-  struct tm local {};
-  localtime_r(&now, &local);
-  return static_cast<double>(now + local.tm_gmtoff) / 86400.0 + kUnixEpochInDays;
-}
+double CookieNow() { return LocalDateTimeNow(); }
 
 bool TkxCookieStore::ParseSetCookie(std::string_view header_value, const TkxCookieAddress& from, double now,
                                     TkxCookie& out) {
@@ -105,7 +99,7 @@ bool TkxCookieStore::ParseSetCookie(std::string_view header_value, const TkxCook
         has_max_age = true;
         // Zero or less expires at once; a tiny positive value keeps "expired" distinct
         // from "session cookie" (0).
-        out.Expires = seconds <= 0 ? now - 1 : now + static_cast<double>(seconds) / 86400.0;
+        out.Expires = seconds <= 0 ? now - 1 : now + static_cast<double>(seconds) / kSecondsPerDay;
       }
     } else if (key == "expires" && !has_max_age) {
       const double when = ParseHttpDate(value);

@@ -15,6 +15,7 @@
 
 #include "crawler/fetch/disk_path.h"
 #include "crawler/fetch/failure_codes.h"
+#include "foundation/date_time.h"
 #include "sitedata/uri_address.h"
 
 namespace velmora {
@@ -34,12 +35,7 @@ constexpr std::array<std::string_view, 18> kIndexFileNames = {
 
 // A file time as local date-time: days since 1899-12-30.
 double FileTimeToDateTime(const struct timespec& time) {
-  struct tm local {};
-  const time_t seconds = time.tv_sec;
-  if (localtime_r(&seconds, &local) == nullptr) return 0;
-  const double local_seconds = static_cast<double>(seconds) + static_cast<double>(local.tm_gmtoff) +
-                               static_cast<double>(time.tv_nsec) / 1e9;
-  return local_seconds / 86400.0 + 25569.0;
+  return LocalDateTimeFromUtc(time.tv_sec, static_cast<double>(time.tv_nsec) / 1e9);
 }
 
 bool IsFolder(const std::string& path) {

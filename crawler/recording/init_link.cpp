@@ -12,6 +12,7 @@
 #include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
 #include "foundation/code_tables.h"
+#include "foundation/date_time.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
 #include "sitedata/uri_info.h"
@@ -50,7 +51,7 @@ bool IsNonHttpFamily(std::string_view address) {
 // A date as days since 1899-12-30.
 double DateToDateTime(std::chrono::year_month_day date) {
   using namespace std::chrono;
-  return static_cast<double>(sys_days(date).time_since_epoch().count()) + 25569.0;
+  return static_cast<double>(sys_days(date).time_since_epoch().count()) + kUnixEpochInDays;
 }
 
 std::vector<std::string> SplitHeaderLines(std::string_view text) {

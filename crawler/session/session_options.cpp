@@ -1,7 +1,6 @@
 // SetOptions: the working copy of the settings, the sizes of the work structures and
 // the result lists.
 
-#include <ctime>
 #include <filesystem>
 #include <algorithm>
 #include <mutex>
@@ -12,6 +11,7 @@
 #include "crawler/session/links_fetcher.h"
 #include "crawler/session/tag_table.h"
 #include "foundation/bucket_hash.h"
+#include "foundation/date_time.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_container_box.h"
 #include "sitedata/uri_list.h"
@@ -24,15 +24,6 @@ namespace {
 bool FileExists(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-// Now as days since 1899-12-30 (the date-time form of the records and data files).
-double NowAsDateTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const double seconds_local = static_cast<double>(now) + static_cast<double>(local.tm_gmtoff);
-  return seconds_local / 86400.0 + 25569.0;
 }
 
 }  // namespace
@@ -105,7 +96,7 @@ void TkxWebSiteLinksFetcher::PrepareResults() {
   } else {
     box_->ImportanceScaleFactor = 0;
   }
-  box_->LastScanUpdate = NowAsDateTime();
+  box_->LastScanUpdate = LocalDateTimeNow();
 
   struct Target {
     TkxUriList& list;
