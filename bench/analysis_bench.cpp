@@ -82,8 +82,7 @@ void BM_AnalyzePages(benchmark::State& state) {
     item.Record = &record;
     const TkxContentTextKinds kinds = DecodeContentText(page.content, "html", {0, 0}, text);
     record.CharsetCode = kinds.CharsetKind;
-    TkxPageAnalyzer analyzer(
-        {&options, &item, &lock, &tags, [&](std::string_view, TkxRelationKind) { ++references; }});
+    TkxPageAnalyzer analyzer({&options, &item, &lock, &tags, [&](std::string_view, TkxRelationKind) { ++references; }});
     analyzer.AnalyzeHtml(text);
     analyzer.SearchContent(text);
     ++analysed;
@@ -91,7 +90,8 @@ void BM_AnalyzePages(benchmark::State& state) {
   }
   state.SetItemsProcessed(analysed);
   state.SetBytesProcessed(bytes);
-  state.counters["refs_per_page"] = static_cast<double>(references) / static_cast<double>(std::max<int64_t>(analysed, 1));
+  state.counters["refs_per_page"] =
+      static_cast<double>(references) / static_cast<double>(std::max<int64_t>(analysed, 1));
 }
 BENCHMARK(BM_AnalyzePages)->Unit(benchmark::kMillisecond);
 

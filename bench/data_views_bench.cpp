@@ -5,23 +5,22 @@
 // included, which the 100,000-address run shows ten times larger per address).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
-#include <QApplication>
-#include <QScrollBar>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
-#include <malloc.h>
-
+#include "sitedata/data_file_set.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_tree.h"
-#include "sitedata/data_file_set.h"
 #include "text/language_controller.h"
 #include "ui/data_views_page.h"
 

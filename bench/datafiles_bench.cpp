@@ -8,7 +8,6 @@
 // Argument: fast form (0 or 1).
 
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -56,7 +55,9 @@ int64_t StatusBytes(const char* key) {
   return kb * 1024;
 }
 
-int64_t HeapBytesInUse() { return static_cast<int64_t>(mallinfo2().uordblks); }
+int64_t HeapBytesInUse() {
+  return static_cast<int64_t>(mallinfo2().uordblks);
+}
 
 struct Site {
   TkxUriContainerBox box;
@@ -147,12 +148,14 @@ DataFileOptions Options(bool fast) {
 
 std::filesystem::path Folder(bool fast) {
   const char* tmp = std::getenv("TMPDIR");
-  return std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / (fast ? "velmora-datafiles-fast" : "velmora-datafiles-normal");
+  return std::filesystem::path(tmp != nullptr ? tmp : "/tmp") /
+         (fast ? "velmora-datafiles-fast" : "velmora-datafiles-normal");
 }
 
 int64_t FolderBytes(const std::filesystem::path& folder) {
   int64_t bytes = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) bytes += static_cast<int64_t>(entry.file_size());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    bytes += static_cast<int64_t>(entry.file_size());
   return bytes;
 }
 

@@ -84,8 +84,8 @@ void BM_DocReaderLinks(benchmark::State& state) {
   if (!NeedCorpus(state)) return;
   velmora::TkxSymbolTable tags;
   int32_t code = 1;
-  for (const char* name : {"a", "img", "link", "script", "style", "meta", "base", "frame", "iframe", "area", "form",
-                           "head", "body", "title", "embed", "object", "param", "input", "td", "table"}) {
+  for (const char* name : {"a",    "img",  "link", "script", "style", "meta",   "base",  "frame", "iframe", "area",
+                           "form", "head", "body", "title",  "embed", "object", "param", "input", "td",     "table"}) {
     tags.AddSymbol(code++, name);
   }
   TkxElementExCore element;

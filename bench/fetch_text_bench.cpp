@@ -13,8 +13,8 @@ using velmora::TkxContentTextKinds;
 
 // About 100 KB of a typical page: a head with a charset declaration, then body text.
 std::string Page(const std::string& head) {
-  std::string page = "<!DOCTYPE html><html><head><title>Lamps</title>" + head +
-                     "<link rel=stylesheet href=/style.css></head><body>";
+  std::string page =
+      "<!DOCTYPE html><html><head><title>Lamps</title>" + head + "<link rel=stylesheet href=/style.css></head><body>";
   while (page.size() < 100000) {
     page += "<div class=item><a href=\"/lamps/desk-lamp.html\">Desk lamp caf\xC3\xA9</a><p>Warm light.</p></div>\n";
   }
@@ -30,9 +30,15 @@ void Run(benchmark::State& state, const std::string& content, TkxContentTextKind
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(content.size()));
 }
 
-void BM_AnnouncedUtf8(benchmark::State& state) { Run(state, Page(""), {5, 2}); }
-void BM_MetaCharsetOnly(benchmark::State& state) { Run(state, Page("<meta charset=\"utf-8\">"), {1, 0}); }
-void BM_NoDeclaration(benchmark::State& state) { Run(state, Page(""), {1, 0}); }
+void BM_AnnouncedUtf8(benchmark::State& state) {
+  Run(state, Page(""), {5, 2});
+}
+void BM_MetaCharsetOnly(benchmark::State& state) {
+  Run(state, Page("<meta charset=\"utf-8\">"), {1, 0});
+}
+void BM_NoDeclaration(benchmark::State& state) {
+  Run(state, Page(""), {1, 0});
+}
 void BM_Utf16WithMark(benchmark::State& state) {
   const std::string narrow = Page("");
   std::string wide = "\xFF\xFE";

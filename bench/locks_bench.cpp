@@ -72,8 +72,7 @@ void AcquireRelease(benchmark::State& state, TkxThreadSafeDataController<ScanDat
 
 // Sized as the scan data pool for 8 connections: smallest prime not below 32 x 8.
 void BM_DataController_PrimeBuckets(benchmark::State& state) {
-  static TkxThreadSafeDataController<ScanData> pool(
-      static_cast<int32_t>(SmallestPrimeNotBelow(32 * 8)));
+  static TkxThreadSafeDataController<ScanData> pool(static_cast<int32_t>(SmallestPrimeNotBelow(32 * 8)));
   AcquireRelease(state, pool);
 }
 
@@ -83,8 +82,7 @@ void BM_DataController_OneBucket(benchmark::State& state) {
   AcquireRelease(state, pool);
 }
 
-#define VELMORA_CONTENDED(bench) \
-  BENCHMARK(bench)->Threads(1)->Threads(2)->Threads(kMaxThreads)->UseRealTime()
+#define VELMORA_CONTENDED(bench) BENCHMARK(bench)->Threads(1)->Threads(2)->Threads(kMaxThreads)->UseRealTime()
 
 VELMORA_CONTENDED(BM_ReadWriteLock_ReadOnly);
 VELMORA_CONTENDED(BM_ReadWriteLock_OneWriteInEight);

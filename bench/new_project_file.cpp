@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
   TProjectOptions options;
   options.RootPath = argv[2];
   options.SaveFilesPath = std::string(argv[3]) + "/";
-  options.SaveFilesLinkConversion = argc > 4 && std::string(argv[4]) == "http" ? TProjectLinkConversion::Http
-                                                                               : TProjectLinkConversion::Disk;
+  options.SaveFilesLinkConversion =
+      argc > 4 && std::string(argv[4]) == "http" ? TProjectLinkConversion::Http : TProjectLinkConversion::Disk;
   IniFile ini;
   WriteProjectIni(options, {}, ini);
   return ini.SaveToFile(argv[1]) ? 0 : 1;

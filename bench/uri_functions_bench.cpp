@@ -23,7 +23,8 @@ const std::vector<std::string>& AbsoluteAddresses() {
       "https://blog.example.org/2021/07/15/a-long-post-title-with-many-words/",
       "http://www.example.com/search?q=garden tools&lang=en",
       "https://example.net/wiki/Caf%C3%A9_au_lait",
-      "https://example.net/wiki/Stra\xC3\x9F" "e Name/Seite.html",
+      "https://example.net/wiki/Stra\xC3\x9F"
+      "e Name/Seite.html",
       "http://user:secret@intranet.example.com:8080/reports/q3.pdf",
       "https://cdn.example.com/assets/v2/css/main.min.css?v=1699999999",
       "http://www.example.com/images/photos/2019/holiday/IMG_0042.JPG",

@@ -8,6 +8,8 @@
 // index; the shuffled runs show that cost at smaller counts.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,9 +20,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <malloc.h>
-#include <unistd.h>
 
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_list.h"
@@ -43,7 +42,9 @@ int64_t ResidentBytes() {
 
 // Bytes the allocator has handed out and not got back: unlike the resident size this
 // also tells the runs after the first apart, which reuse the memory the first freed.
-int64_t HeapBytesInUse() { return static_cast<int64_t>(mallinfo2().uordblks); }
+int64_t HeapBytesInUse() {
+  return static_cast<int64_t>(mallinfo2().uordblks);
+}
 
 uint32_t Mix(uint32_t x) {
   x ^= x >> 16;
@@ -58,7 +59,7 @@ uint32_t Mix(uint32_t x) {
 // address is 60 to 100 characters. Key order equals index order.
 void RelativePath(uint32_t i, std::string& out) {
   static const char* const kWords[] = {"brass", "table", "lamp", "shade", "linen", "oak",
-                                       "desk", "floor", "warm", "white", "led", "vintage"};
+                                       "desk",  "floor", "warm", "white", "led",   "vintage"};
   char head[64];
   std::snprintf(head, sizeof head, "lamps/s%03u/g%04u/p%07u", i / 10000, (i / 100) % 10000, i);
   out.assign(head);

@@ -33,10 +33,8 @@ uint32_t StringHash(std::string_view text, uint32_t n) {
     accumulator |= static_cast<uint32_t>(bytes[length - 1 - k]) << (24 - 8 * k);
   }
   for (size_t offset = 0; offset + 4 <= length - tail; offset += 4) {
-    accumulator ^= static_cast<uint32_t>(bytes[offset]) |
-                   (static_cast<uint32_t>(bytes[offset + 1]) << 8) |
-                   (static_cast<uint32_t>(bytes[offset + 2]) << 16) |
-                   (static_cast<uint32_t>(bytes[offset + 3]) << 24);
+    accumulator ^= static_cast<uint32_t>(bytes[offset]) | (static_cast<uint32_t>(bytes[offset + 1]) << 8) |
+                   (static_cast<uint32_t>(bytes[offset + 2]) << 16) | (static_cast<uint32_t>(bytes[offset + 3]) << 24);
   }
   return accumulator % n;
 }

@@ -10,50 +10,78 @@
 namespace velmora {
 namespace {
 
-constexpr std::array<std::string_view, kCharsetCount> kCharsetNames = {
-    "",           "utf",          "utf-8",        "utf-16",       "utf-32",       "iso",
-    "iso-646",    "iso-8859",     "iso-8859-1",   "iso-8859-2",   "iso-8859-3",   "iso-8859-4",
-    "iso-8859-5", "iso-8859-6",   "iso-8859-7",   "iso-8859-8",   "iso-8859-9",   "iso-8859-10",
-    "windows",    "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
-    "windows-1255", "windows-1256", "windows-1257", "windows-1258", "koi8",       "koi8-u",
-    "koi8-r",     "euc",          "euc-kr",       "us-ascii",     "big5",         "shift_jis",
-    "macintosh"};
+constexpr std::array<std::string_view, kCharsetCount> kCharsetNames = {"",
+                                                                       "utf",
+                                                                       "utf-8",
+                                                                       "utf-16",
+                                                                       "utf-32",
+                                                                       "iso",
+                                                                       "iso-646",
+                                                                       "iso-8859",
+                                                                       "iso-8859-1",
+                                                                       "iso-8859-2",
+                                                                       "iso-8859-3",
+                                                                       "iso-8859-4",
+                                                                       "iso-8859-5",
+                                                                       "iso-8859-6",
+                                                                       "iso-8859-7",
+                                                                       "iso-8859-8",
+                                                                       "iso-8859-9",
+                                                                       "iso-8859-10",
+                                                                       "windows",
+                                                                       "windows-1250",
+                                                                       "windows-1251",
+                                                                       "windows-1252",
+                                                                       "windows-1253",
+                                                                       "windows-1254",
+                                                                       "windows-1255",
+                                                                       "windows-1256",
+                                                                       "windows-1257",
+                                                                       "windows-1258",
+                                                                       "koi8",
+                                                                       "koi8-u",
+                                                                       "koi8-r",
+                                                                       "euc",
+                                                                       "euc-kr",
+                                                                       "us-ascii",
+                                                                       "big5",
+                                                                       "shift_jis",
+                                                                       "macintosh"};
 
-constexpr std::array<std::string_view, kContentKindCount> kContentKindNames = {
-    "",
-    "application/x-quorrel-unknown",
-    "text/plain",
-    "text/css",
-    "text/javascript",
-    "text/html",
-    "text/xml",
-    "text/sgml",
-    "text/vnd.wap.wmlscript",
-    "text/vnd.wap.wml",
-    "application/xml",
-    "application/xhtml+xml",
-    "application/octetstream",
-    "application/javascript",
-    "application/x-javascript",
-    "application/vnd.wap.wmlscriptc",
-    "application/vnd.wap.wmlc",
-    "application/vnd.ms-powerpoint",
-    "application/vnd.ms-excel",
-    "application/msword",
-    "application/rtf",
-    "application/postscript",
-    "application/pdf",
-    "application/zip",
-    "application/x-shockwave-flash",
-    "image/tiff",
-    "image/png",
-    "image/gif",
-    "image/jpeg",
-    "image/vnd.wap.wbmp",
-    "video/mpeg",
-    "video/quicktime",
-    "video/msvideo",
-    "video/x-flv"};
+constexpr std::array<std::string_view, kContentKindCount> kContentKindNames = {"",
+                                                                               "application/x-quorrel-unknown",
+                                                                               "text/plain",
+                                                                               "text/css",
+                                                                               "text/javascript",
+                                                                               "text/html",
+                                                                               "text/xml",
+                                                                               "text/sgml",
+                                                                               "text/vnd.wap.wmlscript",
+                                                                               "text/vnd.wap.wml",
+                                                                               "application/xml",
+                                                                               "application/xhtml+xml",
+                                                                               "application/octetstream",
+                                                                               "application/javascript",
+                                                                               "application/x-javascript",
+                                                                               "application/vnd.wap.wmlscriptc",
+                                                                               "application/vnd.wap.wmlc",
+                                                                               "application/vnd.ms-powerpoint",
+                                                                               "application/vnd.ms-excel",
+                                                                               "application/msword",
+                                                                               "application/rtf",
+                                                                               "application/postscript",
+                                                                               "application/pdf",
+                                                                               "application/zip",
+                                                                               "application/x-shockwave-flash",
+                                                                               "image/tiff",
+                                                                               "image/png",
+                                                                               "image/gif",
+                                                                               "image/jpeg",
+                                                                               "image/vnd.wap.wbmp",
+                                                                               "video/mpeg",
+                                                                               "video/quicktime",
+                                                                               "video/msvideo",
+                                                                               "video/x-flv"};
 
 constexpr std::array<std::string_view, kLanguageCount> kLanguageNames = {
     "",   "",   "en", "en-us", "en-gb", "nl", "da", "no", "sv", "fi", "fr", "de", "he", "it",
@@ -160,19 +188,35 @@ uint8_t ContentKindCode(std::string_view mime_type) {
   const std::string_view type = slash == std::string::npos ? std::string_view{} : whole.substr(0, slash);
   const std::string_view subtype = slash == std::string::npos ? whole : whole.substr(slash + 1);
   if (type == "text")
-    return FindSubtype({{"plain", 2}, {"html", 5}, {"xml", 6}, {"sgml", 7}, {"css", 3}, {"javascript", 4},
-                        {"vnd.wap.wmlscript", 8}, {"vnd.wap.wml", 9}},
+    return FindSubtype({{"plain", 2},
+                        {"html", 5},
+                        {"xml", 6},
+                        {"sgml", 7},
+                        {"css", 3},
+                        {"javascript", 4},
+                        {"vnd.wap.wmlscript", 8},
+                        {"vnd.wap.wml", 9}},
                        subtype);
   if (type == "application")
-    return FindSubtype({{"xml", 10}, {"xhtml+xml", 11}, {"octetstream", 12}, {"javascript", 13},
-                        {"x-javascript", 14}, {"vnd.wap.wmlscriptc", 15}, {"vnd.wap.wmlc", 16},
-                        {"vnd.ms-powerpoint", 17}, {"vnd.ms-excel", 18}, {"msword", 19}, {"rtf", 20},
-                        {"postscript", 21}, {"pdf", 22}, {"zip", 23}, {"x-shockwave-flash", 24}},
+    return FindSubtype({{"xml", 10},
+                        {"xhtml+xml", 11},
+                        {"octetstream", 12},
+                        {"javascript", 13},
+                        {"x-javascript", 14},
+                        {"vnd.wap.wmlscriptc", 15},
+                        {"vnd.wap.wmlc", 16},
+                        {"vnd.ms-powerpoint", 17},
+                        {"vnd.ms-excel", 18},
+                        {"msword", 19},
+                        {"rtf", 20},
+                        {"postscript", 21},
+                        {"pdf", 22},
+                        {"zip", 23},
+                        {"x-shockwave-flash", 24}},
                        subtype);
   if (type == "image")
     return FindSubtype({{"tiff", 25}, {"png", 26}, {"gif", 27}, {"jpeg", 28}, {"vnd.wap.wbmp", 29}}, subtype);
-  if (type == "video")
-    return FindSubtype({{"mpeg", 30}, {"quicktime", 31}, {"msvideo", 32}, {"x-flv", 33}}, subtype);
+  if (type == "video") return FindSubtype({{"mpeg", 30}, {"quicktime", 31}, {"msvideo", 32}, {"x-flv", 33}}, subtype);
   return 1;
 }
 
@@ -232,7 +276,9 @@ std::string_view PageExtensionsText() {
   return "htm,html,xhtml,shtm,shtml,jhtml,phtml,mhtml,php,php3,asp,aspx,ascx,cfm,jsp,pl,mvc";
 }
 
-std::string_view XmlExtensionsText() { return "xml,xhtml"; }
+std::string_view XmlExtensionsText() {
+  return "xml,xhtml";
+}
 
 const std::vector<std::string>& PageExtensions() {
   static const std::vector<std::string> list = SplitComma(PageExtensionsText());
@@ -244,8 +290,12 @@ const std::vector<std::string>& XmlExtensions() {
   return list;
 }
 
-bool IsPageExtension(std::string_view lower_extension) { return Contains(PageExtensions(), lower_extension); }
+bool IsPageExtension(std::string_view lower_extension) {
+  return Contains(PageExtensions(), lower_extension);
+}
 
-bool IsXmlExtension(std::string_view lower_extension) { return Contains(XmlExtensions(), lower_extension); }
+bool IsXmlExtension(std::string_view lower_extension) {
+  return Contains(XmlExtensions(), lower_extension);
+}
 
 }  // namespace velmora

@@ -3,7 +3,6 @@
 // The one date-time form of records, data files, cookies and options: days since
 // 1899-12-30 as a double, the fraction being the time of day, in local time.
 
-
 #include <ctime>
 
 namespace velmora {

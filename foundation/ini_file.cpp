@@ -1,7 +1,5 @@
 #include "foundation/ini_file.h"
 
-#include "foundation/text_mode.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,11 +11,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/text_mode.h"
+
 namespace velmora {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -32,8 +34,9 @@ struct Unescape {
 // Every form IniEscapeValue produces. Decoding in one pass keeps text such as "&lt;"
 // intact, which replacing "&amp;" before "&lt;" over the whole text would turn into "<".
 constexpr Unescape kUnescapes[] = {
-    {"<NL>", "\r\n"}, {"<#13>", "\r"}, {"<#10>", "\n"}, {"<#9>", "\t"}, {"<#32>", " "},
-    {"<#0>", std::string_view("\0", 1)}, {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"},
+    {"<NL>", "\r\n"}, {"<#13>", "\r"}, {"<#10>", "\n"},
+    {"<#9>", "\t"},   {"<#32>", " "},  {"<#0>", std::string_view("\0", 1)},
+    {"&amp;", "&"},   {"&lt;", "<"},   {"&gt;", ">"},
 };
 
 bool ParseInteger(std::string_view text, int64_t& out) {
@@ -71,9 +74,15 @@ std::string IniEscapeValue(std::string_view value) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     char c = value[i];
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
       case '\r':
         if (i + 1 < value.size() && value[i + 1] == '\n') {
           out += "<NL>";
@@ -82,13 +91,20 @@ std::string IniEscapeValue(std::string_view value) {
           out += "<#13>";
         }
         break;
-      case '\n': out += "<#10>"; break;
-      case '\0': out += "<#0>"; break;
-      default: out += c;
+      case '\n':
+        out += "<#10>";
+        break;
+      case '\0':
+        out += "<#0>";
+        break;
+      default:
+        out += c;
     }
   }
-  if (!out.empty() && out.front() == '\t') out.replace(0, 1, "<#9>");
-  else if (!out.empty() && out.front() == ' ') out.replace(0, 1, "<#32>");
+  if (!out.empty() && out.front() == '\t')
+    out.replace(0, 1, "<#9>");
+  else if (!out.empty() && out.front() == ' ')
+    out.replace(0, 1, "<#32>");
   return out;
 }
 
@@ -165,8 +181,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
   while (ok && written < content.size()) {
     ssize_t n = ::write(fd, content.data() + written, content.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else written += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      written += static_cast<std::size_t>(n);
   }
   ok = ok && fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
@@ -264,7 +282,9 @@ void IniFile::ReindexSection(Section& section) {
   }
 }
 
-bool IniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
+bool IniFile::SectionExists(std::string_view section) const {
+  return FindSection(section) != nullptr;
+}
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
   return FindValue(section, key).has_value();
@@ -278,8 +298,7 @@ std::optional<std::string> IniFile::FindValue(std::string_view section, std::str
   return found->entries[it->second].value;
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                std::string_view default_value) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view default_value) const {
   std::optional<std::string> value = FindValue(section, key);
   return value ? std::move(*value) : std::string(default_value);
 }

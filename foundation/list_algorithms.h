@@ -19,8 +19,7 @@ bool Bisect(int32_t count, CompareAt compare_at, int32_t& index) {
   int32_t lo = 0;
   int32_t hi = count - 1;
   while (lo <= hi) {
-    const auto mid =
-        static_cast<int32_t>((static_cast<uint32_t>(lo) + static_cast<uint32_t>(hi)) / 2);
+    const auto mid = static_cast<int32_t>((static_cast<uint32_t>(lo) + static_cast<uint32_t>(hi)) / 2);
     const int c = compare_at(mid);
     if (c < 0) {
       lo = mid + 1;
@@ -39,8 +38,7 @@ bool Bisect(int32_t count, CompareAt compare_at, int32_t& index) {
 // Quicksort of [l, r] with the middle entry as pivot. take_pivot(i) keeps a copy of
 // entry i, compare_to_pivot(i) compares entry i with that copy, exchange(i, j) swaps.
 template <class TakePivot, class CompareToPivot, class Exchange>
-void QuickSortRange(int32_t l, int32_t r, TakePivot& take_pivot, CompareToPivot& compare_to_pivot,
-                    Exchange& exchange) {
+void QuickSortRange(int32_t l, int32_t r, TakePivot& take_pivot, CompareToPivot& compare_to_pivot, Exchange& exchange) {
   int32_t i;
   do {
     i = l;

@@ -56,15 +56,13 @@ void TkxMultiReadExclusiveWrite_CounterLock::EndWrite() {
   Release(wake, readers);
 }
 
-TkxMultiReadExclusiveWrite_CounterLock::Wake
-TkxMultiReadExclusiveWrite_CounterLock::ChooseAfterRead() const {
+TkxMultiReadExclusiveWrite_CounterLock::Wake TkxMultiReadExclusiveWrite_CounterLock::ChooseAfterRead() const {
   if (waiting_writers_ > 0) return Wake::OneWriter;
   if (mode_ == 0 || waiting_readers_ == 0) return Wake::Nobody;
   return Wake::AllReaders;
 }
 
-TkxMultiReadExclusiveWrite_CounterLock::Wake
-TkxMultiReadExclusiveWrite_CounterLock::ChooseAfterWrite() const {
+TkxMultiReadExclusiveWrite_CounterLock::Wake TkxMultiReadExclusiveWrite_CounterLock::ChooseAfterWrite() const {
   if (mode_ == 1 && waiting_writers_ > 0) return Wake::OneWriter;
   if (waiting_readers_ > 0) return Wake::AllReaders;
   return waiting_writers_ > 0 ? Wake::OneWriter : Wake::Nobody;

@@ -24,8 +24,7 @@ class TkxMultiReadExclusiveWrite_CounterLock {
   // blocked for ever.
   explicit TkxMultiReadExclusiveWrite_CounterLock(uint8_t mode = 0) : mode_(mode > 2 ? 0 : mode) {}
   TkxMultiReadExclusiveWrite_CounterLock(const TkxMultiReadExclusiveWrite_CounterLock&) = delete;
-  TkxMultiReadExclusiveWrite_CounterLock& operator=(const TkxMultiReadExclusiveWrite_CounterLock&) =
-      delete;
+  TkxMultiReadExclusiveWrite_CounterLock& operator=(const TkxMultiReadExclusiveWrite_CounterLock&) = delete;
 
   void BeginRead();
   void EndRead();

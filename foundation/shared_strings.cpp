@@ -31,26 +31,22 @@ int CompareTexts(std::optional<std::string_view> a, std::optional<std::string_vi
 
 }  // namespace
 
-TkxSharedStringsOptmizer_ListDetails::TkxSharedStringsOptmizer_ListDetails(
-    TkxSharedStringsOptmizer_Core* store)
+TkxSharedStringsOptmizer_ListDetails::TkxSharedStringsOptmizer_ListDetails(TkxSharedStringsOptmizer_Core* store)
     : TkxListVirtual(sizeof(TkxSharedStringsOptmizer_Details)), store_(store) {}
 
-const TkxSharedStringsOptmizer_Details* TkxSharedStringsOptmizer_ListDetails::At(
-    int32_t index) const {
+const TkxSharedStringsOptmizer_Details* TkxSharedStringsOptmizer_ListDetails::At(int32_t index) const {
   if (index < 0 || index >= Count()) return nullptr;
   return reinterpret_cast<const TkxSharedStringsOptmizer_Details*>(Entry(index));
 }
 
-TkxSharedStringsOptmizer_ListLookup::TkxSharedStringsOptmizer_ListLookup(
-    TkxSharedStringsOptmizer_Core* store)
+TkxSharedStringsOptmizer_ListLookup::TkxSharedStringsOptmizer_ListLookup(TkxSharedStringsOptmizer_Core* store)
     : TkxListVirtual(sizeof(uint32_t)), store_(store) {}
 
 int32_t TkxSharedStringsOptmizer_ListLookup::DetailsIndex(int32_t position) const {
   return ReadIndex(Entry(position));
 }
 
-const TkxSharedStringsOptmizer_Details* TkxSharedStringsOptmizer_ListLookup::DetailsOf(
-    const void* entry) const {
+const TkxSharedStringsOptmizer_Details* TkxSharedStringsOptmizer_ListLookup::DetailsOf(const void* entry) const {
   return store_->Details().At(ReadIndex(entry));
 }
 

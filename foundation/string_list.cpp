@@ -137,13 +137,11 @@ int32_t TkxStringList::DeleteRange(int32_t first, int32_t last, ObjectFreer free
   return deleted;
 }
 
-std::vector<std::string> TkxStringList::CopyRange(int32_t first, int32_t last, bool trimmed,
-                                                  bool skip_empty) const {
+std::vector<std::string> TkxStringList::CopyRange(int32_t first, int32_t last, bool trimmed, bool skip_empty) const {
   ClampRange(first, last);
   std::vector<std::string> copies;
   for (int32_t i = first; i <= last; ++i) {
-    const std::string_view text =
-        trimmed ? TrimText(items_[i].Text) : std::string_view(items_[i].Text);
+    const std::string_view text = trimmed ? TrimText(items_[i].Text) : std::string_view(items_[i].Text);
     if (skip_empty && text.empty()) continue;
     copies.emplace_back(text);
   }

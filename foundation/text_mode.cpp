@@ -137,16 +137,22 @@ std::string Convert(std::string_view text, const char* to, const char* from, Sub
 
 }  // namespace
 
-TextMode CurrentTextMode() { return State().mode; }
+TextMode CurrentTextMode() {
+  return State().mode;
+}
 
 void SetTextMode(TextMode mode) {
   State().mode = mode;
   FillLowerTable(State());
 }
 
-const std::string& SystemCodePage() { return State().code_page; }
+const std::string& SystemCodePage() {
+  return State().code_page;
+}
 
-bool SystemCodePageIsUtf8() { return State().utf8; }
+bool SystemCodePageIsUtf8() {
+  return State().utf8;
+}
 
 void SetSystemCodePage(std::string_view iconv_name) {
   TextModeState& s = State();
@@ -158,7 +164,9 @@ void SetSystemCodePage(std::string_view iconv_name) {
   FillLowerTable(s);
 }
 
-char LowerChar(char c) { return static_cast<char>(State().lower[static_cast<unsigned char>(c)]); }
+char LowerChar(char c) {
+  return static_cast<char>(State().lower[static_cast<unsigned char>(c)]);
+}
 
 std::string LowerCase(std::string_view text) {
   std::string out(text);
@@ -278,13 +286,12 @@ std::string CodePageToUtf8(std::string_view text) {
 
 std::string Utf8ToCodePage(std::string_view text) {
   if (State().utf8) return std::string(text);
-  return Convert(text, State().code_page.c_str(), "UTF-8",
-                 [](std::string& out, std::string_view rest) {
-                   // One "?" per character that the code page lacks.
-                   out.push_back('?');
-                   const std::size_t len = Utf8SequenceLength(rest, 0);
-                   return len == 0 ? std::size_t{1} : len;
-                 });
+  return Convert(text, State().code_page.c_str(), "UTF-8", [](std::string& out, std::string_view rest) {
+    // One "?" per character that the code page lacks.
+    out.push_back('?');
+    const std::size_t len = Utf8SequenceLength(rest, 0);
+    return len == 0 ? std::size_t{1} : len;
+  });
 }
 
 }  // namespace velmora

@@ -24,7 +24,9 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // Bytes windows-1252 leaves undefined: they leave the code page as their Latin-1
 // character and cannot come back.

@@ -37,8 +37,8 @@ void ReadAll(std::string_view text) {
     if (element.Result.ElementStart < 0) break;
     Check(element.Result.Cursor > position && element.Result.Cursor <= length);
     Check(element.Result.ElementEnd < length || element.Result.ElementEnd == element.Result.Cursor);
-    for (const auto* span : {&element.Name, &element.Text, &element.Comment, &element.Declaration,
-                             &element.Instruction}) {
+    for (const auto* span :
+         {&element.Name, &element.Text, &element.Comment, &element.Declaration, &element.Instruction}) {
       CheckSpan(*span, length);
     }
     if (element.Kind == TkxElementKind::ekStartTag) {

@@ -42,8 +42,8 @@ void CheckLineBreaks(std::string_view text) {
 }
 
 bool DomainCovers(std::string_view domain, std::string_view host) {
-  return host == domain || (host.size() > domain.size() && host.ends_with(domain) &&
-                            host[host.size() - domain.size() - 1] == '.');
+  return host == domain ||
+         (host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.');
 }
 
 void CheckCookies(std::string_view text, std::string_view address) {

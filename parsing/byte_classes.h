@@ -28,7 +28,11 @@ constexpr std::array<uint8_t, 256> MakeByteClasses() {
 
 inline constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
 
-inline bool HasClass(char c, uint8_t cls) { return (kByteClasses[static_cast<unsigned char>(c)] & cls) != 0; }
-inline bool IsBlank(char c) { return HasClass(c, kClassBlank); }
+inline bool HasClass(char c, uint8_t cls) {
+  return (kByteClasses[static_cast<unsigned char>(c)] & cls) != 0;
+}
+inline bool IsBlank(char c) {
+  return HasClass(c, kClassBlank);
+}
 
 }  // namespace velmora::parsing_detail

@@ -10,7 +10,9 @@ namespace velmora {
 
 namespace {
 
-bool ByteBefore(const TkxCharsNode& node, uint8_t byte) { return node.Byte < byte; }
+bool ByteBefore(const TkxCharsNode& node, uint8_t byte) {
+  return node.Byte < byte;
+}
 
 // `List` is TkxCharsNodeList, const or not; the node pointer has the same constness.
 template <typename List>

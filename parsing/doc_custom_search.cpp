@@ -4,7 +4,9 @@
 
 namespace velmora {
 
-TkxDocCustomSearch::TkxDocCustomSearch() { regex_.SetModifiers("gis"); }
+TkxDocCustomSearch::TkxDocCustomSearch() {
+  regex_.SetModifiers("gis");
+}
 
 void TkxDocCustomSearch::SetPattern(std::string_view expression, int group_index) {
   regex_.SetExpression(expression);

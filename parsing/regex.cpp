@@ -23,10 +23,20 @@ uint32_t CompileOptions(std::string_view modifiers) {
   bool greedy = false;
   for (char c : modifiers) {
     switch (c) {
-      case 'i': case 'I': options |= PCRE2_CASELESS; break;
-      case 's': case 'S': options |= PCRE2_DOTALL; break;
-      case 'g': case 'G': greedy = true; break;
-      default: break;
+      case 'i':
+      case 'I':
+        options |= PCRE2_CASELESS;
+        break;
+      case 's':
+      case 'S':
+        options |= PCRE2_DOTALL;
+        break;
+      case 'g':
+      case 'G':
+        greedy = true;
+        break;
+      default:
+        break;
     }
   }
   if (!greedy) options |= PCRE2_UNGREEDY;
@@ -69,7 +79,9 @@ std::shared_ptr<pcre2_code> CompileShared(const std::string& modifiers, const st
 
 TkxRegex::TkxRegex() = default;
 
-TkxRegex::~TkxRegex() { Release(); }
+TkxRegex::~TkxRegex() {
+  Release();
+}
 
 void TkxRegex::Release() {
   pcre2_match_data_free(match_data_);
@@ -116,14 +128,18 @@ bool TkxRegex::Search(std::size_t start) {
   return true;
 }
 
-bool TkxRegex::Exec() { return Search(0); }
+bool TkxRegex::Exec() {
+  return Search(0);
+}
 
 bool TkxRegex::ExecText(std::string_view text) {
   SetInput(text);
   return Search(0);
 }
 
-bool TkxRegex::ExecPos(int position) { return Search(position > 1 ? static_cast<std::size_t>(position - 1) : 0); }
+bool TkxRegex::ExecPos(int position) {
+  return Search(position > 1 ? static_cast<std::size_t>(position - 1) : 0);
+}
 
 bool TkxRegex::ExecNext() {
   std::size_t start = 0;

@@ -50,10 +50,10 @@ class TkxRegex {
   void Compile();
 
   // Each search throws EkxRegexError for an invalid expression.
-  bool Exec();                          // the input from position 1
+  bool Exec();                           // the input from position 1
   bool ExecText(std::string_view text);  // sets the input, then Exec
-  bool ExecPos(int position);           // the input from a 1-based position
-  bool ExecNext();                      // after the last match (one further after an empty one)
+  bool ExecPos(int position);            // the input from a 1-based position
+  bool ExecNext();                       // after the last match (one further after an empty one)
 
   // Groups of the last match; group 0 is the whole match. A group that did not take
   // part gives an empty text, position -1 and length -1.

@@ -73,7 +73,9 @@ void ResetRecord(TkxElementExCore& e) {
   e.Result = TkxElementExCore::Summary{};
 }
 
-TkxElementExSpan MakeSpan(int32_t start, int32_t end) { return TkxElementExSpan{start, end - 1, end, true, end}; }
+TkxElementExSpan MakeSpan(int32_t start, int32_t end) {
+  return TkxElementExSpan{start, end - 1, end, true, end};
+}
 
 // One attribute from `from`; false at the end of the attributes (">", "<" or the end of
 // the text), in which case the tag's own cursor stays where it was.
@@ -208,7 +210,9 @@ void FillSummary(TkxElementExCore& e, int32_t cursor) {
 
 }  // namespace
 
-void TkxSgmlDocReader::InitElement(std::string_view /*text*/, TkxElementExCore& element) { ResetRecord(element); }
+void TkxSgmlDocReader::InitElement(std::string_view /*text*/, TkxElementExCore& element) {
+  ResetRecord(element);
+}
 
 void TkxSgmlDocReader::ReadElement(std::string_view text, int32_t position, TkxElementExCore& e) {
   const Scanner s(text);

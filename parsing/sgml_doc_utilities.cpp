@@ -17,12 +17,24 @@ std::string Escape(std::string_view text) {
   out.reserve(text.size() + text.size() / 8);
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
@@ -55,7 +67,9 @@ constexpr std::string_view kCommentExpression =
 
 }  // namespace
 
-std::string TkxSgmlDocUtilities::EscapeXml(std::string_view text) { return Escape(text); }
+std::string TkxSgmlDocUtilities::EscapeXml(std::string_view text) {
+  return Escape(text);
+}
 
 std::string TkxSgmlDocUtilities::UnescapeXml(std::string_view text) {
   // One pass gives the same result as replacing "&lt;", "&gt;", "&quot;", "&apos;" and
@@ -103,15 +117,21 @@ bool TkxSgmlDocUtilities::IsMailtoLink(std::string_view text, std::string* addre
   return true;
 }
 
-bool TkxSgmlDocUtilities::IsNewsLink(std::string_view text) { return StartsWithScheme(text, {"news"}, nullptr); }
+bool TkxSgmlDocUtilities::IsNewsLink(std::string_view text) {
+  return StartsWithScheme(text, {"news"}, nullptr);
+}
 
-bool TkxSgmlDocUtilities::IsFtpLink(std::string_view text) { return StartsWithScheme(text, {"ftp", "ftps"}, nullptr); }
+bool TkxSgmlDocUtilities::IsFtpLink(std::string_view text) {
+  return StartsWithScheme(text, {"ftp", "ftps"}, nullptr);
+}
 
-bool TkxSgmlDocUtilities::IsTelnetLink(std::string_view text) { return StartsWithScheme(text, {"telnet"}, nullptr); }
+bool TkxSgmlDocUtilities::IsTelnetLink(std::string_view text) {
+  return StartsWithScheme(text, {"telnet"}, nullptr);
+}
 
 std::string TkxSgmlDocUtilities::CompactWhiteSpace(std::string_view text) {
   std::string out = ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\r", "\n");
-  static constexpr std::string_view kPasses[][2] = {{"\t", " "}, {"  ", " "}, {"\n ", "\n"},
+  static constexpr std::string_view kPasses[][2] = {{"\t", " "},    {"  ", " "}, {"\n ", "\n"},
                                                     {"\n\n", "\n"}, {"< ", "<"}, {" >", ">"}};
   for (const auto& pass : kPasses) out = ReplaceAll(out, pass[0], pass[1]);
   return ReplaceAll(out, "\n", "\r\n");

@@ -75,7 +75,7 @@ struct TkxElementExCore {
   TkxElementExSpan Declaration;
   TkxElementExSpan Instruction;
 
-  TkxElementExAttrData Attr;                // the attribute being read
+  TkxElementExAttrData Attr;                 // the attribute being read
   TkxElementExAttrDataItemArray Attributes;  // only for ekStartTag
 
   // Result summary.

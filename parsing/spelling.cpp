@@ -15,7 +15,7 @@ namespace {
 // Code pages in which bytes 160-255 are accented letters that the dictionaries (plain
 // word lists) cannot judge.
 bool CodePageRejectsHighLetters() {
-  static constexpr std::array<std::string_view, 9> kNames = {"cp850", "ibm850", "850",    "cp858", "ibm858",
+  static constexpr std::array<std::string_view, 9> kNames = {"cp850", "ibm850", "850",          "cp858", "ibm858",
                                                              "858",   "cp1252", "windows-1252", "1252"};
   const std::string name = LowerCase(SystemCodePage());
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
@@ -100,7 +100,8 @@ void CountMisspellings(std::string_view text, const TkxCharsTable* table, uint8_
   TkxWordBounds bounds;
   std::string word;
   while (count < 255 && TkxSgmlDocReader::NextWord(text, cursor, bounds)) {
-    word.assign(text.substr(static_cast<std::size_t>(bounds.Start), static_cast<std::size_t>(bounds.End - bounds.Start)));
+    word.assign(
+        text.substr(static_cast<std::size_t>(bounds.Start), static_cast<std::size_t>(bounds.End - bounds.Start)));
     LowerCaseInPlace(word);
     if (IsSpellWordIn(word, reject_high_letters) && !table->HasWord(word)) ++count;
   }

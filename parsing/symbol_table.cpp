@@ -37,7 +37,9 @@ ChainState Compact(TkxSymbolNode& node) {
   return state;
 }
 
-uint32_t Weight(const TkxSymbolNode& node) { return node.Hits + node.SubtreeHits; }
+uint32_t Weight(const TkxSymbolNode& node) {
+  return node.Hits + node.SubtreeHits;
+}
 
 // Bidirectional bubble sort, heaviest first; equal weights keep their order.
 void SortByWeight(TkxSymbolNodeList& list) {
@@ -109,6 +111,8 @@ void TkxSymbolTable::CompactSymbols() {
   for (TkxSymbolNode& node : roots_) Compact(node);
 }
 
-void TkxSymbolTable::ReorderByHits() { Reorder(roots_); }
+void TkxSymbolTable::ReorderByHits() {
+  Reorder(roots_);
+}
 
 }  // namespace velmora

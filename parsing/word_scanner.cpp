@@ -10,12 +10,18 @@ namespace velmora {
 namespace {
 
 // Punctuation skipped between words.
-bool IsWordGap(char c) { return parsing_detail::IsBlank(c) || std::strchr("!\"&(),-./:;?\\", c) != nullptr; }
+bool IsWordGap(char c) {
+  return parsing_detail::IsBlank(c) || std::strchr("!\"&(),-./:;?\\", c) != nullptr;
+}
 
 // Bytes that end a word.
-bool IsWordStop(char c) { return parsing_detail::IsBlank(c) || std::strchr("\"()/\\&?!,:;", c) != nullptr; }
+bool IsWordStop(char c) {
+  return parsing_detail::IsBlank(c) || std::strchr("\"()/\\&?!,:;", c) != nullptr;
+}
 
-bool IsDotOrDash(char c) { return c == '.' || c == '-'; }
+bool IsDotOrDash(char c) {
+  return c == '.' || c == '-';
+}
 
 }  // namespace
 

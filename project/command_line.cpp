@@ -219,9 +219,7 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
       return kExitDone;
     }
     if (!early.Hide && !ops.Any()) {
-      err << program_name
-          << ": this entry runs only without a window; run with -hide (see --help)"
-          << std::endl;
+      err << program_name << ": this entry runs only without a window; run with -hide (see --help)" << std::endl;
       return kExitFailure;
     }
   }
@@ -231,8 +229,8 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
       TkxProgramFolders::Settle(ProgramFolderOfExecutable(), TkxFolderEnvironment::FromProcess());
   if (ops.MakesProject()) {
     std::string project_file;
-    const std::string problem = MakeCommandLineProject(ops, TProjectDefaultsContext::FromFolders(folders),
-                                                       WorkingFolder(), project_file);
+    const std::string problem =
+        MakeCommandLineProject(ops, TProjectDefaultsContext::FromFolders(folders), WorkingFolder(), project_file);
     if (!problem.empty()) {
       err << program_name << ": " << problem << std::endl;
       return kExitFailure;
@@ -253,8 +251,7 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
     program.SetTimeLimit(module.TimeLimitSeconds);
     const TCommandLineOutcome outcome = module.RunAppParams(program);
     if (outcome == TCommandLineOutcome::ProjectMissing) {
-      err << program_name << ": the project file was not found or could not be read; nothing was scanned"
-          << std::endl;
+      err << program_name << ": the project file was not found or could not be read; nothing was scanned" << std::endl;
     }
     program.ReportScanEnd();
     status = ExitStatus(outcome);

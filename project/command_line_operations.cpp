@@ -7,7 +7,9 @@
 namespace velmora {
 namespace {
 
-bool IsProjectArgument(const std::string& arg) { return !arg.empty() && arg.front() == ':'; }
+bool IsProjectArgument(const std::string& arg) {
+  return !arg.empty() && arg.front() == ':';
+}
 
 // Reads the long options of one command line, one argument at a time.
 class LongOptionReader {

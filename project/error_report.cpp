@@ -21,8 +21,8 @@ std::string PercentEncode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '_' || c == '.' || c == '~' || c == '[' || c == ']' || c == ':';
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                 c == '.' || c == '~' || c == '[' || c == ']' || c == ':';
     if (plain) {
       out += static_cast<char>(c);
     } else {
@@ -61,8 +61,7 @@ std::string SupportPageUrl(std::string_view class_name, std::string_view message
   prepared = ReplaceEvery(prepared, "?", "[Question]");
   prepared = ReplaceEvery(prepared, "&", "[And]");
   return std::string(kCompanyUrlFull) + "home/support.php?pn=" + std::string(kProgramNameShort) +
-         "&pv=" + std::string(kProgramVersion) + "&ec=" + PercentEncode(class_name) +
-         "&em=" + PercentEncode(prepared);
+         "&pv=" + std::string(kProgramVersion) + "&ec=" + PercentEncode(class_name) + "&em=" + PercentEncode(prepared);
 }
 
 TkxErrorReport::TkxErrorReport(TkxLogging& log, TkxlgLanguageController& controller, TkxErrorReportUi& ui,

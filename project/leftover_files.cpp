@@ -73,8 +73,7 @@ int RemoveLeftoverTemporaryFiles(const std::string& project_file, const std::str
   if (!project_file.empty()) {
     std::error_code error;
     const fs::path project = fs::absolute(project_file, error);
-    removed += RemoveAtomicWriteTemporaries(project.parent_path(), IsAtomicWriteTemporary,
-                                            project.filename().string());
+    removed += RemoveAtomicWriteTemporaries(project.parent_path(), IsAtomicWriteTemporary, project.filename().string());
   }
   if (!data_folder.empty()) removed += RemoveAtomicWriteTemporaries(data_folder, IsDataFileTemporary, {});
   if (save_folder.empty()) return removed;

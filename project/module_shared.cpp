@@ -16,9 +16,10 @@ namespace {
 
 // The switches of the hidden tool pages: accepted, without effect here.
 constexpr std::string_view kToolSwitches[] = {
-    "exportsitemapcsv", "exportexternalcsv", "buildxml",     "buildnewsxml", "buildmobilexml", "buildvideoxml",
-    "buildimagexml",    "buildcodexml",      "buildrss",     "buildtext",    "buildtemplate",  "buildaspnet",
-    "build",            "buildall",          "robotstxt",    "upload",       "uploadall",      "ping"};
+    "exportsitemapcsv", "exportexternalcsv", "buildxml",     "buildnewsxml", "buildmobilexml",
+    "buildvideoxml",    "buildimagexml",     "buildcodexml", "buildrss",     "buildtext",
+    "buildtemplate",    "buildaspnet",       "build",        "buildall",     "robotstxt",
+    "upload",           "uploadall",         "ping"};
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),

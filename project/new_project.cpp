@@ -35,8 +35,8 @@ std::string SchemeOf(std::string_view address) {
   const std::size_t colon = address.find("://");
   if (colon == std::string_view::npos || colon == 0) return {};
   for (char c : address.substr(0, colon)) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-                    c == '-' || c == '.';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
     if (!ok) return {};
   }
   return LowerCase(address.substr(0, colon));
@@ -50,12 +50,13 @@ std::string WithRootPath(const std::string& address, std::size_t authority_start
   return address.substr(0, end) + "/" + address.substr(end);
 }
 
-std::string SystemError(int code) { return std::strerror(code); }
+std::string SystemError(int code) {
+  return std::strerror(code);
+}
 
 }  // namespace
 
-std::string RootFromCommandLine(const std::string& address, const std::string& working_folder,
-                                std::string& problem) {
+std::string RootFromCommandLine(const std::string& address, const std::string& working_folder, std::string& problem) {
   problem.clear();
   const std::string text(uri_scan::Trim(address));
   if (text.empty()) {

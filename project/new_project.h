@@ -15,8 +15,7 @@ namespace velmora {
 // get a "/" path when they have none; "file://" addresses are kept; an absolute path,
 // "~/..." or an existing folder below `working_folder` becomes an absolute folder path
 // ending with "/"; anything else without a scheme is a host name for "http://".
-std::string RootFromCommandLine(const std::string& address, const std::string& working_folder,
-                                std::string& problem);
+std::string RootFromCommandLine(const std::string& address, const std::string& working_folder, std::string& problem);
 
 // The folder name a mirror of `root` (as RootFromCommandLine gives it) is made in: the
 // host name in lower case, or for a local folder its last name; "site" when neither

@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kVendorFolder = "Harnwick/Velmora 2/";
 // Starter trees copied from the program folder into a separate data root.
-constexpr const char* kCopiedTrees[] = {"projects", "logs", "config", "reuse", "data/position-checks",
-                                        "data/research-engines", "data/dict-words", "data/search-content"};
+constexpr const char* kCopiedTrees[] = {
+    "projects",           "logs", "config", "reuse", "data/position-checks", "data/research-engines", "data/dict-words",
+    "data/search-content"};
 // Folders every data root has.
 constexpr const char* kDataFolders[] = {"projects", "temp", "logs/misc", "config", "reuse", "data"};
 

@@ -62,8 +62,7 @@ bool AppendLines(const std::string& path, const std::string& text) {
 std::string ExceptionClassName(const std::exception& error) {
   const char* mangled = typeid(error).name();
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
   constexpr std::string_view kOwnNamespace = "velmora::";
   if (name.starts_with(kOwnNamespace)) name.erase(0, kOwnNamespace.size());

@@ -46,8 +46,8 @@ std::string ReplaceFromEnd(std::string_view text, std::string_view what, std::st
 }
 
 int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::string Trim(std::string_view text) {
@@ -195,7 +195,9 @@ void TProgramOptions::ReopenAdd(const std::string& path) {
   CutReopenList();
 }
 
-void TProgramOptions::ReopenRemove(const std::string& path) { std::erase(ReopenList, path); }
+void TProgramOptions::ReopenRemove(const std::string& path) {
+  std::erase(ReopenList, path);
+}
 
 std::string TProgramOptions::ReopenGet(int index) const {
   return (index >= 0 && static_cast<std::size_t>(index) < ReopenList.size()) ? ReopenList[index] : std::string();

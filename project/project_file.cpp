@@ -120,9 +120,8 @@ bool TProjectFile::Open(const std::string& path, bool new_project) {
 bool TProjectFile::Save(const std::string& path) {
   BusyScope busy(*this);
   if (path != options_.FilePath && FileExists(path)) {
-    const TProjectAnswer answer =
-        questions_.Ask(TProjectQuestionKind::Confirmation, TProjectQuestionButtons::OkCancel,
-                       MessageWithPath(kLgMsgProjectFileExistsReplace, path));
+    const TProjectAnswer answer = questions_.Ask(TProjectQuestionKind::Confirmation, TProjectQuestionButtons::OkCancel,
+                                                 MessageWithPath(kLgMsgProjectFileExistsReplace, path));
     if (answer != TProjectAnswer::Ok) return false;
   }
 
@@ -144,8 +143,8 @@ bool TProjectFile::Save(const std::string& path) {
     saved = false;
   } else {
     std::vector<std::filesystem::path> failed;
-    saved = SaveWebsiteDataFiles(options_.DataFolder, *data_.Box, data_.Internal.get(), data_.External.get(),
-                                 DataFiles, DataFileProgressBar, &failed);
+    saved = SaveWebsiteDataFiles(options_.DataFolder, *data_.Box, data_.Internal.get(), data_.External.get(), DataFiles,
+                                 DataFileProgressBar, &failed);
     // One box names the first file; the log keeps every one.
     for (std::size_t i = 0; i < failed.size(); ++i) {
       const std::string text = MessageWithPath(kLgMsgProjectFileNotWritten, failed[i].string());
@@ -180,7 +179,9 @@ bool TProjectFile::Close() {
   return true;
 }
 
-bool TProjectFile::New() { return Close() && Open({}, true); }
+bool TProjectFile::New() {
+  return Close() && Open({}, true);
+}
 
 bool TProjectFile::Reopen(int index) {
   const std::string path = program_.ReopenGet(index);

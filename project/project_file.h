@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sitedata/data_file_set.h"
 #include "project/project_options.h"
 #include "project/project_question.h"
+#include "sitedata/data_file_set.h"
 
 namespace velmora {
 
@@ -47,8 +47,8 @@ struct TProjectReopenItem {
 class TProjectFile {
  public:
   // `data` is the website data of the last scan, which the window keeps between scans.
-  TProjectFile(TProjectOptions& options, TProgramOptions& program, WebsiteData& data,
-               TProjectQuestions& questions, TkxlgLanguageController& language, TProjectDefaultsContext defaults);
+  TProjectFile(TProjectOptions& options, TProgramOptions& program, WebsiteData& data, TProjectQuestions& questions,
+               TkxlgLanguageController& language, TProjectDefaultsContext defaults);
 
   // Resets the project and applies the new-project defaults, then (unless `new_project`)
   // reads the file and its website data. A missing file is reported, leaves the reopen

@@ -28,7 +28,9 @@ constexpr ScannerKey N(std::string_view key, int32_t Opt::*number, int32_t min, 
 constexpr ScannerKey T(std::string_view key, std::string Opt::*text, KeyKind kind = KeyKind::Text) {
   return {key, kind, nullptr, nullptr, text, 0, 0};
 }
-constexpr ScannerKey S(std::string_view key, KeyKind kind) { return {key, kind, nullptr, nullptr, nullptr, 0, 0}; }
+constexpr ScannerKey S(std::string_view key, KeyKind kind) {
+  return {key, kind, nullptr, nullptr, nullptr, 0, 0};
+}
 
 // Section "Scanner" in file order.
 constexpr std::array kScannerKeys{
@@ -222,8 +224,12 @@ void ReadScannerKey(const ScannerKey& key, const IniFile& ini, const TProjectPas
 
 }  // namespace
 
-std::span<const TProjectScannerKey> ProjectScannerKeys() { return kScannerKeys; }
-std::span<const TProjectListSection> ProjectListSections() { return kListSections; }
+std::span<const TProjectScannerKey> ProjectScannerKeys() {
+  return kScannerKeys;
+}
+std::span<const TProjectListSection> ProjectListSections() {
+  return kListSections;
+}
 
 void WriteProjectIni(const TProjectOptions& options, const TProjectPasswordKeys& keys, IniFile& ini) {
   ini.WriteDateTime(kMisc, "ProjectCreated", options.Created);

@@ -48,10 +48,10 @@ std::vector<std::string> ListOutputExtensions() {
                           ".gif", ".jpg", ".bmp", ".ini", ".swf", ".swt", ".class"}) {
     list.emplace_back(ext);
   }
-  for (const char* ext : {".jpeg", ".jpe", ".webp", ".avif", ".apng", ".svg", ".svgz", ".ico", ".tif", ".tiff",
-                          ".woff", ".woff2", ".ttf", ".otf", ".eot", ".mp4", ".m4v", ".webm", ".ogv", ".ogg",
-                          ".oga", ".opus", ".mp3", ".m4a", ".wav", ".flac", ".vtt", ".json", ".webmanifest", ".map",
-                          ".wasm", ".mjs", ".csv", ".zip", ".gz", ".epub"}) {
+  for (const char* ext : {".jpeg", ".jpe",         ".webp",  ".avif", ".apng", ".svg", ".svgz", ".ico",  ".tif",
+                          ".tiff", ".woff",        ".woff2", ".ttf",  ".otf",  ".eot", ".mp4",  ".m4v",  ".webm",
+                          ".ogv",  ".ogg",         ".oga",   ".opus", ".mp3",  ".m4a", ".wav",  ".flac", ".vtt",
+                          ".json", ".webmanifest", ".map",   ".wasm", ".mjs",  ".csv", ".zip",  ".gz",   ".epub"}) {
     list.emplace_back(ext);
   }
   return list;
@@ -69,7 +69,9 @@ std::vector<std::string> ExistingDictionaries(const std::string& folder) {
 
 }  // namespace
 
-std::string_view ScannerEngineText(TProjectScannerEngine engine) { return TextOf(kEngineTexts, engine); }
+std::string_view ScannerEngineText(TProjectScannerEngine engine) {
+  return TextOf(kEngineTexts, engine);
+}
 
 std::optional<TProjectScannerEngine> ScannerEngineFromText(std::string_view text) {
   return ValueOf(kEngineTexts, text);
@@ -95,20 +97,19 @@ TProjectDefaultsContext TProjectDefaultsContext::FromFolders(const TkxProgramFol
 
 const std::vector<std::string>& ProjectPageExtensions() {
   static const std::vector<std::string> list{
-      ".htm",  ".html", ".xhtml", ".ssi", ".shtm", ".shtml", ".jhtml", ".phtml", ".mhtml", ".chtml", ".vml", ".php",
-      ".php3", ".php4", ".php5",  ".php6", ".asp", ".aspx",  ".ascx",  ".axd",   ".cfc",   ".cfm",   ".cfml", ".cms",
-      ".ece",  ".do",   ".dt",    ".nl",  ".var", ".jsp",   ".jspa",  ".pl",    ".py",    ".cgi",   ".mvc"};
+      ".htm",  ".html", ".xhtml", ".ssi",  ".shtm", ".shtml", ".jhtml", ".phtml", ".mhtml", ".chtml", ".vml",  ".php",
+      ".php3", ".php4", ".php5",  ".php6", ".asp",  ".aspx",  ".ascx",  ".axd",   ".cfc",   ".cfm",   ".cfml", ".cms",
+      ".ece",  ".do",   ".dt",    ".nl",   ".var",  ".jsp",   ".jspa",  ".pl",    ".py",    ".cgi",   ".mvc"};
   return list;
 }
 
 TProjectOptions::TProjectOptions()
     : UserAgentID(DefaultUserAgentText()),
-      CutoutLinksPageSessionVarsPartInternalVars{"sid", "PHPSESSID", "ASPSESSIONID", "JSESSIONID", "jsessionid",
-                                                 "osCsid"},
-      DirIndexFileNames{"index.html",    "index.htm",    "default.html", "default.htm",  "main.html",  "main.htm",
-                        "home.html",     "home.htm",     "homepage.html", "homepage.htm", "welcome.html",
-                        "welcome.htm",   "index.shtml",  "index.php",    "index.asp",    "default.asp", "index.aspx",
-                        "default.aspx"},
+      CutoutLinksPageSessionVarsPartInternalVars{"sid",        "PHPSESSID",  "ASPSESSIONID",
+                                                 "JSESSIONID", "jsessionid", "osCsid"},
+      DirIndexFileNames{"index.html",  "index.htm", "default.html",  "default.htm",  "main.html",    "main.htm",
+                        "home.html",   "home.htm",  "homepage.html", "homepage.htm", "welcome.html", "welcome.htm",
+                        "index.shtml", "index.php", "index.asp",     "default.asp",  "index.aspx",   "default.aspx"},
       ScanPathMimes{"text/plain",
                     "text/css",
                     "text/javascript",

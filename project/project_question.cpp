@@ -39,8 +39,8 @@ TProjectAnswer DefaultAnswer(TProjectQuestionButtons buttons) {
 TProjectAnswer TProjectQuestionsHeadless::Ask(TProjectQuestionKind kind, TProjectQuestionButtons buttons,
                                               const std::string& text) {
   const TProjectAnswer answer = DefaultAnswer(buttons);
-  const std::string line = std::string(kind == TProjectQuestionKind::Error ? "Error: " : "Question: ") + text +
-                           " [" + std::string(AnswerText(answer)) + "]";
+  const std::string line = std::string(kind == TProjectQuestionKind::Error ? "Error: " : "Question: ") + text + " [" +
+                           std::string(AnswerText(answer)) + "]";
   if (log_ != nullptr) log_->Log(nullptr, nullptr, line, std::nullopt);
   echo_ << line << '\n';
   return answer;

@@ -10,7 +10,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Nothing below these belongs to a user.
-constexpr std::array<std::string_view, 12> kSystemTrees = {"/etc", "/usr",  "/bin", "/sbin", "/lib", "/lib32",
+constexpr std::array<std::string_view, 12> kSystemTrees = {"/etc",   "/usr",  "/bin", "/sbin", "/lib", "/lib32",
                                                            "/lib64", "/boot", "/dev", "/proc", "/sys", "/run"};
 // These themselves are the system's; folders below them may be the user's (/var/www/copy).
 constexpr std::array<std::string_view, 7> kSystemFolders = {"/", "/var", "/opt", "/srv", "/home", "/mnt", "/media"};

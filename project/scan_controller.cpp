@@ -33,7 +33,11 @@ bool FileExists(const std::string& path) {
 
 TScanController::TScanController(TProjectOptions& options, WebsiteData& data, TProjectQuestions& questions,
                                  TkxlgLanguageController& language, TkxLogging* log, TScanJobFolders folders)
-    : options_(options), data_(data), questions_(questions), language_(language), log_(log),
+    : options_(options),
+      data_(data),
+      questions_(questions),
+      language_(language),
+      log_(log),
       folders_(std::move(folders)) {}
 
 TScanController::~TScanController() {
@@ -298,8 +302,8 @@ void TScanController::EndRoutine() {
   TkxFetchProgressCounters kept{};
   if (session_) kept = session_->Counters();
   save_tally_ = session_ ? session_->SavedCopy().SaveTally() : TkxSaveTally{};
-  last_elapsed_ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_)
-                         .count();
+  last_elapsed_ms_ =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
   {
     std::lock_guard<std::mutex> hold(session_lock_);
     session_.reset();

@@ -45,10 +45,10 @@ struct TScanJobFolders {
 
 // The window's options that steer the end of a scan.
 struct TScanWindowOptions {
-  bool CalcUrlImportance_Noself = true;        // `ALI_Options_CalcUrlImportance_Noself`
-  bool CalcUrlImportance_Reduce = true;        // `ALI_Options_CalcUrlImportance_Reduce`
-  bool Auto_Calc_Data_Summary_Ext = false;     // `ALI_Options_Auto_Calc_Data_Summary_Ext`
-  bool ToolGoogleEnablePageRank = false;       // "Enable usage of PageRank checking functionality"
+  bool CalcUrlImportance_Noself = true;     // `ALI_Options_CalcUrlImportance_Noself`
+  bool CalcUrlImportance_Reduce = true;     // `ALI_Options_CalcUrlImportance_Reduce`
+  bool Auto_Calc_Data_Summary_Ext = false;  // `ALI_Options_Auto_Calc_Data_Summary_Ext`
+  bool ToolGoogleEnablePageRank = false;    // "Enable usage of PageRank checking functionality"
 };
 
 // The window's parts that follow a scan. Every member may be empty; all run on the

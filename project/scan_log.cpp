@@ -56,7 +56,9 @@ std::string ScanLogEntry(std::time_t now, const TkxUriInfo* record, const TkxUri
   return entry;
 }
 
-TScanLogFile::~TScanLogFile() { Close(); }
+TScanLogFile::~TScanLogFile() {
+  Close();
+}
 
 bool TScanLogFile::Create(const std::string& path) {
   std::lock_guard<std::mutex> hold(lock_);

@@ -32,9 +32,13 @@ constexpr TkxlgMessage kLgMsgCaptionFlashTool{kLgFileProgram, "__MixedText__Fron
 
 constexpr std::string_view kForbiddenNameChars = "/\\:*?\"<>|";
 
-std::string TrimmedText(std::string_view text) { return std::string(uri_scan::Trim(text)); }
+std::string TrimmedText(std::string_view text) {
+  return std::string(uri_scan::Trim(text));
+}
 
-bool IsDelimiter(char c) { return c == '/' || c == '\\'; }
+bool IsDelimiter(char c) {
+  return c == '/' || c == '\\';
+}
 
 void StripOneLeadingDelimiter(std::vector<std::string>& list) {
   for (std::string& entry : list) {
@@ -76,9 +80,7 @@ class Asker {
     if (!message.Style.empty()) text = language.ResolvePlaceholders(message.Style, text);
     return context_.Questions->Ask(kind, buttons, text);
   }
-  void SetVariable(std::string_view name, std::string_view value) {
-    context_.Language->SetVariable(name, value, true);
-  }
+  void SetVariable(std::string_view name, std::string_view value) { context_.Language->SetVariable(name, value, true); }
   std::string Text(const TkxlgMessage& message) { return context_.Language->GetMessage(message); }
 
  private:
@@ -500,7 +502,8 @@ bool PrepareScanJob(TProjectOptions& options, const TScanPreparationContext& con
   // 12-16.
   if (context.ScanStarting && !CheckStartingScan(options, context, asker)) return false;
   if (options.SearchLinksJavascriptEx) options.SearchLinksJavascript = true;
-  for (std::vector<std::string>* list : {&options.CutoutLinksPageSessionVarsPartInternalVars, &options.DirIndexFileNames}) {
+  for (std::vector<std::string>* list :
+       {&options.CutoutLinksPageSessionVarsPartInternalVars, &options.DirIndexFileNames}) {
     for (std::string& entry : *list) entry = TrimmedText(entry);
     RemoveDuplicatesAndEmpty(*list);
   }

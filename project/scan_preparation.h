@@ -20,11 +20,11 @@ namespace velmora {
 class TkxlgLanguageController;
 
 struct TScanPreparationContext {
-  TProjectQuestions* Questions = nullptr;          // required
-  TkxlgLanguageController* Language = nullptr;     // required
-  bool ScanStarting = false;                       // run the checks of a starting scan
-  std::string ExternalToolsFolder;                 // ends with "/"
-  std::string DataRootTempFolder;                  // the data root's "temp" folder, ends with "/"
+  TProjectQuestions* Questions = nullptr;       // required
+  TkxlgLanguageController* Language = nullptr;  // required
+  bool ScanStarting = false;                    // run the checks of a starting scan
+  std::string ExternalToolsFolder;              // ends with "/"
+  std::string DataRootTempFolder;               // the data root's "temp" folder, ends with "/"
   // "Enable usage of PageRank checking functionality" (not stored in the project).
   bool ToolGoogleEnablePageRank = false;
 };

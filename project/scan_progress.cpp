@@ -13,8 +13,8 @@ constexpr int64_t kTerminalEveryMs = 250;
 
 std::string ScanProgressPlainLine(const TkxFetchProgressCounters& c, int64_t elapsed_ms) {
   return "velmora: scan: " + std::to_string(c[3]) + " internal addresses, " + std::to_string(c[0]) +
-         " pages analysed, " + std::to_string(c[2]) + " complete, " + std::to_string(c[5]) +
-         " external addresses, " + std::to_string(elapsed_ms / 1000) + " s";
+         " pages analysed, " + std::to_string(c[2]) + " complete, " + std::to_string(c[5]) + " external addresses, " +
+         std::to_string(elapsed_ms / 1000) + " s";
 }
 
 std::string ScanProgressTerminalLine(const TkxFetchProgressCounters& c, int64_t elapsed_ms) {

@@ -96,9 +96,8 @@ std::string SitemapPriority(float importance_score) {
   return text;
 }
 
-std::vector<TSitemapFile> BuildSitemapFiles(const std::vector<const TkxUriInfo*>& records,
-                                            const std::string& file_name, const TSitemapLimits& limits,
-                                            std::size_t* listed) {
+std::vector<TSitemapFile> BuildSitemapFiles(const std::vector<const TkxUriInfo*>& records, const std::string& file_name,
+                                            const TSitemapLimits& limits, std::size_t* listed) {
   std::vector<TSitemapFile> parts;
   std::string root;
   std::size_t in_part = 0;
@@ -136,8 +135,7 @@ std::vector<TSitemapFile> BuildSitemapFiles(const std::vector<const TkxUriInfo*>
 
 std::string ExportSitemap(const std::vector<const TkxUriInfo*>& records, const std::filesystem::path& file,
                           const TSitemapLimits& limits, std::size_t& addresses) {
-  const std::vector<TSitemapFile> files =
-      BuildSitemapFiles(records, file.filename().string(), limits, &addresses);
+  const std::vector<TSitemapFile> files = BuildSitemapFiles(records, file.filename().string(), limits, &addresses);
   if (files.empty()) return "no page qualifies for the sitemap; '" + file.string() + "' was not written";
   for (const TSitemapFile& sitemap : files) {
     const std::filesystem::path path = file.parent_path() / sitemap.Name;

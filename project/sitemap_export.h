@@ -43,9 +43,8 @@ struct TSitemapFile {
 // listed page's root address. Records the sitemap does not list, or whose escaped
 // address is longer than the protocol's 2,048 characters, are left out; no file when no
 // record is listed. `listed` (may be null) gets the number of pages listed.
-std::vector<TSitemapFile> BuildSitemapFiles(const std::vector<const TkxUriInfo*>& records,
-                                            const std::string& file_name, const TSitemapLimits& limits,
-                                            std::size_t* listed = nullptr);
+std::vector<TSitemapFile> BuildSitemapFiles(const std::vector<const TkxUriInfo*>& records, const std::string& file_name,
+                                            const TSitemapLimits& limits, std::size_t* listed = nullptr);
 
 // Writes the files of BuildSitemapFiles beside `file`, each atomically. Returns the
 // problem, or an empty text when every file was written; `addresses` gets the number of

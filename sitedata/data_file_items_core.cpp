@@ -20,11 +20,13 @@ uint32_t ReadUnsigned32(std::string_view text) {
 }
 
 // Counters held in 16 bits saturate rather than wrap.
-uint16_t ReadUnsigned16(std::string_view text) { return static_cast<uint16_t>(XmlTextToIntegerIn(text, 0, 0, 0xFFFF)); }
+uint16_t ReadUnsigned16(std::string_view text) {
+  return static_cast<uint16_t>(XmlTextToIntegerIn(text, 0, 0, 0xFFFF));
+}
 
 int32_t ReadSigned32(std::string_view text) {
-  return static_cast<int32_t>(XmlTextToIntegerIn(text, -1, std::numeric_limits<int32_t>::min(),
-                                                 std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      XmlTextToIntegerIn(text, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 class CoreItemHandler : public DataFileItemHandler {
@@ -85,9 +87,15 @@ class CoreItemHandler : public DataFileItemHandler {
   void ReadField(E element, std::string_view value) {
     TkxUriInfo& r = *record_;
     switch (element) {
-      case E::Title: r.SetTitle(decoder_.Decode(value)); break;
-      case E::Desc: r.SetDescription(decoder_.Decode(value)); break;
-      case E::Keys: r.SetKeywords(decoder_.Decode(value)); break;
+      case E::Title:
+        r.SetTitle(decoder_.Decode(value));
+        break;
+      case E::Desc:
+        r.SetDescription(decoder_.Decode(value));
+        break;
+      case E::Keys:
+        r.SetKeywords(decoder_.Decode(value));
+        break;
       case E::AllHeadersText:
         if (r.Extension != nullptr) r.Extension->SetHeadersText(decoder_.Decode(value));
         break;
@@ -106,36 +114,77 @@ class CoreItemHandler : public DataFileItemHandler {
       case E::ResponseCode:
         r.ResponseCode = ResponseCodeToIndex(static_cast<int>(XmlTextToIntegerIn(value, -1, INT32_MIN, INT32_MAX)));
         break;
-      case E::ResponseTimeOuter: r.ResponseTime = ReadSigned32(value); break;
-      case E::DownloadTimeOuter: r.DownloadTime = ReadSigned32(value); break;
-      case E::SizeExpected: r.SizeExpected = ReadSigned32(value); break;
+      case E::ResponseTimeOuter:
+        r.ResponseTime = ReadSigned32(value);
+        break;
+      case E::DownloadTimeOuter:
+        r.DownloadTime = ReadSigned32(value);
+        break;
+      case E::SizeExpected:
+        r.SizeExpected = ReadSigned32(value);
+        break;
       case E::SizeConfirmed:
         if (XmlTextToBool(value)) r.CrawlState = r.CrawlState | kCrawlStateContentDownloaded;
         break;
-      case E::LastModified: r.LastModified = XmlTextToDateTime(value); break;
-      case E::RevisitAfterMins: r.RevisitAfterMins = ReadUnsigned16(value); break;
-      case E::ValErrs: r.ValidationErrors = static_cast<uint8_t>(XmlTextToIntegerIn(value, 0, 0, 255)); break;
-      case E::ValErrsCss: r.ValidationErrorsCss = static_cast<uint8_t>(XmlTextToIntegerIn(value, 0, 0, 255)); break;
+      case E::LastModified:
+        r.LastModified = XmlTextToDateTime(value);
+        break;
+      case E::RevisitAfterMins:
+        r.RevisitAfterMins = ReadUnsigned16(value);
+        break;
+      case E::ValErrs:
+        r.ValidationErrors = static_cast<uint8_t>(XmlTextToIntegerIn(value, 0, 0, 255));
+        break;
+      case E::ValErrsCss:
+        r.ValidationErrorsCss = static_cast<uint8_t>(XmlTextToIntegerIn(value, 0, 0, 255));
+        break;
       case E::ValErrsSpl:
         r.ValidationErrorsSpelling = static_cast<uint8_t>(XmlTextToIntegerIn(value, 0, 0, 255));
         break;
-      case E::ImportanceScore: r.ImportanceScore = TkxUriCommons::XmlTextToFloat(value, 0.0f); break;
-      case E::ImportanceScoreScaled: r.ImportanceScoreScaled = TkxUriCommons::XmlTextToFloat(value, 0.0f); break;
-      case E::ChangeFreqScoreScaled: r.ChangeFreqScoreScaled = TkxUriCommons::XmlTextToFloat(value, 0.0f); break;
-      case E::LinksTotalAll: r.LinksTotal = ReadUnsigned16(value); break;
-      case E::LinksTotalAllExtern: r.LinksTotalExtern = ReadUnsigned16(value); break;
-      case E::LinkedTotalAll: r.LinkedTotal = ReadUnsigned32(value); break;
-      case E::SourcesTotalAll: r.SourcesTotal = ReadUnsigned16(value); break;
-      case E::SourcesTotalAllExtern: r.SourcesTotalExtern = ReadUnsigned16(value); break;
-      case E::SourcedTotalAll: r.SourcedTotal = ReadUnsigned32(value); break;
-      case E::RedirectedTotalAll: r.RedirectedTotal = ReadUnsigned32(value); break;
-      case E::SummaryFoundAll: r.SummaryFoundAll = ReadUnsigned32(value); break;
+      case E::ImportanceScore:
+        r.ImportanceScore = TkxUriCommons::XmlTextToFloat(value, 0.0f);
+        break;
+      case E::ImportanceScoreScaled:
+        r.ImportanceScoreScaled = TkxUriCommons::XmlTextToFloat(value, 0.0f);
+        break;
+      case E::ChangeFreqScoreScaled:
+        r.ChangeFreqScoreScaled = TkxUriCommons::XmlTextToFloat(value, 0.0f);
+        break;
+      case E::LinksTotalAll:
+        r.LinksTotal = ReadUnsigned16(value);
+        break;
+      case E::LinksTotalAllExtern:
+        r.LinksTotalExtern = ReadUnsigned16(value);
+        break;
+      case E::LinkedTotalAll:
+        r.LinkedTotal = ReadUnsigned32(value);
+        break;
+      case E::SourcesTotalAll:
+        r.SourcesTotal = ReadUnsigned16(value);
+        break;
+      case E::SourcesTotalAllExtern:
+        r.SourcesTotalExtern = ReadUnsigned16(value);
+        break;
+      case E::SourcedTotalAll:
+        r.SourcedTotal = ReadUnsigned32(value);
+        break;
+      case E::RedirectedTotalAll:
+        r.RedirectedTotal = ReadUnsigned32(value);
+        break;
+      case E::SummaryFoundAll:
+        r.SummaryFoundAll = ReadUnsigned32(value);
+        break;
       case E::KindExt:
         if (TrimXmlText(value) == ".html") r.CrawlState = r.CrawlState | kCrawlStatePageLike;
         break;
-      case E::PathRoot: root_ = decoder_.Decode(value); break;
-      case E::PathRela: relative_ = decoder_.Decode(value); break;
-      default: break;
+      case E::PathRoot:
+        root_ = decoder_.Decode(value);
+        break;
+      case E::PathRela:
+        relative_ = decoder_.Decode(value);
+        break;
+      default:
+        break;
     }
   }
 

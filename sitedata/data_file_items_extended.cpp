@@ -18,14 +18,22 @@ using E = DataFileElement;
 // A relation block is read only when the core file counted something of its kind.
 bool TotalAllows(const TkxUriInfo& r, UriRelationKind kind) {
   switch (kind) {
-    case UriRelationKind::LinksTo: return r.LinksTotal != 0;
-    case UriRelationKind::LinksToExtern: return r.LinksTotalExtern != 0;
-    case UriRelationKind::SourcesTo: return r.SourcesTotal != 0;
-    case UriRelationKind::SourcesToExtern: return r.SourcesTotalExtern != 0;
-    case UriRelationKind::LinkedFrom: return r.LinkedTotal != 0;
-    case UriRelationKind::SourcedFrom: return r.SourcedTotal != 0;
-    case UriRelationKind::RedirectedFrom: return r.RedirectedTotal != 0;
-    case UriRelationKind::Summary: return r.SummaryFoundAll != 0;
+    case UriRelationKind::LinksTo:
+      return r.LinksTotal != 0;
+    case UriRelationKind::LinksToExtern:
+      return r.LinksTotalExtern != 0;
+    case UriRelationKind::SourcesTo:
+      return r.SourcesTotal != 0;
+    case UriRelationKind::SourcesToExtern:
+      return r.SourcesTotalExtern != 0;
+    case UriRelationKind::LinkedFrom:
+      return r.LinkedTotal != 0;
+    case UriRelationKind::SourcedFrom:
+      return r.SourcedTotal != 0;
+    case UriRelationKind::RedirectedFrom:
+      return r.RedirectedTotal != 0;
+    case UriRelationKind::Summary:
+      return r.SummaryFoundAll != 0;
   }
   return false;
 }
@@ -78,7 +86,9 @@ class ExtendedItemHandler : public DataFileItemHandler {
     }
     if (!in_item_) return;
     switch (element) {
-      case E::Imd: in_imd_ = true; return;
+      case E::Imd:
+        in_imd_ = true;
+        return;
       case E::Kid:
         if (in_imd_) FindById(tag.Text);
         return;
@@ -92,8 +102,11 @@ class ExtendedItemHandler : public DataFileItemHandler {
         have_relative_ = true;
         FindByPath();
         return;
-      case E::RedToI: ReadRedirectTarget(tag); return;
-      default: break;
+      case E::RedToI:
+        ReadRedirectTarget(tag);
+        return;
+      default:
+        break;
     }
     if (!Usable()) return;
     if (in_summary_) {
@@ -122,10 +135,18 @@ class ExtendedItemHandler : public DataFileItemHandler {
 
   void End(E element) override {
     switch (element) {
-      case E::Item: in_item_ = false; break;
-      case E::Imd: in_imd_ = false; break;
-      case E::SummaryFoundItem: FinishSummaryItem(); break;
-      case E::SummaryFoundList: in_summary_ = false; break;
+      case E::Item:
+        in_item_ = false;
+        break;
+      case E::Imd:
+        in_imd_ = false;
+        break;
+      case E::SummaryFoundItem:
+        FinishSummaryItem();
+        break;
+      case E::SummaryFoundList:
+        in_summary_ = false;
+        break;
       default:
         if (open_block_ != nullptr && element == open_block_->ListElement) open_block_ = nullptr;
         break;
@@ -225,7 +246,9 @@ class ExtendedItemHandler : public DataFileItemHandler {
       case E::SummaryFoundItemIsDir:
         if (XmlTextToBool(value)) item_.Flags |= TkxUriInfo_SummaryStatsFound_Item::kFlagDirectory;
         break;
-      case E::SummaryFoundItemExtReal: item_.Extension = decoder_.Decode(TrimXmlText(value)); break;
+      case E::SummaryFoundItemExtReal:
+        item_.Extension = decoder_.Decode(TrimXmlText(value));
+        break;
       case E::SummaryFoundItemExtKind:
         if (TrimXmlText(value) == ".html") item_.Flags |= TkxUriInfo_SummaryStatsFound_Item::kFlagPageLike;
         break;
@@ -236,7 +259,8 @@ class ExtendedItemHandler : public DataFileItemHandler {
       case E::SummaryFoundItemCount:
         item_.Count = static_cast<uint32_t>(XmlTextToIntegerIn(value, 0, 0, std::numeric_limits<uint32_t>::max()));
         break;
-      default: break;
+      default:
+        break;
     }
   }
 

@@ -194,9 +194,13 @@ DataFileElement FindDataFileElement(std::string_view name) {
   return index.Find(name);
 }
 
-std::span<const DataFileFlagElement> DataFileFlagElements() { return kFlags; }
+std::span<const DataFileFlagElement> DataFileFlagElements() {
+  return kFlags;
+}
 
-std::span<const DataFileRelationBlock> DataFileRelationBlocks() { return kBlocks; }
+std::span<const DataFileRelationBlock> DataFileRelationBlocks() {
+  return kBlocks;
+}
 
 const DataFileRelationBlock* FindDataFileBlock(DataFileElement element) {
   for (const DataFileRelationBlock& block : kBlocks) {

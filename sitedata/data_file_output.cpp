@@ -1,7 +1,5 @@
 #include "sitedata/data_file_output.h"
 
-#include "foundation/ini_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "foundation/ini_file.h"
 
 namespace velmora {
 

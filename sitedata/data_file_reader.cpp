@@ -100,8 +100,9 @@ void ReadHeaderValues(std::string_view text, TkxUriList& list, bool core_file) {
     const TkxElementKind kind = element.Result.Kind;
     if (kind == TkxElementKind::ekText) {
       if (current != E::None) {
-        value.assign(text.substr(static_cast<std::size_t>(element.Result.ElementStart),
-                                 static_cast<std::size_t>(element.Result.ElementEnd - element.Result.ElementStart + 1)));
+        value.assign(
+            text.substr(static_cast<std::size_t>(element.Result.ElementStart),
+                        static_cast<std::size_t>(element.Result.ElementEnd - element.Result.ElementStart + 1)));
       }
       continue;
     }
@@ -133,13 +134,26 @@ void ReadHeaderValues(std::string_view text, TkxUriList& list, bool core_file) {
       if (name == E::RootPath) list.RootPath = XmlDecodeText(TrimXmlText(value));
     } else if (section == E::Totals && core_file) {
       switch (name) {
-        case E::AllPagesTo: list.AllPagesTo = total(); break;
-        case E::MinPagesTo: list.MinPagesTo = total(); break;
-        case E::MaxPagesTo: list.MaxPagesTo = total(); break;
-        case E::AllRefersTo: list.AllRefersTo = total(); break;
-        case E::MinRefersTo: list.MinRefersTo = total(); break;
-        case E::MaxRefersTo: list.MaxRefersTo = total(); break;
-        default: break;
+        case E::AllPagesTo:
+          list.AllPagesTo = total();
+          break;
+        case E::MinPagesTo:
+          list.MinPagesTo = total();
+          break;
+        case E::MaxPagesTo:
+          list.MaxPagesTo = total();
+          break;
+        case E::AllRefersTo:
+          list.AllRefersTo = total();
+          break;
+        case E::MinRefersTo:
+          list.MinRefersTo = total();
+          break;
+        case E::MaxRefersTo:
+          list.MaxRefersTo = total();
+          break;
+        default:
+          break;
       }
     }
   }

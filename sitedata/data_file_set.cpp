@@ -33,8 +33,8 @@ bool Written(bool ok, const std::filesystem::path& path, std::vector<std::filesy
 }
 
 bool WriteListFiles(const std::filesystem::path& folder, const TkxUriTree& tree, std::string_view core_name,
-                    std::string_view extended_name, const DataFileOptions& options,
-                    const DataFileProgress& progress, std::vector<std::filesystem::path>* failed_files) {
+                    std::string_view extended_name, const DataFileOptions& options, const DataFileProgress& progress,
+                    std::vector<std::filesystem::path>* failed_files) {
   TkxUriList list;  // shares the tree's records without owning them
   TreeToList(tree, list);
   bool ok = false;
@@ -74,12 +74,14 @@ bool SaveWebsiteDataFiles(const std::filesystem::path& folder, const TkxUriConta
                           std::vector<std::filesystem::path>* failed_files) {
   bool ok = Written(SaveDataSharedFile(box, folder / kDataSharedFileName), folder / kDataSharedFileName, failed_files);
   if (internal_tree != nullptr) {
-    ok = WriteListFiles(folder, *internal_tree, kInternalCoreFileName, kInternalExtendedFileName, options,
-                        progress, failed_files) && ok;
+    ok = WriteListFiles(folder, *internal_tree, kInternalCoreFileName, kInternalExtendedFileName, options, progress,
+                        failed_files) &&
+         ok;
   }
   if (!options.InternalOnly && external_tree != nullptr) {
-    ok = WriteListFiles(folder, *external_tree, kExternalCoreFileName, kExternalExtendedFileName, options,
-                        progress, failed_files) && ok;
+    ok = WriteListFiles(folder, *external_tree, kExternalCoreFileName, kExternalExtendedFileName, options, progress,
+                        failed_files) &&
+         ok;
   }
   return ok;
 }

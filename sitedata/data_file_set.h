@@ -5,8 +5,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "sitedata/data_file_writer.h"
 

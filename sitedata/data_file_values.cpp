@@ -22,8 +22,7 @@ constexpr sys_days kDateZero = sys_days(year_month_day(year(1899), month(12), da
 // 31 Dec 9999, the last day the four-digit year can show.
 constexpr double kLastWritableDay = 2958465;
 
-bool ReadNumber(std::string_view text, std::size_t& pos, std::size_t min_digits, std::size_t max_digits,
-                int& value) {
+bool ReadNumber(std::string_view text, std::size_t& pos, std::size_t min_digits, std::size_t max_digits, int& value) {
   std::size_t digits = 0;
   value = 0;
   while (pos < text.size() && digits < max_digits && text[pos] >= '0' && text[pos] <= '9') {
@@ -44,12 +43,23 @@ void AppendEscaped(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::string_view entity;
     switch (text[i]) {
-      case '&': entity = "&amp;"; break;
-      case '<': entity = "&lt;"; break;
-      case '>': entity = "&gt;"; break;
-      case '"': entity = "&quot;"; break;
-      case '\'': entity = "&apos;"; break;
-      default: continue;
+      case '&':
+        entity = "&amp;";
+        break;
+      case '<':
+        entity = "&lt;";
+        break;
+      case '>':
+        entity = "&gt;";
+        break;
+      case '"':
+        entity = "&quot;";
+        break;
+      case '\'':
+        entity = "&apos;";
+        break;
+      default:
+        continue;
     }
     out.append(text, plain, i - plain).append(entity);
     plain = i + 1;
@@ -69,9 +79,18 @@ bool XmlTextToBool(std::string_view text) {
   text = TrimXmlText(text);
   if (text.empty() || text == "0") return false;
   switch (text.front()) {
-    case 'F': case 'N': case 'f': case 'n': return false;
-    case 'T': case 'Y': case 't': case 'y': return true;
-    default: break;
+    case 'F':
+    case 'N':
+    case 'f':
+    case 'n':
+      return false;
+    case 'T':
+    case 'Y':
+    case 't':
+    case 'y':
+      return true;
+    default:
+      break;
   }
   int64_t number = 0;
   return XmlTextToInteger(text, number) && number > 0;
@@ -90,8 +109,7 @@ std::string DateTimeToXmlText(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                static_cast<int>(seconds % 60));
+                static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
   return buffer;
 }
 

@@ -10,7 +10,9 @@
 
 namespace velmora {
 
-inline std::string_view BoolToXmlText(bool value) { return value ? "T" : "F"; }
+inline std::string_view BoolToXmlText(bool value) {
+  return value ? "T" : "F";
+}
 // Trimmed: empty, "0" or starting with F/N/f/n is false; "1" or starting with T/Y/t/y is
 // true; otherwise true when the text is a decimal number above 0.
 bool XmlTextToBool(std::string_view text);

@@ -9,8 +9,8 @@
 #include "foundation/code_tables.h"
 #include "sitedata/data_file_names.h"
 #include "sitedata/data_file_output.h"
-#include "sitedata/data_file_values.h"
 #include "sitedata/data_file_scope.h"
+#include "sitedata/data_file_values.h"
 #include "sitedata/uri_address.h"
 #include "sitedata/uri_container_box.h"
 #include "sitedata/uri_info.h"
@@ -269,9 +269,9 @@ void WriteSummaryBlock(LineWriter& w, const TkxUriInfo_Summary_List& summary) {
 }
 
 bool HasRelationData(const UriInfoExtension* ext) {
-  return ext != nullptr && (ext->LinksTo || ext->LinksToExtern || ext->LinkedFrom || ext->SourcesTo ||
-                            ext->SourcesToExtern || ext->SourcedFrom || ext->RedirectedFrom || ext->Summary ||
-                            ext->RedirectedTo != nullptr);
+  return ext != nullptr &&
+         (ext->LinksTo || ext->LinksToExtern || ext->LinkedFrom || ext->SourcesTo || ext->SourcesToExtern ||
+          ext->SourcedFrom || ext->RedirectedFrom || ext->Summary || ext->RedirectedTo != nullptr);
 }
 
 void WriteExtendedItem(LineWriter& w, const TkxUriList& list, TkxUriInfo& r, std::vector<EntryKey>& order) {
@@ -355,8 +355,7 @@ bool WriteCoreFile(const TkxUriList& list, TkxDataFileStream& stream, bool fast,
   return stream.Ok();
 }
 
-bool WriteExtendedFile(const TkxUriList& list, TkxDataFileStream& stream, bool fast,
-                       const DataFileProgress& progress) {
+bool WriteExtendedFile(const TkxUriList& list, TkxDataFileStream& stream, bool fast, const DataFileProgress& progress) {
   const int32_t count = list.Count();
   ProgressSteps steps(progress, count);
   LineWriter w(stream.Buffer(), fast);

@@ -26,11 +26,9 @@ bool SaveDataSharedFile(const TkxUriContainerBox& box, const std::filesystem::pa
 // One core item per record ("hotarea-normal.xml", "external-normal.xml"). The
 // progress target gets (100, 0) first, (100, percent) whenever the whole percentage
 // of items written changes, and (100, 0) at the end. Returns the stream's state.
-bool WriteCoreFile(const TkxUriList& list, TkxDataFileStream& stream, bool fast,
-                   const DataFileProgress& progress);
+bool WriteCoreFile(const TkxUriList& list, TkxDataFileStream& stream, bool fast, const DataFileProgress& progress);
 // Relation lists, summary rows and redirect targets of the records that have any
 // ("hotarea-normal-ex.xml", "external-normal-ex.xml"). Progress as above.
-bool WriteExtendedFile(const TkxUriList& list, TkxDataFileStream& stream, bool fast,
-                       const DataFileProgress& progress);
+bool WriteExtendedFile(const TkxUriList& list, TkxDataFileStream& stream, bool fast, const DataFileProgress& progress);
 
 }  // namespace velmora

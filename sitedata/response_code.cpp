@@ -73,7 +73,9 @@ constexpr std::array<ResponseCodeEntry, kResponseCodeCount> kTable = {{
 
 constexpr std::size_t kOrderedCount = 53;
 
-constexpr uint8_t Significant(uint8_t index) { return index & 0x7F; }
+constexpr uint8_t Significant(uint8_t index) {
+  return index & 0x7F;
+}
 
 }  // namespace
 
@@ -99,9 +101,13 @@ int ResponseIndexToCode(uint8_t index) {
   return significant < kTable.size() ? kTable[significant].code : -2;
 }
 
-std::string ResponseIndexToText(uint8_t index) { return std::to_string(ResponseIndexToCode(index)); }
+std::string ResponseIndexToText(uint8_t index) {
+  return std::to_string(ResponseIndexToCode(index));
+}
 
-std::string_view ResponseCodeDescription(int code) { return kTable[ResponseCodeToIndex(code)].description; }
+std::string_view ResponseCodeDescription(int code) {
+  return kTable[ResponseCodeToIndex(code)].description;
+}
 
 std::string_view ResponseIndexDescription(uint8_t index) {
   return ResponseCodeDescription(ResponseIndexToCode(index));
@@ -114,11 +120,19 @@ std::string ResponseCodeCaption(int code) {
   return caption;
 }
 
-std::string ResponseIndexCaption(uint8_t index) { return ResponseCodeCaption(ResponseIndexToCode(index)); }
+std::string ResponseIndexCaption(uint8_t index) {
+  return ResponseCodeCaption(ResponseIndexToCode(index));
+}
 
 bool ResponseIndexIsRedirect(uint8_t index) {
   switch (Significant(index)) {
-    case 0: case 2: case 3: case 22: case 23: case 24: case 28:
+    case 0:
+    case 2:
+    case 3:
+    case 22:
+    case 23:
+    case 24:
+    case 28:
       return true;
     default:
       return false;
@@ -127,7 +141,14 @@ bool ResponseIndexIsRedirect(uint8_t index) {
 
 bool ResponseIndexIsNoResponse(uint8_t index) {
   switch (Significant(index)) {
-    case 1: case 4: case 5: case 6: case 7: case 8: case 10: case 11:
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 11:
       return true;
     default:
       return false;

@@ -13,8 +13,8 @@
 namespace velmora {
 
 inline constexpr uint8_t kResponseCodeCount = 54;
-inline constexpr uint8_t kResponseIndexTooLarge = 53;  // -12 "rcResponseTooLarge"
-inline constexpr uint8_t kResponseIndexUnknown = 9;    // -2 "rcUnknownResult"
+inline constexpr uint8_t kResponseIndexTooLarge = 53;   // -12 "rcResponseTooLarge"
+inline constexpr uint8_t kResponseIndexUnknown = 9;     // -2 "rcUnknownResult"
 inline constexpr uint8_t kResponseIndexNoRequest = 10;  // -1 "rcNoRequest", every new record
 inline constexpr uint8_t kResponseIndexVirtual = 11;    // 0 "rcVirtualItem"
 

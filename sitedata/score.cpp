@@ -26,7 +26,9 @@ int DayBand(double days) {
   return days <= 30 ? 3 : 4;
 }
 
-void Multiply(float& value, double factor) { value = static_cast<float>(static_cast<long double>(value) * factor); }
+void Multiply(float& value, double factor) {
+  value = static_cast<float>(static_cast<long double>(value) * factor);
+}
 
 }  // namespace
 
@@ -110,8 +112,8 @@ void ComputeChangeFrequency(const TkxUriContainerBox& box, TkxUriInfo& record) {
 }
 
 void RescaleImportance(const TkxUriContainerBox& box, TkxUriInfo& record) {
-  record.ImportanceScoreScaled = static_cast<float>(
-      std::log2(static_cast<long double>(record.ImportanceScore) + 1) * box.ImportanceScaleFactor);
+  record.ImportanceScoreScaled =
+      static_cast<float>(std::log2(static_cast<long double>(record.ImportanceScore) + 1) * box.ImportanceScaleFactor);
 }
 
 }  // namespace velmora

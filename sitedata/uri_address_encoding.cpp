@@ -22,10 +22,8 @@ constexpr KeepTable MakeKeepTable(std::string_view kept) {
 }
 
 constexpr std::array<KeepTable, 5> kKeepTables = {
-    MakeKeepTable("-._~!$()*+,/:;[]\\"),
-    MakeKeepTable("-._~!$()*+,/:;[]"),
-    MakeKeepTable("-._~!$()*+"),
-    MakeKeepTable("!$()*+"),
+    MakeKeepTable("-._~!$()*+,/:;[]\\"), MakeKeepTable("-._~!$()*+,/:;[]"),
+    MakeKeepTable("-._~!$()*+"),         MakeKeepTable("!$()*+"),
     MakeKeepTable("-._~!$()*+"),
 };
 // An unknown level keeps letters and digits only.
@@ -35,7 +33,9 @@ const KeepTable& KeepTableFor(UriEncodeLevel level) {
   return level >= 0 && level < static_cast<int>(kKeepTables.size()) ? kKeepTables[level] : kKeepAlphanumeric;
 }
 
-bool Kept(const KeepTable& keep, char c) { return keep[static_cast<unsigned char>(c)]; }
+bool Kept(const KeepTable& keep, char c) {
+  return keep[static_cast<unsigned char>(c)];
+}
 
 bool IsAscii(std::string_view text) {
   for (char c : text)

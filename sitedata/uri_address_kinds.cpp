@@ -38,7 +38,9 @@ bool UriIsAbsolute(std::string_view address) {
   return false;
 }
 
-bool UriIsFtp(std::string_view address) { return StartsWithNoCase(Trim(address), "ftp://"); }
+bool UriIsFtp(std::string_view address) {
+  return StartsWithNoCase(Trim(address), "ftp://");
+}
 
 bool UriIsSiteRoot(std::string_view address) {
   std::string_view text = SkipLeadingBlanks(address);

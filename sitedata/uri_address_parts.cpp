@@ -35,7 +35,8 @@ DirectorySplit SplitDirectory(std::string_view address) {
   std::size_t start = RootSchemeLength(address);
   if (start == 0) {
     if (address.size() >= 2 && IsAsciiLetter(address[0]) && address[1] == ':') start = 2;
-    if (address.size() >= start + 2 && IsPathSeparator(address[start]) && IsPathSeparator(address[start + 1])) start += 2;
+    if (address.size() >= start + 2 && IsPathSeparator(address[start]) && IsPathSeparator(address[start + 1]))
+      start += 2;
   }
   DirectorySplit split;
   const std::size_t host_end = address.find_first_of("/\\", start);
@@ -47,7 +48,9 @@ DirectorySplit SplitDirectory(std::string_view address) {
   return split;
 }
 
-std::string_view StripQueryView(std::string_view address) { return CutBefore(Trim(address), "?#@"); }
+std::string_view StripQueryView(std::string_view address) {
+  return CutBefore(Trim(address), "?#@");
+}
 
 // The part of `text` that follows its last "." when no character of `blockers` follows it.
 std::string_view ExtensionAfterLastDot(std::string_view text, std::string_view blockers) {
@@ -147,7 +150,9 @@ std::string UriGetFileNamePart(std::string_view address) {
   return std::string(address.substr(split.last_slash + 1));
 }
 
-std::string UriStripQuery(std::string_view address) { return std::string(StripQueryView(address)); }
+std::string UriStripQuery(std::string_view address) {
+  return std::string(StripQueryView(address));
+}
 
 std::string UriGetFolder(std::string_view address, char default_separator) {
   const std::string_view text = StripQueryView(address);

@@ -24,7 +24,9 @@ std::pair<std::string_view, std::string_view> DistinctRemainders(std::string_vie
   return {a.substr(i), b.substr(i)};
 }
 
-bool StartsWithSeparator(std::string_view text) { return !text.empty() && uri_scan::IsPathSeparator(text[0]); }
+bool StartsWithSeparator(std::string_view text) {
+  return !text.empty() && uri_scan::IsPathSeparator(text[0]);
+}
 
 // B (later) goes before A (earlier) when it extends A by further segments, or when it
 // sorts first and A does not itself continue with a further segment.

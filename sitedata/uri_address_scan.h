@@ -10,9 +10,15 @@
 
 namespace velmora::uri_scan {
 
-constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsAsciiLetter(char c) { return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z'; }
+constexpr char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+constexpr bool IsAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool IsAsciiLetter(char c) {
+  return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z';
+}
 
 // `lower_prefix` must be written in lower case.
 constexpr bool StartsWithNoCase(std::string_view text, std::string_view lower_prefix) {
@@ -23,7 +29,8 @@ constexpr bool StartsWithNoCase(std::string_view text, std::string_view lower_pr
 }
 
 constexpr bool EndsWithNoCase(std::string_view text, std::string_view lower_suffix) {
-  return text.size() >= lower_suffix.size() && StartsWithNoCase(text.substr(text.size() - lower_suffix.size()), lower_suffix);
+  return text.size() >= lower_suffix.size() &&
+         StartsWithNoCase(text.substr(text.size() - lower_suffix.size()), lower_suffix);
 }
 
 constexpr bool ContainsNoCase(std::string_view text, std::string_view lower_needle) {
@@ -40,7 +47,9 @@ constexpr std::size_t HttpSchemeLength(std::string_view text) {
 }
 
 // Length of a leading "file://", or 0.
-constexpr std::size_t FileSchemeLength(std::string_view text) { return StartsWithNoCase(text, "file://") ? 7 : 0; }
+constexpr std::size_t FileSchemeLength(std::string_view text) {
+  return StartsWithNoCase(text, "file://") ? 7 : 0;
+}
 
 // The prefixes that functions skipping "http://" and "https://" also skip: file URLs.
 constexpr std::size_t SkippedSchemeLength(std::string_view text) {
@@ -91,6 +100,8 @@ constexpr std::string_view CutBefore(std::string_view text, std::string_view del
   return text.substr(0, text.find_first_of(delimiters));
 }
 
-constexpr bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+constexpr bool IsPathSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
 }  // namespace velmora::uri_scan

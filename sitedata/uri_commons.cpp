@@ -39,9 +39,13 @@ Float ParseFixed(std::string_view text, Float default_value) {
 
 }  // namespace
 
-std::string TkxUriCommons::FloatToXmlText(double value) { return FormatFixed(value); }
+std::string TkxUriCommons::FloatToXmlText(double value) {
+  return FormatFixed(value);
+}
 
-std::string TkxUriCommons::FloatToXmlText(float value) { return FormatFixed(static_cast<double>(value)); }
+std::string TkxUriCommons::FloatToXmlText(float value) {
+  return FormatFixed(static_cast<double>(value));
+}
 
 double TkxUriCommons::XmlTextToFloat(std::string_view text, double default_value) {
   return ParseFixed(text, default_value);

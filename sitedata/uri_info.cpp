@@ -13,14 +13,21 @@ UriInfoExtension::~UriInfoExtension() {
 
 std::unique_ptr<TkxUriInfo_DoneToBy_List>* UriInfoExtension::CountedSlot(UriRelationKind kind) {
   switch (kind) {
-    case UriRelationKind::LinksTo: return &LinksTo;
-    case UriRelationKind::LinksToExtern: return &LinksToExtern;
-    case UriRelationKind::LinkedFrom: return &LinkedFrom;
-    case UriRelationKind::SourcesTo: return &SourcesTo;
-    case UriRelationKind::SourcesToExtern: return &SourcesToExtern;
-    case UriRelationKind::SourcedFrom: return &SourcedFrom;
+    case UriRelationKind::LinksTo:
+      return &LinksTo;
+    case UriRelationKind::LinksToExtern:
+      return &LinksToExtern;
+    case UriRelationKind::LinkedFrom:
+      return &LinkedFrom;
+    case UriRelationKind::SourcesTo:
+      return &SourcesTo;
+    case UriRelationKind::SourcesToExtern:
+      return &SourcesToExtern;
+    case UriRelationKind::SourcedFrom:
+      return &SourcedFrom;
     case UriRelationKind::RedirectedFrom:
-    case UriRelationKind::Summary: break;
+    case UriRelationKind::Summary:
+      break;
   }
   return nullptr;
 }

@@ -9,7 +9,9 @@
 namespace velmora {
 namespace {
 
-int CompareUnsigned(uint64_t a, uint64_t b) { return a == b ? 0 : (a < b ? -1 : 1); }
+int CompareUnsigned(uint64_t a, uint64_t b) {
+  return a == b ? 0 : (a < b ? -1 : 1);
+}
 
 uint32_t Clamp32(uint64_t value) {
   return static_cast<uint32_t>(std::min<uint64_t>(value, std::numeric_limits<uint32_t>::max()));
@@ -29,13 +31,11 @@ int TkxUriListInternal_Path::CompareKeys(std::string_view a, std::string_view b)
 }
 
 int TkxUriListInternal_Path::CompareItems(const void* a, const void* b) const {
-  return CompareKeys(KeyOf(static_cast<const TkxUriInfo*>(a)),
-                     KeyOf(static_cast<const TkxUriInfo*>(b)));
+  return CompareKeys(KeyOf(static_cast<const TkxUriInfo*>(a)), KeyOf(static_cast<const TkxUriInfo*>(b)));
 }
 
 int TkxUriListInternal_Path::CompareItemKey(const void* item, const void* key) const {
-  return CompareKeys(KeyOf(static_cast<const TkxUriInfo*>(item)),
-                     *static_cast<const std::string_view*>(key));
+  return CompareKeys(KeyOf(static_cast<const TkxUriInfo*>(item)), *static_cast<const std::string_view*>(key));
 }
 
 TkxUriInfo* TkxUriListInternal_Path::FindRecord(std::string_view key) const {
@@ -44,8 +44,7 @@ TkxUriInfo* TkxUriListInternal_Path::FindRecord(std::string_view key) const {
 }
 
 int TkxUriListInternal_ID::CompareItems(const void* a, const void* b) const {
-  return CompareUnsigned(static_cast<const TkxUriInfo*>(a)->ID,
-                         static_cast<const TkxUriInfo*>(b)->ID);
+  return CompareUnsigned(static_cast<const TkxUriInfo*>(a)->ID, static_cast<const TkxUriInfo*>(b)->ID);
 }
 
 int TkxUriListInternal_ID::CompareItemInt(const void* item, int64_t number) const {
@@ -93,8 +92,7 @@ void TkxUriList::ComputeTotals() {
     refers_max = std::max(refers_max, linked);
     refers_seen = true;
     const auto* ext = record->Extension;
-    const uint32_t pages =
-        ext != nullptr && ext->LinkedFrom ? static_cast<uint32_t>(ext->LinkedFrom->Count()) : 0;
+    const uint32_t pages = ext != nullptr && ext->LinkedFrom ? static_cast<uint32_t>(ext->LinkedFrom->Count()) : 0;
     if (pages == 0) continue;
     pages_all += pages;
     pages_min = pages_seen ? std::min(pages_min, pages) : pages;

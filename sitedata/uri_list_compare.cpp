@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/text_mode.h"
@@ -69,7 +69,9 @@ int CompareRange(const StructureView& a, const StructureView& b, std::size_t fro
   return 0;
 }
 
-int CompareSizes(std::size_t a, std::size_t b) { return a == b ? 0 : (a < b ? -1 : 1); }
+int CompareSizes(std::size_t a, std::size_t b) {
+  return a == b ? 0 : (a < b ? -1 : 1);
+}
 
 }  // namespace
 

@@ -23,7 +23,9 @@ uintptr_t IdentityAt(const void* entry) {
   return id;
 }
 
-int CompareIdentity(uintptr_t a, uintptr_t b) { return a == b ? 0 : (a < b ? -1 : 1); }
+int CompareIdentity(uintptr_t a, uintptr_t b) {
+  return a == b ? 0 : (a < b ? -1 : 1);
+}
 
 constexpr auto kCountOffset = offsetof(DoneToByEntry, Count);
 
@@ -51,8 +53,7 @@ int TkxUriInfo_Shared_List::CompareEntries(const void* a, const void* b) const {
   return CompareIdentity(IdentityAt(a), IdentityAt(b));
 }
 
-TkxUriInfo_DoneToBy_List::TkxUriInfo_DoneToBy_List()
-    : TkxUriInfo_Shared_List(sizeof(DoneToByEntry)) {
+TkxUriInfo_DoneToBy_List::TkxUriInfo_DoneToBy_List() : TkxUriInfo_Shared_List(sizeof(DoneToByEntry)) {
   SetSorted(true);
 }
 

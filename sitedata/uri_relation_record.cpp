@@ -23,7 +23,9 @@ class RecordWriteLock {
 uint16_t SaturatingSub16(uint16_t value, uint32_t sub) {
   return sub >= value ? uint16_t{0} : static_cast<uint16_t>(value - sub);
 }
-uint32_t SaturatingSub32(uint32_t value, uint32_t sub) { return sub >= value ? 0 : value - sub; }
+uint32_t SaturatingSub32(uint32_t value, uint32_t sub) {
+  return sub >= value ? 0 : value - sub;
+}
 
 TkxUriInfo_DoneToBy_List* CountedList(TkxUriInfo* record, UriRelationKind kind, bool create) {
   if (record->Extension == nullptr) return nullptr;
@@ -41,8 +43,8 @@ std::unique_ptr<TkxUriInfo_DoneToBy_List> Detach(TkxUriInfo* record, UriRelation
 // The counterpart of one detached entry: removes `record` from other's `mirror` list
 // and lowers other's total by that entry's count, or by 1 when the entry is missing.
 template <class Lower>
-void SettleCounterpart(TkxUriInfo* other, TkxUriInfo* record, UriRelationKind mirror,
-                       TkxReadWriteMaster* locks, Lower lower) {
+void SettleCounterpart(TkxUriInfo* other, TkxUriInfo* record, UriRelationKind mirror, TkxReadWriteMaster* locks,
+                       Lower lower) {
   RecordWriteLock hold(locks, other);
   TkxUriInfo_DoneToBy_List* list = CountedList(other, mirror, false);
   int32_t index;
@@ -56,8 +58,8 @@ void SettleCounterpart(TkxUriInfo* other, TkxUriInfo* record, UriRelationKind mi
 
 }  // namespace
 
-void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind kind,
-                       UriTargetClass target_class, bool with_lists, TkxReadWriteMaster* locks) {
+void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind kind, UriTargetClass target_class,
+                       bool with_lists, TkxReadWriteMaster* locks) {
   if (kind == UriReferenceKind::Redirect) {
     RecordWriteLock hold(locks, target);
     target->RedirectedTotal = SaturatingAdd32(target->RedirectedTotal, 1);
@@ -126,24 +128,31 @@ void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* l
     {
       RecordWriteLock hold(locks, record);
       switch (out.kind) {
-        case UriRelationKind::LinksTo: record->LinksTotal = 0; break;
-        case UriRelationKind::LinksToExtern: record->LinksTotalExtern = 0; break;
-        case UriRelationKind::SourcesTo: record->SourcesTotal = 0; break;
-        default: record->SourcesTotalExtern = 0; break;
+        case UriRelationKind::LinksTo:
+          record->LinksTotal = 0;
+          break;
+        case UriRelationKind::LinksToExtern:
+          record->LinksTotalExtern = 0;
+          break;
+        case UriRelationKind::SourcesTo:
+          record->SourcesTotal = 0;
+          break;
+        default:
+          record->SourcesTotalExtern = 0;
+          break;
       }
       list = Detach(record, out.kind);
     }
     if (!list) continue;
     const auto mirror = out.link ? UriRelationKind::LinkedFrom : UriRelationKind::SourcedFrom;
     for (int32_t i = 0; i < list->Count(); ++i) {
-      SettleCounterpart(list->RecordAt(i), record, mirror, locks,
-                        [link = out.link](TkxUriInfo* other, uint16_t n) {
-                          if (link) {
-                            other->LinkedTotal = SaturatingSub32(other->LinkedTotal, n);
-                          } else {
-                            other->SourcedTotal = SaturatingSub32(other->SourcedTotal, n);
-                          }
-                        });
+      SettleCounterpart(list->RecordAt(i), record, mirror, locks, [link = out.link](TkxUriInfo* other, uint16_t n) {
+        if (link) {
+          other->LinkedTotal = SaturatingSub32(other->LinkedTotal, n);
+        } else {
+          other->SourcedTotal = SaturatingSub32(other->SourcedTotal, n);
+        }
+      });
     }
   }
 
@@ -168,23 +177,22 @@ void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* l
       mirror = is_external ? UriRelationKind::SourcesToExtern : UriRelationKind::SourcesTo;
     }
     for (int32_t i = 0; i < list->Count(); ++i) {
-      SettleCounterpart(list->RecordAt(i), record, mirror, locks,
-                        [mirror](TkxUriInfo* page, uint16_t n) {
-                          switch (mirror) {
-                            case UriRelationKind::LinksTo:
-                              page->LinksTotal = SaturatingSub16(page->LinksTotal, n);
-                              break;
-                            case UriRelationKind::LinksToExtern:
-                              page->LinksTotalExtern = SaturatingSub16(page->LinksTotalExtern, n);
-                              break;
-                            case UriRelationKind::SourcesTo:
-                              page->SourcesTotal = SaturatingSub16(page->SourcesTotal, n);
-                              break;
-                            default:
-                              page->SourcesTotalExtern = SaturatingSub16(page->SourcesTotalExtern, n);
-                              break;
-                          }
-                        });
+      SettleCounterpart(list->RecordAt(i), record, mirror, locks, [mirror](TkxUriInfo* page, uint16_t n) {
+        switch (mirror) {
+          case UriRelationKind::LinksTo:
+            page->LinksTotal = SaturatingSub16(page->LinksTotal, n);
+            break;
+          case UriRelationKind::LinksToExtern:
+            page->LinksTotalExtern = SaturatingSub16(page->LinksTotalExtern, n);
+            break;
+          case UriRelationKind::SourcesTo:
+            page->SourcesTotal = SaturatingSub16(page->SourcesTotal, n);
+            break;
+          default:
+            page->SourcesTotalExtern = SaturatingSub16(page->SourcesTotalExtern, n);
+            break;
+        }
+      });
     }
   }
 
@@ -225,8 +233,8 @@ void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* l
 void TrimRelationLists(TkxUriInfo* record) {
   UriInfoExtension* ext = record->Extension;
   if (ext == nullptr) return;
-  for (auto* list : {ext->LinksTo.get(), ext->LinksToExtern.get(), ext->LinkedFrom.get(),
-                     ext->SourcesTo.get(), ext->SourcesToExtern.get(), ext->SourcedFrom.get()}) {
+  for (auto* list : {ext->LinksTo.get(), ext->LinksToExtern.get(), ext->LinkedFrom.get(), ext->SourcesTo.get(),
+                     ext->SourcesToExtern.get(), ext->SourcedFrom.get()}) {
     if (list != nullptr) list->SetCapacity(list->Count());
   }
   if (ext->RedirectedFrom) ext->RedirectedFrom->SetCapacity(ext->RedirectedFrom->Count());

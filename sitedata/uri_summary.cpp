@@ -12,10 +12,9 @@ void CountOwnRow(const TkxUriNode& node, TkxUriInfo& record) {
   TkxUriInfo_SummaryStatsFound_Item& item =
       summary.FindOrAdd(SummaryKey(node.IsDirectory(), extension, record.ResponseCode), &created);
   if (created) {
-    item.Flags = (node.IsDirectory() ? TkxUriInfo_SummaryStatsFound_Item::kFlagDirectory : 0) |
-                 ((record.CrawlState & kCrawlStatePageLike) != 0
-                      ? TkxUriInfo_SummaryStatsFound_Item::kFlagPageLike
-                      : 0);
+    item.Flags =
+        (node.IsDirectory() ? TkxUriInfo_SummaryStatsFound_Item::kFlagDirectory : 0) |
+        ((record.CrawlState & kCrawlStatePageLike) != 0 ? TkxUriInfo_SummaryStatsFound_Item::kFlagPageLike : 0);
     item.Extension = extension;
     item.ResponseCodeIndex = record.ResponseCode;
   }
@@ -58,8 +57,7 @@ void TkxUriTree::ComputeSummary(TkxUriNode* node, bool extended) {
     const TkxUriInfo* child_record = child->Record;
     if (record == nullptr || child_record == nullptr) continue;
     record->SummaryFoundAll = SaturatingAdd32(record->SummaryFoundAll, child_record->SummaryFoundAll);
-    if (summary != nullptr && child_record->Extension != nullptr &&
-        child_record->Extension->Summary) {
+    if (summary != nullptr && child_record->Extension != nullptr && child_record->Extension->Summary) {
       MergeRows(*summary, *child_record->Extension->Summary);
     }
   }

@@ -25,8 +25,7 @@ int32_t TkxUriInfo_Summary_List::IndexOf(std::string_view key) const {
   return -1;
 }
 
-TkxUriInfo_SummaryStatsFound_Item& TkxUriInfo_Summary_List::FindOrAdd(std::string_view key,
-                                                                      bool* created) {
+TkxUriInfo_SummaryStatsFound_Item& TkxUriInfo_Summary_List::FindOrAdd(std::string_view key, bool* created) {
   const std::size_t pos = LowerBound(key);
   const bool found = pos < entries_.size() && entries_[pos].key == key;
   if (created != nullptr) *created = !found;

@@ -32,9 +32,7 @@ class TkxUriInfo_Summary_List {
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
   const std::string& Key(int32_t index) const { return entries_[index].key; }
   TkxUriInfo_SummaryStatsFound_Item& Item(int32_t index) { return *entries_[index].item; }
-  const TkxUriInfo_SummaryStatsFound_Item& Item(int32_t index) const {
-    return *entries_[index].item;
-  }
+  const TkxUriInfo_SummaryStatsFound_Item& Item(int32_t index) const { return *entries_[index].item; }
 
   // Index of `key`, or -1.
   int32_t IndexOf(std::string_view key) const;

@@ -50,9 +50,13 @@ std::string TkxUriNode::GetRootPath() const {
   return Parent != nullptr ? Parent->GetRootPath() : std::string();
 }
 
-std::string_view TkxUriNode::GetName() const { return UriTextView(Name); }
+std::string_view TkxUriNode::GetName() const {
+  return UriTextView(Name);
+}
 
-void TkxUriNode::SetName(std::string_view name) { Name = UriTextReplace(Name, name); }
+void TkxUriNode::SetName(std::string_view name) {
+  Name = UriTextReplace(Name, name);
+}
 
 void TkxUriNode::SetDirectory(bool on) {
   Flags = on ? (Flags | kFlagDirectory) : (Flags & ~kFlagDirectory);
@@ -68,15 +72,16 @@ void TkxUriNode::SetRecord(TkxUriInfo* record, bool owns) {
   OwnedRecord = owns ? record : nullptr;
 }
 
-void TkxUriNode::ReleaseRecord() { SetRecord(nullptr, false); }
+void TkxUriNode::ReleaseRecord() {
+  SetRecord(nullptr, false);
+}
 
 void TkxUriNode::ReserveChildren(int32_t capacity) {
   if (!children_) children_ = std::make_unique<TkxList>();
   if (capacity > children_->Capacity()) children_->SetCapacity(capacity);
 }
 
-TkxUriNode* TkxUriNode::AddChild(std::string_view name, TkxUriInfo* record, bool owns,
-                                 bool is_directory) {
+TkxUriNode* TkxUriNode::AddChild(std::string_view name, TkxUriInfo* record, bool owns, bool is_directory) {
   return InsertChild(ChildCount(), name, record, owns, is_directory);
 }
 
@@ -113,7 +118,9 @@ std::string TkxUriNode::GetRelativePath() const {
   return path;
 }
 
-std::string TkxUriNode::GetFullAddress() const { return GetRootPath() + GetRelativePath(); }
+std::string TkxUriNode::GetFullAddress() const {
+  return GetRootPath() + GetRelativePath();
+}
 
 int32_t TkxUriNode::Depth() const {
   int32_t depth = 0;
@@ -138,7 +145,9 @@ TkxUriNode* TkxUriNode::FindChild(std::string_view name) const {
   return nullptr;
 }
 
-int32_t TkxUriNode::Index() const { return Parent == nullptr ? -1 : Parent->IndexOfChild(this); }
+int32_t TkxUriNode::Index() const {
+  return Parent == nullptr ? -1 : Parent->IndexOfChild(this);
+}
 
 void TkxUriNode::ExchangeChildren(int32_t a, int32_t b) {
   void* item = children_->Item(a);
@@ -174,8 +183,7 @@ TkxUriNode* TkxUriNode::InsertByPath(std::string_view text, TkxUriInfo* record, 
       }
       if (owns) {
         TkxUriContainer* container = next->GetContainer();
-        TkxUriInfo* placeholder =
-            container != nullptr ? container->CreateRecord(true) : new TkxUriInfo();
+        TkxUriInfo* placeholder = container != nullptr ? container->CreateRecord(true) : new TkxUriInfo();
         placeholder->ResponseCode = kResponseIndexVirtual;
         placeholder->SetPath(next->GetRootPath(), next->GetRelativePath());
         next->SetRecord(placeholder, true);
@@ -199,7 +207,9 @@ void TkxUriNode::DeleteMarked() {
   for (int32_t i = ChildCount() - 1; i >= 0; --i) Child(i)->DeleteMarked();
 }
 
-TkxUriContainer* TkxUriNodeRoot::GetContainer() const { return Tree; }
+TkxUriContainer* TkxUriNodeRoot::GetContainer() const {
+  return Tree;
+}
 
 std::string TkxUriNodeRoot::GetRootPath() const {
   std::string path = TkxUriNode::GetRootPath();

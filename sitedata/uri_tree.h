@@ -141,7 +141,6 @@ using UriTreeProgress = std::function<void(int32_t total, int32_t done)>;
 void TreeToList(const TkxUriTree& tree, TkxUriList& list);
 // Builds `tree` (emptied first) from the records of `list`: by relative path or flat.
 // With `owns` the tree owns every record it is given and the placeholders it makes.
-void ListToTree(const TkxUriList& list, TkxUriTree& tree, bool by_path,
-                const UriTreeProgress& progress, bool owns);
+void ListToTree(const TkxUriList& list, TkxUriTree& tree, bool by_path, const UriTreeProgress& progress, bool owns);
 
 }  // namespace velmora

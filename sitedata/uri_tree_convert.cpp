@@ -33,8 +33,7 @@ void TreeToList(const TkxUriTree& tree, TkxUriList& list) {
   }
 }
 
-void ListToTree(const TkxUriList& list, TkxUriTree& tree, bool by_path,
-                const UriTreeProgress& progress, bool owns) {
+void ListToTree(const TkxUriList& list, TkxUriTree& tree, bool by_path, const UriTreeProgress& progress, bool owns) {
   TkxUriNodeRoot& root = tree.Root;
   root.ClearChildren();
   root.ReleaseRecord();
@@ -52,8 +51,7 @@ void ListToTree(const TkxUriList& list, TkxUriTree& tree, bool by_path,
 
   int32_t first = 0;
   const TkxUriInfo* head = count > 0 ? list.Record(0) : nullptr;
-  if (count > 0 && (head == nullptr || head->GetFullAddress().empty() ||
-                    head->GetFullAddress() == list.RootPath)) {
+  if (count > 0 && (head == nullptr || head->GetFullAddress().empty() || head->GetFullAddress() == list.RootPath)) {
     tree.RootHasRecord = true;
     TkxUriInfo* record = take(0);
     root.SetName(record != nullptr ? record->GetFullAddress() : std::string_view());

@@ -83,15 +83,20 @@ constexpr const TkxlgMessage* kBuiltInMessages[] = {
     &kLgMsgDataLinkedFrom,
     &kLgMsgDataSourcedFrom,
     &kLgMsgDataDoneFromCount,
-    &kLgMsgRedirectedFrom,};
+    &kLgMsgRedirectedFrom,
+};
 
 constexpr std::string_view kDialogSection = "__MixedText__Dialogs__VCL__RS";
 
-bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsAsciiAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 }  // namespace
 
-std::span<const TkxlgMessage* const> BuiltInMessages() { return kBuiltInMessages; }
+std::span<const TkxlgMessage* const> BuiltInMessages() {
+  return kBuiltInMessages;
+}
 
 void RegisterBuiltInMessages(TkxlgLanguageController& controller) {
   for (const TkxlgMessage* message : kBuiltInMessages) controller.RegisterDefaultMessage(*message);
@@ -115,11 +120,11 @@ std::string MessageBoxButtonText(TkxlgLanguageController& controller, std::strin
 
 TkxlgDateTimeWords ReadDateTimeWords(TkxlgLanguageController& controller) {
   static constexpr const TkxlgMessage* kSingular[] = {
-      &kLgMsgGenericYear, &kLgMsgGenericMonth,  &kLgMsgGenericWeek,   &kLgMsgGenericDay,
+      &kLgMsgGenericYear, &kLgMsgGenericMonth, &kLgMsgGenericWeek,   &kLgMsgGenericDay,
       &kLgMsgGenericHour, &kLgMsgGenericMinut, &kLgMsgGenericSecond, &kLgMsgGenericMiliSecond,
   };
   static constexpr const TkxlgMessage* kPlural[] = {
-      &kLgMsgGenericYears, &kLgMsgGenericMonths,  &kLgMsgGenericWeeks,   &kLgMsgGenericDays,
+      &kLgMsgGenericYears, &kLgMsgGenericMonths, &kLgMsgGenericWeeks,   &kLgMsgGenericDays,
       &kLgMsgGenericHours, &kLgMsgGenericMinuts, &kLgMsgGenericSeconds, &kLgMsgGenericMiliSeconds,
   };
   TkxlgDateTimeWords words;

@@ -91,7 +91,7 @@ inline constexpr TkxlgMessage kLgMsgDataLinkedFrom{kLgFileProgram, "__MixedText_
 inline constexpr TkxlgMessage kLgMsgDataSourcedFrom{kLgFileProgram, "__MixedText__FrontMain", "DataSourcedFrom", "Used from {dynCount} pages", kLgStyleCurly};
 inline constexpr TkxlgMessage kLgMsgDataDoneFromCount{kLgFileProgram, "__MixedText__FrontMain", "DataDoneFromCount", "Count {dynCount}", kLgStyleCurly};
 inline constexpr TkxlgMessage kLgMsgRedirectedFrom{kLgFileProgram, "__MixedText__FrontMain", "RedirectedFrom", "Redirected from", ""};
-inline constexpr TkxlgMessage kLgMsgNoHelpAvailableTopic{kLgFileShared, "__MixedText__Module", "NoHelpAvailableTopic", "No help available for this topic.", ""};// clang-format on
+inline constexpr TkxlgMessage kLgMsgNoHelpAvailableTopic{kLgFileShared, "__MixedText__Module", "NoHelpAvailableTopic", "No help available for this topic.", ""};  // clang-format on
 
 // Every message above.
 std::span<const TkxlgMessage* const> BuiltInMessages();

@@ -79,8 +79,7 @@ std::string TkxlgLanguageController::LanguageRoot() const {
 std::string TkxlgLanguageController::ResolveLanguageId(std::string_view id) const {
   std::string root = LanguageRoot();
   std::error_code ec;
-  if (!root.empty() && fs::is_directory(root, ec) && LowerCase(id) == "es" &&
-      fs::is_directory(root + "es-us", ec)) {
+  if (!root.empty() && fs::is_directory(root, ec) && LowerCase(id) == "es" && fs::is_directory(root + "es-us", ec)) {
     return "es-us";
   }
   return std::string(id);
@@ -122,8 +121,7 @@ bool TkxlgLanguageController::IsDefault(std::string_view language) const {
 }
 
 TkxlgLanguageController::OpenFile* TkxlgLanguageController::OpenLanguageFile(std::string_view language,
-                                                                            std::string_view file,
-                                                                            bool for_writing) {
+                                                                             std::string_view file, bool for_writing) {
   std::string key = LowerCase(language) + "|" + LowerCase(file);
   if (auto it = open_files_.find(key); it != open_files_.end()) return it->second.get();
 
@@ -239,8 +237,7 @@ void TkxlgLanguageController::SetVariableProvider(std::string_view name, TkxlgVa
   if (inserted || overwrite) it->second = TkxlgTemplateVariable{std::string(name), std::string(), std::move(provider)};
 }
 
-void TkxlgLanguageController::RegisterStyle(std::string_view name, std::string_view opening,
-                                            std::string_view closing) {
+void TkxlgLanguageController::RegisterStyle(std::string_view name, std::string_view opening, std::string_view closing) {
   std::lock_guard lock(mutex_);
   styles_[LowerCase(name)] = TkxlgTemplateSystem{std::string(name), std::string(opening), std::string(closing)};
 }

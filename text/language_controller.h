@@ -175,8 +175,8 @@ class TkxlgLanguageController {
   std::string language_root_;
   uint8_t flags_ = 0;
   std::map<std::string, std::unique_ptr<OpenFile>> open_files_;  // "lang|file", lower-cased
-  std::map<std::string, TkxlgTemplateSystem> styles_;             // lower-cased name
-  std::map<std::string, TkxlgTemplateVariable> variables_;        // lower-cased name
+  std::map<std::string, TkxlgTemplateSystem> styles_;            // lower-cased name
+  std::map<std::string, TkxlgTemplateVariable> variables_;       // lower-cased name
   std::vector<std::string> style_stack_{std::string()};
 };
 

@@ -9,10 +9,10 @@
 namespace velmora {
 
 struct TkxlgLanguageMenuEntry {
-  std::string LanguageId;    // the folder name
-  std::string Caption;       // folder name, plus " (" display name ")" when "display.txt" has one
-  std::string FlagPicture;   // "<id>.bmp" beside the folder, else inside it; empty when neither exists
-  bool Current = false;      // the current language: first entry, checked, a separator follows it
+  std::string LanguageId;   // the folder name
+  std::string Caption;      // folder name, plus " (" display name ")" when "display.txt" has one
+  std::string FlagPicture;  // "<id>.bmp" beside the folder, else inside it; empty when neither exists
+  bool Current = false;     // the current language: first entry, checked, a separator follows it
 };
 
 // The current language's entry first (folder name equal ignoring case), then the others

@@ -8,14 +8,10 @@ namespace velmora {
 void SetGlobalLanguageVariables(TkxlgLanguageController& controller, const std::string& log_file_path,
                                 const std::string& app_data_path) {
   const std::pair<std::string_view, std::string_view> kFixed[] = {
-      {"ProgramNameShort", kProgramNameShort},
-      {"ProgramNameShortCommon", kProgramNameShort},
-      {"CompanyNameShort", kCompanyNameShort},
-      {"CompanyNameLong", kCompanyNameLong},
-      {"CompanyUrlFull", kCompanyUrlFull},
-      {"CompanyProductSupportEmail", kCompanyProductSupportEmail},
-      {"CopyrightTime", kCopyrightTime},
-      {"CopyrightHolders", kCopyrightHolders},
+      {"ProgramNameShort", kProgramNameShort}, {"ProgramNameShortCommon", kProgramNameShort},
+      {"CompanyNameShort", kCompanyNameShort}, {"CompanyNameLong", kCompanyNameLong},
+      {"CompanyUrlFull", kCompanyUrlFull},     {"CompanyProductSupportEmail", kCompanyProductSupportEmail},
+      {"CopyrightTime", kCopyrightTime},       {"CopyrightHolders", kCopyrightHolders},
   };
   for (const auto& [name, value] : kFixed) controller.SetVariable(name, value, false);
   controller.SetVariable("LogFilePath", log_file_path, false);

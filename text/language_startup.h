@@ -10,10 +10,10 @@
 namespace velmora {
 
 struct TkxlgStartupSettings {
-  std::string LanguageRoot;   // the program's "trans" folder
-  std::string Language;       // the program option's language culture
-  std::string LogFilePath;    // the program log
-  std::string AppDataPath;    // the data root's "data" folder
+  std::string LanguageRoot;  // the program's "trans" folder
+  std::string Language;      // the program option's language culture
+  std::string LogFilePath;   // the program log
+  std::string AppDataPath;   // the data root's "data" folder
 };
 
 // Sets the global variables (never overwriting one that exists).

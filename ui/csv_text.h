@@ -16,9 +16,9 @@ QString CsvCell(const QString& text);
 QString CsvLine(const QStringList& cells);
 
 struct TCsvOptions {
-  std::vector<int> Columns;     // shown columns in their order
-  bool Headers = false;         // the first line holds the column captions
-  QString HeaderPrefix;         // put before the first caption ("address: ")
+  std::vector<int> Columns;        // shown columns in their order
+  bool Headers = false;            // the first line holds the column captions
+  QString HeaderPrefix;            // put before the first caption ("address: ")
   bool FlattenLineBreaks = false;  // line breaks inside cells become two blanks
 };
 

@@ -32,7 +32,6 @@
 namespace velmora {
 namespace {
 
-
 struct RelationTab {
   const char* Name;
   const char* Caption;
@@ -51,13 +50,20 @@ constexpr std::array<RelationTab, 7> kRelationTabs{{
 
 uint32_t RelationTotal(const TkxUriInfo& record, UriRelationKind kind) {
   switch (kind) {
-    case UriRelationKind::LinksTo: return record.LinksTotal;
-    case UriRelationKind::LinksToExtern: return record.LinksTotalExtern;
-    case UriRelationKind::LinkedFrom: return record.LinkedTotal;
-    case UriRelationKind::SourcesTo: return record.SourcesTotal;
-    case UriRelationKind::SourcesToExtern: return record.SourcesTotalExtern;
-    case UriRelationKind::SourcedFrom: return record.SourcedTotal;
-    default: return record.RedirectedTotal;
+    case UriRelationKind::LinksTo:
+      return record.LinksTotal;
+    case UriRelationKind::LinksToExtern:
+      return record.LinksTotalExtern;
+    case UriRelationKind::LinkedFrom:
+      return record.LinkedTotal;
+    case UriRelationKind::SourcesTo:
+      return record.SourcesTotal;
+    case UriRelationKind::SourcesToExtern:
+      return record.SourcesTotalExtern;
+    case UriRelationKind::SourcedFrom:
+      return record.SourcedTotal;
+    default:
+      return record.RedirectedTotal;
   }
 }
 
@@ -168,7 +174,9 @@ QAction* TDataViewsPage::NewAction(const char* name, const QString& caption, con
   return action;
 }
 
-QAction* TDataViewsPage::PageAction(const char* name) const { return findChild<QAction*>(name); }
+QAction* TDataViewsPage::PageAction(const char* name) const {
+  return findChild<QAction*>(name);
+}
 
 void TDataViewsPage::BuildActions() {
   QAction* mode = NewAction("ALI_View_SideItemsMode", "Data view",
@@ -193,14 +201,15 @@ void TDataViewsPage::BuildActions() {
     connect(action, &QAction::triggered, this, [this] { ApplyColumns(); });
   }
   for (bool on : {true, false}) {
-    QAction* all = NewAction(on ? "ALI_View_Details_EnableAll" : "ALI_View_Details_DisableAll",
-                             on ? "Enable all" : "Disable all");
+    QAction* all =
+        NewAction(on ? "ALI_View_Details_EnableAll" : "ALI_View_Details_DisableAll", on ? "Enable all" : "Disable all");
     connect(all, &QAction::triggered, this, [this, on] {
       for (const ColumnAction& entry : kColumnActions) PageAction(entry.Name)->setChecked(on);
       ApplyColumns();
     });
   }
-  QAction* headers = NewAction("ALI_Options_ProgramDataPort_ExportCSV_Headers", "Export CSV data with headers", {}, true);
+  QAction* headers =
+      NewAction("ALI_Options_ProgramDataPort_ExportCSV_Headers", "Export CSV data with headers", {}, true);
   headers->setChecked(true);
   NewAction("ALI_Options_ProgramDataPort_ExportCSV_HeadersURL", "Export CSV headers with URL", {}, true);
   connect(NewAction("ALI_File_Print", "&Print..."), &QAction::triggered, this, [this] { Print(); });
@@ -210,7 +219,8 @@ void TDataViewsPage::BuildActions() {
     open->setVisible(!browser.Program.isEmpty());
     connect(open, &QAction::triggered, this, [this, program = browser.Program] {
       const TkxUriNode* node = ActiveModel()->NodeOf(ActiveView()->currentIndex());
-      if (node != nullptr && node->Record != nullptr) OpenInBrowser(program, QString::fromUtf8(node->Record->GetFullAddress()));
+      if (node != nullptr && node->Record != nullptr)
+        OpenInBrowser(program, QString::fromUtf8(node->Record->GetFullAddress()));
     });
   }
   BuildTableActions();
@@ -227,7 +237,8 @@ void TDataViewsPage::BuildTableActions() {
   auto add = [this](TUriTreeModel::TPlace place) {
     return [this, place](TUriTreeModel* model, TkxUriNode* target) {
       TkxUriNode* node = model->AddNode(target, place);
-      if (auto* tree = qobject_cast<QTreeView*>(ActiveView()); tree != nullptr && place == TUriTreeModel::TPlace::FirstChild) {
+      if (auto* tree = qobject_cast<QTreeView*>(ActiveView());
+          tree != nullptr && place == TUriTreeModel::TPlace::FirstChild) {
         tree->expand(model->IndexOf(target));
       }
       if (node != nullptr) ActiveView()->setCurrentIndex(model->IndexOf(node));
@@ -235,8 +246,10 @@ void TDataViewsPage::BuildTableActions() {
   };
   const std::array<TableAction, 8> table{{
       {"ALI_Table_AddRow", "Add item", "Add item after selected", "Ctrl+Alt+R", add(TUriTreeModel::TPlace::After)},
-      {"ALI_Table_InsertRow", "Insert row", "Insert row before selected", "Ctrl+Alt+I", add(TUriTreeModel::TPlace::Before)},
-      {"ALI_Table_AddChild", "Add child", "Add child in selected", "Ctrl+Alt+C", add(TUriTreeModel::TPlace::FirstChild)},
+      {"ALI_Table_InsertRow", "Insert row", "Insert row before selected", "Ctrl+Alt+I",
+       add(TUriTreeModel::TPlace::Before)},
+      {"ALI_Table_AddChild", "Add child", "Add child in selected", "Ctrl+Alt+C",
+       add(TUriTreeModel::TPlace::FirstChild)},
       {"ALI_Table_DeleteRow", "Delete item", "Delete selected item", "Ctrl+Alt+E",
        [this](TUriTreeModel* model, TkxUriNode*) {
          const std::vector<TkxUriNode*> nodes = SelectedNodes();
@@ -434,9 +447,13 @@ void TDataViewsPage::ExpandTops(QAbstractItemView* view) {
   for (int row = 0; row < tree->model()->rowCount(); ++row) tree->expand(tree->model()->index(row, 0));
 }
 
-bool TDataViewsPage::ListMode() const { return !PageAction("ALI_View_SideItemsMode")->isChecked(); }
+bool TDataViewsPage::ListMode() const {
+  return !PageAction("ALI_View_SideItemsMode")->isChecked();
+}
 
-bool TDataViewsPage::ActiveExternal() const { return side_tabs_->currentIndex() == 1; }
+bool TDataViewsPage::ActiveExternal() const {
+  return side_tabs_->currentIndex() == 1;
+}
 
 bool TDataViewsPage::IsDataView(const QAbstractItemView* view) const {
   for (const auto& pair : views_) {
@@ -487,7 +504,8 @@ void TDataViewsPage::ToggleFilter() {
 
 void TDataViewsPage::FocusFirstRow() {
   QAbstractItemView* view = ActiveView();
-  if (!view->currentIndex().isValid() && view->model()->rowCount() > 0) view->setCurrentIndex(view->model()->index(0, 0));
+  if (!view->currentIndex().isValid() && view->model()->rowCount() > 0)
+    view->setCurrentIndex(view->model()->index(0, 0));
   ShowSelection();
 }
 
@@ -505,10 +523,10 @@ void TDataViewsPage::ApplyFilter() {
 
 // ---- Selection and details.
 
-
 std::vector<TkxUriNode*> TDataViewsPage::SelectedNodes() const {
   std::vector<TkxUriNode*> nodes;
-  for (const QModelIndex& row : ActiveView()->selectionModel()->selectedRows()) nodes.push_back(ActiveModel()->NodeOf(row));
+  for (const QModelIndex& row : ActiveView()->selectionModel()->selectedRows())
+    nodes.push_back(ActiveModel()->NodeOf(row));
   return nodes;
 }
 
@@ -575,8 +593,8 @@ void TDataViewsPage::ShowRelations() {
     const QString first = QString::fromStdString(language_.GetMessage(*kRelationTabs[i].First));
     QString second;
     if (kRelationTabs[i].Kind != UriRelationKind::RedirectedFrom) {
-      language_.SetVariable("dynCount", std::to_string(record == nullptr ? 0 : RelationTotal(*record, kRelationTabs[i].Kind)),
-                            true);
+      language_.SetVariable(
+          "dynCount", std::to_string(record == nullptr ? 0 : RelationTotal(*record, kRelationTabs[i].Kind)), true);
       second = QString::fromStdString(language_.GetMessage(kLgMsgDataDoneFromCount));
     }
     model->SetCaptions(first, second);
@@ -617,7 +635,8 @@ void TDataViewsPage::ExpandBelow(const QModelIndex& index, bool expand) {
     pending.pop_back();
     // Collapsing only visits what is open; expanding opens everything below.
     if (!expand && !view->isExpanded(current)) continue;
-    for (int row = 0; row < view->model()->rowCount(current); ++row) pending.push_back(view->model()->index(row, 0, current));
+    for (int row = 0; row < view->model()->rowCount(current); ++row)
+      pending.push_back(view->model()->index(row, 0, current));
     if (expand) {
       view->expand(current);
     } else {
@@ -682,7 +701,8 @@ void TDataViewsPage::LoadDetails(const IniFile& ini, std::string_view section) {
 }
 
 void TDataViewsPage::StoreDetails(IniFile& ini, std::string_view section) const {
-  for (const char* name : kKeptChecks) ini.WriteBool(section, std::string(name) + ".Checked", PageAction(name)->isChecked());
+  for (const char* name : kKeptChecks)
+    ini.WriteBool(section, std::string(name) + ".Checked", PageAction(name)->isChecked());
 }
 
 }  // namespace velmora

@@ -17,7 +17,8 @@ const std::array<TExternalBrowser, 3>& ExternalBrowsers() {
     return std::array<TExternalBrowser, 3>{{
         {"ALI_View_Browsers_IE", "btnViewWebsiteBrowserDefault", "Default browser", find({"xdg-open"})},
         {"ALI_View_Browsers_FireFox", "btnViewWebsiteBrowserFirefox", "Firefox", find({"firefox", "firefox-esr"})},
-        {"ALI_View_Browsers_Opera", "btnViewWebsiteBrowserChromium", "Chromium", find({"chromium", "chromium-browser"})},
+        {"ALI_View_Browsers_Opera", "btnViewWebsiteBrowserChromium", "Chromium",
+         find({"chromium", "chromium-browser"})},
     }};
   }();
   return browsers;

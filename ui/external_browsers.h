@@ -10,10 +10,10 @@
 namespace velmora {
 
 struct TExternalBrowser {
-  const char* Action;   // the View menu action
-  const char* Button;   // the button of the "View website" page
+  const char* Action;  // the View menu action
+  const char* Button;  // the button of the "View website" page
   const char* Caption;
-  QString Program;      // empty when not found
+  QString Program;  // empty when not found
 };
 
 // The three browsers in menu order; looked up once per process.

@@ -21,12 +21,12 @@
 #include <QVBoxLayout>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <tuple>
-#include <filesystem>
 
-#include "foundation/ini_file.h"
 #include "crawler/scope/clean_link.h"
+#include "foundation/ini_file.h"
 #include "project/scan_preparation.h"
 #include "project/scan_presets.h"
 #include "sitedata/uri_info.h"
@@ -79,10 +79,13 @@ constexpr std::array<std::pair<TScannerPreset, const char*>, 5> kPresets{{
     {TScannerPreset::AddExecutableFiles, "Add executable files"},
 }};
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 QString TimeText(std::time_t time) {
-  return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(time)).toString(QLocale().dateTimeFormat(QLocale::ShortFormat));
+  return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(time))
+      .toString(QLocale().dateTimeFormat(QLocale::ShortFormat));
 }
 
 }  // namespace
@@ -123,8 +126,9 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   const IniFile ini = LoadOptionsIni(folders.OptionsFile(), folders.ProgramPath());
   ReadMainWindowDataOptions(ini, project_.DataFiles, scan_.WindowOptions);
   for (const CheckOption& option : kCheckOptions) {
-    Action(option.Name)->setChecked(ini.ReadBool(kWindowSection, std::string(option.Name) + ".Checked",
-                                                 std::string_view(option.Name) != "ALI_Options_Auto_Calc_Data_Summary_Ext"));
+    Action(option.Name)
+        ->setChecked(ini.ReadBool(kWindowSection, std::string(option.Name) + ".Checked",
+                                  std::string_view(option.Name) != "ALI_Options_Auto_Calc_Data_Summary_Ext"));
   }
 
   project_.Log = &log_;
@@ -237,7 +241,8 @@ void TFormFront::BuildActions() {
     connect(action, &QAction::triggered, this, command);
   }
 
-  action = AddAction("ALI_View_ToggleConfEasy", "&Easy mode", "Toggles between \"easy\" and \"advanced\" configuration mode");
+  action = AddAction("ALI_View_ToggleConfEasy", "&Easy mode",
+                     "Toggles between \"easy\" and \"advanced\" configuration mode");
   action->setCheckable(true);
   action->setChecked(true);
   connect(action, &QAction::toggled, this, [this](bool easy) { pages_->SetEasyMode(easy); });
@@ -258,9 +263,8 @@ void TFormFront::BuildActions() {
   for (const CheckOption& option : kTableActions) AddAction(option.Name, option.Caption)->setEnabled(false);
 
   action = AddAction("ALI_Help_Log", "Program &log", "View the program log");
-  connect(action, &QAction::triggered, this, [this] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folders_.ProgramLogFile())));
-  });
+  connect(action, &QAction::triggered, this,
+          [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folders_.ProgramLogFile()))); });
   action = AddAction("ALI_Help_About", "&About");
   connect(action, &QAction::triggered, this, [this] {
     TFormAbout about(folders_, language_, this);
@@ -489,7 +493,9 @@ bool TFormFront::OpenProjectFile(const std::string& path) {
   return opened;
 }
 
-bool TFormFront::OpenProject(const std::string& path) { return OpenProjectFile(path); }
+bool TFormFront::OpenProject(const std::string& path) {
+  return OpenProjectFile(path);
+}
 
 bool TFormFront::SaveProject() {
   if (options_.FilePath.empty()) {
@@ -525,8 +531,7 @@ std::string TFormFront::AskProjectFile(bool save) {
 }
 
 void TFormFront::ProjectShown() {
-  const std::string name =
-      options_.FilePath.empty() ? language_.GetMessage(kLgMsgNewProjectLC) : options_.FileName;
+  const std::string name = options_.FilePath.empty() ? language_.GetMessage(kLgMsgNewProjectLC) : options_.FileName;
   setWindowTitle(Q(name) + QString::fromUtf8(" \u2013 ") + Q(std::string(kProgramNameShort)));
   data_views_->SetData(&data_);
   project_label_->setText(QString("%1   |   %2   |   %3   |   %4")
@@ -611,8 +616,8 @@ void TFormFront::btnScannerPathClick(std::string_view key) {
     if (!chosen.isEmpty()) set_text(chosen);
     return;
   }
-  const auto engine = static_cast<TProjectScannerEngine>(
-      static_cast<QComboBox*>(bindings_.Control("ScannerEngine"))->currentIndex());
+  const auto engine =
+      static_cast<TProjectScannerEngine>(static_cast<QComboBox*>(bindings_.Control("ScannerEngine"))->currentIndex());
   if (*kind == TBrowseKind::Folder || AddressBrowseIsFolder(engine, text.toStdString())) {
     QString chosen = QFileDialog::getExistingDirectory(this, Q(language_.GetMessage(kLgMsgSelectOutputDir)),
                                                        QFileInfo(text).isDir() ? text : QString());
@@ -630,7 +635,9 @@ void TFormFront::btnScanStopClick() {
   RefreshActions();
 }
 
-bool TFormFront::StartScan() { return btnScanStartClick(); }
+bool TFormFront::StartScan() {
+  return btnScanStartClick();
+}
 
 void TFormFront::PollScan() {
   scan_.Poll();

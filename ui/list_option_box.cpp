@@ -11,7 +11,9 @@ bool ListAddEnabled(const QString& text, int selected, const QStringList& entrie
   return selected < 0 || selected >= entries.size() || text != entries[selected];
 }
 
-bool ListRemoveEnabled(const QString& text, int selected) { return selected >= 0 && !text.isEmpty(); }
+bool ListRemoveEnabled(const QString& text, int selected) {
+  return selected >= 0 && !text.isEmpty();
+}
 
 TListOptionBox::TListOptionBox(const QString& name, bool deselect_on_typing, QWidget* parent)
     : QWidget(parent),

@@ -32,7 +32,9 @@ constexpr std::array<std::string_view, 5> kDeselectingLists{
 
 constexpr int kMaxConnectionsLimited = 31;
 
-QString ControlName(std::string_view key) { return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())); }
+QString ControlName(std::string_view key) {
+  return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
 
 QWidget* MakeScalarControl(const TProjectScannerKey& key, const TOptionPlacement& placement) {
   const QString caption = ControlName(placement.Caption);

@@ -22,10 +22,10 @@ class TListOptionBox;
 
 struct TOptionControl {
   TOptionPlacement Placement;
-  QWidget* Control = nullptr;                  // the check box, field, choice box or list box
-  const TProjectScannerKey* Key = nullptr;     // a scalar option, or
-  const TProjectListSection* List = nullptr;   // a list option
-  bool InProjectFile = true;                   // false for the tool-page options outside the file
+  QWidget* Control = nullptr;                 // the check box, field, choice box or list box
+  const TProjectScannerKey* Key = nullptr;    // a scalar option, or
+  const TProjectListSection* List = nullptr;  // a list option
+  bool InProjectFile = true;                  // false for the tool-page options outside the file
 };
 
 class TOptionBindings {

@@ -155,7 +155,9 @@ constexpr std::array kPlacements{
 
 }  // namespace
 
-std::span<const TOptionPageInfo> OptionPages() { return kPages; }
+std::span<const TOptionPageInfo> OptionPages() {
+  return kPages;
+}
 
 const TOptionPageInfo& OptionPageInfo(TOptionPage page) {
   if (page == P::ScanPanel) return kScanPanel;
@@ -174,6 +176,8 @@ TOptionPlacement FindOptionPlacement(std::string_view key) {
   return TOptionPlacement{key, P::CrawlerOptions, "More options", key};
 }
 
-bool OptionGroupAdvancedOnly(std::string_view group) { return group == kGroupRootAliases || group == kGroupStartPaths; }
+bool OptionGroupAdvancedOnly(std::string_view group) {
+  return group == kGroupRootAliases || group == kGroupStartPaths;
+}
 
 }  // namespace velmora

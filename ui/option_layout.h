@@ -30,17 +30,17 @@ enum class TOptionPage : uint8_t {
 
 struct TOptionPageInfo {
   TOptionPage Page;
-  std::string_view Name;     // the control name, for language files and tests
+  std::string_view Name;  // the control name, for language files and tests
   std::string_view Caption;
-  bool AdvancedOnly;         // hidden in easy mode
+  bool AdvancedOnly;  // hidden in easy mode
 };
 
 struct TOptionPlacement {
   std::string_view Key;
   TOptionPage Page;
-  std::string_view Group;    // group box caption; empty: directly on the page
+  std::string_view Group;  // group box caption; empty: directly on the page
   std::string_view Caption;
-  bool Hidden = false;       // kept in the project file, never shown
+  bool Hidden = false;  // kept in the project file, never shown
 };
 
 // The option pages in tab order (the scan panel is not a page and is not listed).

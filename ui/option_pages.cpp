@@ -14,7 +14,9 @@
 namespace velmora {
 namespace {
 
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -144,6 +146,8 @@ void TOptionPages::SetEasyMode(bool easy) {
   if (active_hidden) tabs_->setCurrentWidget(page_tabs_.at(TOptionPage::Paths));
 }
 
-QWidget* TOptionPages::Page(TOptionPage page) const { return page_tabs_.at(page); }
+QWidget* TOptionPages::Page(TOptionPage page) const {
+  return page_tabs_.at(page);
+}
 
 }  // namespace velmora

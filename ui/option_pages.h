@@ -41,8 +41,8 @@ class TOptionPages {
 
   QTabWidget* tabs_;
   QWidget* scan_panel_;
-  std::map<TOptionPage, QWidget*> pages_;           // the page widget inside its scroll area
-  std::map<TOptionPage, QWidget*> page_tabs_;       // the tab (scroll area)
+  std::map<TOptionPage, QWidget*> pages_;      // the page widget inside its scroll area
+  std::map<TOptionPage, QWidget*> page_tabs_;  // the tab (scroll area)
   std::vector<std::pair<TOptionPage, QGroupBox*>> groups_;
   std::vector<QGroupBox*> advanced_groups_;
   std::map<std::string, QToolButton*, std::less<>> browse_buttons_;

@@ -19,7 +19,9 @@ std::optional<TPickList> PickListOf(std::string_view key) {
   return std::nullopt;
 }
 
-bool OpensInBrowser(TPickList list) { return list != TPickList::UserAgents && list != TPickList::ContentTypes; }
+bool OpensInBrowser(TPickList list) {
+  return list != TPickList::UserAgents && list != TPickList::ContentTypes;
+}
 
 std::string_view SystemBrowserUserAgent() {
   return "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36";

@@ -49,8 +49,8 @@ TProjectAnswer TProjectQuestionsBox::Ask(TProjectQuestionKind kind, TProjectQues
   box.setObjectName("velmoraQuestion");
   std::vector<std::pair<QAbstractButton*, TProjectAnswer>> answers;
   for (const ButtonChoice& choice : Choices(buttons)) {
-    QPushButton* button = box.addButton(QString::fromStdString(MessageBoxButtonText(language_, choice.Caption)),
-                                        choice.Role);
+    QPushButton* button =
+        box.addButton(QString::fromStdString(MessageBoxButtonText(language_, choice.Caption)), choice.Role);
     answers.emplace_back(button, choice.Answer);
   }
   // The first button of a set is the default answer.

@@ -49,7 +49,9 @@ constexpr std::array kFlagBoxes{
 constexpr qint64 kDayMs = 86400000;
 const QDate kDayZero(1899, 12, 30);
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -217,7 +219,8 @@ void TRecordDetailsPage::ShowNode(TkxUriNode* node) {
   modified_time_->setTime(modified.time());
   const TkxUriInfo* target = record->Extension == nullptr ? nullptr : record->Extension->RedirectedTo;
   redirect_->setText(target == nullptr ? QString() : Utf8(target->GetFullAddress()));
-  for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) flags_[i]->setChecked((record->CrawlState & kFlagBoxes[i].Flag) != 0);
+  for (std::size_t i = 0; i < kFlagBoxes.size(); ++i)
+    flags_[i]->setChecked((record->CrawlState & kFlagBoxes[i].Flag) != 0);
   // Long addresses show their beginning.
   for (QLineEdit* field : {full_, part_, title_, sub_, redirect_}) field->setCursorPosition(0);
 }

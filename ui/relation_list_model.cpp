@@ -39,7 +39,9 @@ int TRelationListModel::EntryCount() const {
   return list == nullptr ? 0 : list->Count();
 }
 
-const TkxUriInfo* TRelationListModel::RecordAt(int entry) const { return ListOf(record_, kind_)->RecordAt(entry); }
+const TkxUriInfo* TRelationListModel::RecordAt(int entry) const {
+  return ListOf(record_, kind_)->RecordAt(entry);
+}
 
 int TRelationListModel::CountAt(int entry) const {
   if (kind_ == UriRelationKind::RedirectedFrom) return 1;

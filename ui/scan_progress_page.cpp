@@ -18,11 +18,12 @@ constexpr std::array<FieldInfo, kProgressFieldCount> kFields{{
     {TProgressField::ScanState, "Scan data", "Scan state :", "lblScanState"},
     {TProgressField::TimeUsed, "Scan data", "Time used :", "lblScanTimeUsed"},
     {TProgressField::InternalListedFound, "Internal \"sitemap\" URLs", "Listed found :", "lblInternalListedFound"},
-    {TProgressField::InternalListedDeduced, "Internal \"sitemap\" URLs", "Listed deduced :", "lblInternalListedDeduced"},
-    {TProgressField::InternalAnalyzedContent, "Internal \"sitemap\" URLs", "Analyzed content :",
-     "lblInternalAnalyzedContent"},
-    {TProgressField::InternalAnalyzedReferences, "Internal \"sitemap\" URLs", "Analyzed references :",
-     "lblInternalAnalyzedReferences"},
+    {TProgressField::InternalListedDeduced, "Internal \"sitemap\" URLs",
+     "Listed deduced :", "lblInternalListedDeduced"},
+    {TProgressField::InternalAnalyzedContent, "Internal \"sitemap\" URLs",
+     "Analyzed content :", "lblInternalAnalyzedContent"},
+    {TProgressField::InternalAnalyzedReferences, "Internal \"sitemap\" URLs",
+     "Analyzed references :", "lblInternalAnalyzedReferences"},
     {TProgressField::ExternalListedFound, "External URLs", "Listed found :", "lblExternalListedFound"},
 }};
 
@@ -54,7 +55,9 @@ void TScanProgressPage::SetValue(TProgressField field, const QString& text) {
   values_[static_cast<size_t>(field)]->setText(text);
 }
 
-QString TScanProgressPage::Value(TProgressField field) const { return values_[static_cast<size_t>(field)]->text(); }
+QString TScanProgressPage::Value(TProgressField field) const {
+  return values_[static_cast<size_t>(field)]->text();
+}
 
 void TScanProgressPage::SetAll(const QString& text) {
   for (QLabel* value : values_) value->setText(text);

@@ -22,16 +22,26 @@ struct KindStyle {
 
 KindStyle StyleOf(TUriKindPicture kind) {
   switch (kind) {
-    case TUriKindPicture::Root: return {QColor(0x1f, 0x5f, 0xa8), "@"};
-    case TUriKindPicture::Folder: return {QColor(0xd9, 0xa4, 0x2b), ""};
-    case TUriKindPicture::Page: return {QColor(0x2f, 0x7d, 0xd1), "H"};
-    case TUriKindPicture::Image: return {QColor(0x3a, 0x9a, 0x4a), "I"};
-    case TUriKindPicture::Style: return {QColor(0x8a, 0x4f, 0xbf), "C"};
-    case TUriKindPicture::Script: return {QColor(0xd0, 0x7a, 0x1f), "J"};
-    case TUriKindPicture::Document: return {QColor(0x5a, 0x6a, 0x7a), "D"};
-    case TUriKindPicture::Archive: return {QColor(0x8a, 0x6a, 0x3a), "Z"};
-    case TUriKindPicture::Media: return {QColor(0xc0, 0x3a, 0x6a), "M"};
-    case TUriKindPicture::Other: break;
+    case TUriKindPicture::Root:
+      return {QColor(0x1f, 0x5f, 0xa8), "@"};
+    case TUriKindPicture::Folder:
+      return {QColor(0xd9, 0xa4, 0x2b), ""};
+    case TUriKindPicture::Page:
+      return {QColor(0x2f, 0x7d, 0xd1), "H"};
+    case TUriKindPicture::Image:
+      return {QColor(0x3a, 0x9a, 0x4a), "I"};
+    case TUriKindPicture::Style:
+      return {QColor(0x8a, 0x4f, 0xbf), "C"};
+    case TUriKindPicture::Script:
+      return {QColor(0xd0, 0x7a, 0x1f), "J"};
+    case TUriKindPicture::Document:
+      return {QColor(0x5a, 0x6a, 0x7a), "D"};
+    case TUriKindPicture::Archive:
+      return {QColor(0x8a, 0x6a, 0x3a), "Z"};
+    case TUriKindPicture::Media:
+      return {QColor(0xc0, 0x3a, 0x6a), "M"};
+    case TUriKindPicture::Other:
+      break;
   }
   return {QColor(0x9a, 0x9a, 0x9a), ""};
 }
@@ -79,7 +89,8 @@ TUriKindPicture PictureOfExtension(std::string_view ext) {
     std::array<std::string_view, 12> Extensions;
   };
   static constexpr std::array<Group, 7> kGroups{{
-      {TUriKindPicture::Page, {"htm", "html", "xhtml", "shtml", "php", "asp", "aspx", "jsp", "cfm", "pl", "xml", "txt"}},
+      {TUriKindPicture::Page,
+       {"htm", "html", "xhtml", "shtml", "php", "asp", "aspx", "jsp", "cfm", "pl", "xml", "txt"}},
       {TUriKindPicture::Image, {"png", "jpg", "jpeg", "gif", "bmp", "ico", "svg", "webp", "tif", "tiff"}},
       {TUriKindPicture::Style, {"css"}},
       {TUriKindPicture::Script, {"js", "mjs", "json", "vbs"}},

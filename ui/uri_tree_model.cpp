@@ -2,8 +2,8 @@
 
 #include <QIcon>
 #include <algorithm>
-#include <charconv>
 #include <array>
+#include <charconv>
 #include <random>
 #include <unordered_set>
 
@@ -110,7 +110,8 @@ std::string_view TUriTreeModel::CellView(const TkxUriNode* node, int column, TCe
   // The code texts, made once: a filter asks for them a million times.
   static const std::array<std::string, 256> kCodeTexts = [] {
     std::array<std::string, 256> texts;
-    for (std::size_t index = 0; index < texts.size(); ++index) texts[index] = ResponseIndexToText(static_cast<uint8_t>(index));
+    for (std::size_t index = 0; index < texts.size(); ++index)
+      texts[index] = ResponseIndexToText(static_cast<uint8_t>(index));
     return texts;
   }();
   const TkxUriInfo* record = node->Record;
@@ -230,7 +231,9 @@ TkxUriNode* TUriTreeModel::RowNode(const TkxUriNode* parent, int row) const {
   return (*Arranged(parent))[static_cast<std::size_t>(row)];
 }
 
-TkxUriNode* TUriTreeModel::ShownParent(const TkxUriNode* node) const { return list_mode_ ? nullptr : node->Parent; }
+TkxUriNode* TUriTreeModel::ShownParent(const TkxUriNode* node) const {
+  return list_mode_ ? nullptr : node->Parent;
+}
 
 int TUriTreeModel::RowOf(const TkxUriNode* node) const {
   if (Plain()) return node->Parent == nullptr ? 0 : node->Index();
@@ -268,7 +271,9 @@ int TUriTreeModel::rowCount(const QModelIndex& parent) const {
   return RowCountOf(NodeOf(parent));
 }
 
-int TUriTreeModel::columnCount(const QModelIndex&) const { return kColumnCount; }
+int TUriTreeModel::columnCount(const QModelIndex&) const {
+  return kColumnCount;
+}
 
 bool TUriTreeModel::hasChildren(const QModelIndex& parent) const {
   const TkxUriNode* node = NodeOf(parent);

@@ -40,11 +40,11 @@ TWebsiteViewPage::TWebsiteViewPage(QWidget* parent) : QWidget(parent) {
   browser_->setOpenLinks(false);
   layout->addWidget(browser_, 1);
   connect(go, &QPushButton::clicked, this, [this] { Navigate(address_->currentText().trimmed()); });
-  connect(address_->lineEdit(), &QLineEdit::returnPressed, this, [this] { Navigate(address_->currentText().trimmed()); });
+  connect(address_->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { Navigate(address_->currentText().trimmed()); });
   connect(address_, &QComboBox::activated, this, [this] { Navigate(address_->currentText().trimmed()); });
-  connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-    Navigate(browser_->source().resolved(url).toString());
-  });
+  connect(browser_, &QTextBrowser::anchorClicked, this,
+          [this](const QUrl& url) { Navigate(browser_->source().resolved(url).toString()); });
   connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { LocationChanged(url); });
   connect(browser_, &QTextBrowser::highlighted, this, [this](const QUrl& url) {
     if (StatusText) StatusText(url.toString());
@@ -81,7 +81,8 @@ void TWebsiteViewPage::Navigate(const QString& address) {
 void TWebsiteViewPage::ShowFolder(const QString& path) {
   // The text view cannot list a folder itself: it gets a page of links to the entries.
   QString html = "<h3>" + path.toHtmlEscaped() + "</h3><ul>";
-  for (const QFileInfo& entry : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name)) {
+  for (const QFileInfo& entry :
+       QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name)) {
     html += "<li><a href=\"" + QUrl::fromLocalFile(entry.absoluteFilePath()).toString().toHtmlEscaped() + "\">" +
             entry.fileName().toHtmlEscaped() + (entry.isDir() ? "/" : "") + "</a></li>";
   }

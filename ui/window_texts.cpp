@@ -24,8 +24,7 @@ void TWindowTexts::Add(QObject* object, const char* kind, const char* suffix, co
 }
 
 template <class Control>
-void TWindowTexts::AddCaptions(QObject* window, QString (Control::*get)() const,
-                              void (Control::*set)(const QString&)) {
+void TWindowTexts::AddCaptions(QObject* window, QString (Control::*get)() const, void (Control::*set)(const QString&)) {
   for (Control* control : window->findChildren<Control*>()) {
     Add(control, "____Controls", ".Caption", (control->*get)(),
         [set](QObject* o, const QString& t) { (static_cast<Control*>(o)->*set)(t); });
@@ -61,7 +60,8 @@ void TWindowTexts::Collect(QObject* window) {
 void TWindowTexts::Apply() {
   for (const Entry& entry : entries_) {
     if (entry.Object.isNull()) continue;
-    entry.Set(entry.Object, QString::fromStdString(language_.GetGuiText(file_, entry.Section, entry.Default, entry.Key)));
+    entry.Set(entry.Object,
+              QString::fromStdString(language_.GetGuiText(file_, entry.Section, entry.Default, entry.Key)));
   }
 }
 

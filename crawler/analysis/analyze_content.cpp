@@ -2,9 +2,9 @@
 
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/fetch/content_text.h"
+#include "crawler/session/links_fetcher.h"
 #include "crawler/validation/validation_requests.h"
 #include "foundation/code_tables.h"
-#include "crawler/session/links_fetcher.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
 #include "sitedata/uri_info.h"
@@ -58,8 +58,7 @@ void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
     record->ValidationErrorsSpelling = 0;
   }
 
-  TkxPageAnalyzer analyzer({&s, &item, &lock, &session.Tags(),
-                            [&](std::string_view found, TkxRelationKind kind) {
+  TkxPageAnalyzer analyzer({&s, &item, &lock, &session.Tags(), [&](std::string_view found, TkxRelationKind kind) {
                               session.AddFoundLink(found, kind, false, worker, item);
                             }});
   if (s.SearchLinksJavascript && extension == ".css") {

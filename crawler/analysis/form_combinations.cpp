@@ -48,7 +48,9 @@ void TkxFormFields::Begin(std::string_view action, std::string_view method) {
   method_accepted_ = lower_method.empty() || lower_method == "get" || lower_method == "post";
 }
 
-void TkxFormFields::AddField(std::string_view name, std::string_view value) { groups_.push_back({Pair(name, value)}); }
+void TkxFormFields::AddField(std::string_view name, std::string_view value) {
+  groups_.push_back({Pair(name, value)});
+}
 
 void TkxFormFields::AddCheckbox(std::string_view name) {
   groups_.push_back({Pair(name, ""), Pair(name, "on")});

@@ -125,8 +125,8 @@ void TkxPageAnalyzer::HeadPass(std::string_view text, WalkState& walk) {
       if (!href || Trim(*href).empty()) continue;
       TkxCleanLinkData data;
       data.Base = page_address_;
-      data.Address = PageTextToCodePage(TkxSgmlDocUtilities::DecodeEntities(Trim(*href), DecodingCharset(charset_)),
-                                        charset_);
+      data.Address =
+          PageTextToCodePage(TkxSgmlDocUtilities::DecodeEntities(Trim(*href), DecodingCharset(charset_)), charset_);
       CleanLink(data, s_);
       // Relative references are resolved in the folder the base address names.
       if (!data.Address.empty()) page_.Item->BasePath = UriCutToDirectory(UriStripQuery(data.Address), false);

@@ -11,15 +11,14 @@ namespace velmora {
 
 namespace {
 
-
 // A cursor over the date text that skips the separators the three forms use.
 class DateScanner {
  public:
   explicit DateScanner(std::string_view text) : text_(text) {}
 
   void SkipSeparators() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == ',' || text_[pos_] == '-' ||
-                                   text_[pos_] == '\t')) {
+    while (pos_ < text_.size() &&
+           (text_[pos_] == ' ' || text_[pos_] == ',' || text_[pos_] == '-' || text_[pos_] == '\t')) {
       ++pos_;
     }
   }
@@ -75,7 +74,7 @@ class DateScanner {
     static constexpr struct {
       std::string_view name;
       int hours;
-    } kZones[] = {{"gmt", 0},  {"ut", 0},   {"utc", 0},  {"z", 0},   {"est", -5}, {"edt", -4},
+    } kZones[] = {{"gmt", 0},  {"ut", 0},   {"utc", 0},  {"z", 0},    {"est", -5}, {"edt", -4},
                   {"cst", -6}, {"cdt", -5}, {"mst", -7}, {"mdt", -6}, {"pst", -8}, {"pdt", -7}};
     for (const auto& zone : kZones) {
       if (zone.name == name) {

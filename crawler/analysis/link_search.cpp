@@ -37,7 +37,9 @@ bool IsTrackingScript(std::string_view text) {
          host.substr(0, dot).find_first_of("/:") == std::string_view::npos;
 }
 
-bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 // Texts that are code rather than an address: an escape sequence ("\n", "\\", "\x41"),
 // braces, or a bare scheme.
@@ -148,8 +150,8 @@ void TkxPageAnalyzer::ScriptStrings(std::string_view part) {
   strings.SetExpression(kScriptStringExpression);
   std::string candidate;
   for (bool found = strings.ExecText(part); found; found = strings.ExecNext()) {
-    if (!GroupText(strings, 4, candidate) && !GroupText(strings, 7, candidate) &&
-        !GroupText(strings, 9, candidate) && !GroupText(strings, 12, candidate)) {
+    if (!GroupText(strings, 4, candidate) && !GroupText(strings, 7, candidate) && !GroupText(strings, 9, candidate) &&
+        !GroupText(strings, 12, candidate)) {
       continue;
     }
     if (IsTrackingScript(candidate)) continue;

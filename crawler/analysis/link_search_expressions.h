@@ -29,8 +29,8 @@ struct TkxStyleSearch {
   int Group;
 };
 inline constexpr TkxStyleSearch kStyleSearches[] = {{kStyleUrlExpression, kStyleUrlGroup},
-                                                     {kStyleImportExpression, kStyleImportGroup},
-                                                     {kStyleImageSetExpression, kStyleImageSetGroup}};
+                                                    {kStyleImportExpression, kStyleImportGroup},
+                                                    {kStyleImageSetExpression, kStyleImageSetGroup}};
 
 // Script statements: group 2 an array literal assigned to a name, group 4 an array
 // literal after a comma, group 7 a called name with its arguments in group 8, group 12
@@ -43,7 +43,6 @@ inline constexpr std::string_view kScriptStringExpression =
     R"(\s*(,|;|\+|\[)?\s*((')([^']*)(')?|(")([^"]*)(")?|(.*?)\s*('|")\s*(,|;|\+)?|(.+)))";
 
 // Words after which a script gives an address, in the order they are searched.
-inline constexpr std::string_view kScriptSearchWords[] = {"window.open(", "location.href", "document.url",
-                                                          "location"};
+inline constexpr std::string_view kScriptSearchWords[] = {"window.open(", "location.href", "document.url", "location"};
 
 }  // namespace velmora

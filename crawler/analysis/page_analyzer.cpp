@@ -18,8 +18,7 @@
 
 namespace velmora {
 
-TkxPageAnalyzer::TkxPageAnalyzer(Page page)
-    : page_(std::move(page)), s_(*page_.Settings), record_(page_.Item->Record) {
+TkxPageAnalyzer::TkxPageAnalyzer(Page page) : page_(std::move(page)), s_(*page_.Settings), record_(page_.Item->Record) {
   TkxReadLock hold(*page_.RecordLock);
   page_address_.assign(record_->GetFullAddress());
   charset_ = record_->CharsetCode;
@@ -33,7 +32,8 @@ int32_t TkxPageAnalyzer::TagCode(std::string_view lower_name) const {
 }
 
 void TkxPageAnalyzer::Report(std::string_view text, TkxRelationKind kind, bool decode) {
-  std::string address = decode ? TkxSgmlDocUtilities::DecodeEntities(text, DecodingCharset(charset_)) : std::string(text);
+  std::string address =
+      decode ? TkxSgmlDocUtilities::DecodeEntities(text, DecodingCharset(charset_)) : std::string(text);
   address = PageTextToCodePage(address, charset_);
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   // An empty reference would only name the page itself.
@@ -41,7 +41,9 @@ void TkxPageAnalyzer::Report(std::string_view text, TkxRelationKind kind, bool d
   page_.AddFoundLink(address, kind);
 }
 
-std::string TkxPageAnalyzer::RecordText(std::string_view text) const { return PageTextToUtf8(text, charset_); }
+std::string TkxPageAnalyzer::RecordText(std::string_view text) const {
+  return PageTextToUtf8(text, charset_);
+}
 
 void TkxPageAnalyzer::CountSpelling(std::string_view text) {
   if (s_.CharsTable == nullptr) return;

@@ -83,8 +83,8 @@ class TkxPageAnalyzer {
   void RuleReferences(std::string_view text, int32_t code, const TkxElementExCore& element, bool follow);
   void ScriptStrings(std::string_view part);
   // Moves on to the end of a raw-text element; false (nothing consumed) without one.
-  bool RawTextContent(std::string_view text, std::string_view lower_name, TkxElementExCore& element,
-                      int32_t& position, std::string_view& content);
+  bool RawTextContent(std::string_view text, std::string_view lower_name, TkxElementExCore& element, int32_t& position,
+                      std::string_view& content);
 
   // Hands a reference on; `decode` decodes character references first.
   void Report(std::string_view text, TkxRelationKind kind, bool decode);

@@ -12,7 +12,9 @@ namespace {
 constexpr uint8_t kCharsetUtf8 = 2;
 constexpr uint8_t kCharsetUtf32 = 4;
 
-bool IsUnicode(uint8_t charset) { return charset >= kCharsetUtf8 && charset <= kCharsetUtf32; }
+bool IsUnicode(uint8_t charset) {
+  return charset >= kCharsetUtf8 && charset <= kCharsetUtf32;
+}
 
 // Text of a file whose character set nobody declared (style sheets and scripts served
 // without one) is taken as UTF-8 when it is valid UTF-8, else as Latin-1.
@@ -38,6 +40,8 @@ std::string PageTextToUtf8(std::string_view text, uint8_t charset) {
   return ToUtf8(text, CharsetName(charset));
 }
 
-uint8_t DecodingCharset(uint8_t charset) { return IsUnicode(charset) ? kCharsetUtf8 : charset; }
+uint8_t DecodingCharset(uint8_t charset) {
+  return IsUnicode(charset) ? kCharsetUtf8 : charset;
+}
 
 }  // namespace velmora

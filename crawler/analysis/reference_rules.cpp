@@ -45,7 +45,9 @@ constexpr std::array<TkxReferenceRule, 27> kRules{{
     {kTagUse, "xlink:href", Kind::Source, Gate::AllTags, Value::Address},
 }};
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 }  // namespace
 

@@ -35,7 +35,7 @@ enum class TkxRuleValue : uint8_t {
 };
 
 struct TkxReferenceRule {
-  int32_t Tag;                // a code of the tag table
+  int32_t Tag;                 // a code of the tag table
   std::string_view Attribute;  // lower-case
   TkxRelationKind Kind;
   TkxRuleGate Gate;

@@ -25,7 +25,8 @@ void FindScriptWordCandidates(std::string_view text, bool skip_window_open,
       ++start;
       if (text[start] == '"' || text[start] == '\'') {
         ++start;
-      } else if (text[start] == '\\' && start + 1 < text.size() && (text[start + 1] == '"' || text[start + 1] == '\'')) {
+      } else if (text[start] == '\\' && start + 1 < text.size() &&
+                 (text[start + 1] == '"' || text[start + 1] == '\'')) {
         start += 2;
       }
       const std::size_t end = text.find_first_of("'\",);", start);

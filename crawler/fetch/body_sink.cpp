@@ -13,8 +13,8 @@ void TkxBodySink::Begin(const std::string& content_type, std::string_view inflat
   rules_ = rules_of_ ? rules_of_(content_type) : TkxBodyRules{};
   if (spill_ == nullptr) rules_.InMemory = 0;
   if (IsInflatedEncoding(inflate_encoding)) {
-    inflater_ = std::make_unique<TkxInflater>(inflate_encoding, rules_.Limit,
-                                              [this](std::string_view piece) { Store(piece); });
+    inflater_ =
+        std::make_unique<TkxInflater>(inflate_encoding, rules_.Limit, [this](std::string_view piece) { Store(piece); });
   }
   if (rules_.Limit > 0 && declared && *declared > rules_.Limit) state_ = State::TooLarge;
 }
@@ -28,9 +28,14 @@ bool TkxBodySink::Put(std::string_view bytes) {
     Store(bytes);
   } else {
     switch (inflater_->Feed(bytes)) {
-      case TkxInflateResult::Done: break;
-      case TkxInflateResult::Failed: state_ = State::DecompressError; break;
-      case TkxInflateResult::TooLarge: state_ = State::TooLarge; break;
+      case TkxInflateResult::Done:
+        break;
+      case TkxInflateResult::Failed:
+        state_ = State::DecompressError;
+        break;
+      case TkxInflateResult::TooLarge:
+        state_ = State::TooLarge;
+        break;
     }
   }
   return state_ == State::Open;

@@ -20,8 +20,8 @@ namespace velmora {
 
 // What one response's body may be, decided once its header tells its content type.
 struct TkxBodyRules {
-  uint64_t Limit = 0;     // the largest body in bytes; 0: no limit
-  uint64_t InMemory = 0;  // past this many bytes the body leaves memory; 0: it never does
+  uint64_t Limit = 0;       // the largest body in bytes; 0: no limit
+  uint64_t InMemory = 0;    // past this many bytes the body leaves memory; 0: it never does
   std::string SpillFolder;  // where it goes then; empty: it is dropped and only counted
 };
 using TkxBodyRulesOf = std::function<TkxBodyRules(const std::string& content_type)>;

@@ -21,34 +21,60 @@ void ResetStream(std::string& stream) {
 
 }  // namespace
 
-TkxWebPageContentFetcher::TkxWebPageContentFetcher() { TkxWebPageContentFetcher::Reset(); }
+TkxWebPageContentFetcher::TkxWebPageContentFetcher() {
+  TkxWebPageContentFetcher::Reset();
+}
 
 TkxWebPageContentFetcher::~TkxWebPageContentFetcher() = default;
 
-const std::string& TkxWebPageContentFetcher::GetResponseHeaders() { return FResponseHeaders; }
-uint8_t TkxWebPageContentFetcher::GetResponseCode() { return FResponseCode; }
+const std::string& TkxWebPageContentFetcher::GetResponseHeaders() {
+  return FResponseHeaders;
+}
+uint8_t TkxWebPageContentFetcher::GetResponseCode() {
+  return FResponseCode;
+}
 std::string TkxWebPageContentFetcher::GetResponseCodeText() {
   return std::string(ResponseIndexDescription(GetResponseCode()));
 }
-int32_t TkxWebPageContentFetcher::GetContentLength() { return FContentLength; }
-double TkxWebPageContentFetcher::GetLastModified() { return FLastModified; }
+int32_t TkxWebPageContentFetcher::GetContentLength() {
+  return FContentLength;
+}
+double TkxWebPageContentFetcher::GetLastModified() {
+  return FLastModified;
+}
 uint16_t TkxWebPageContentFetcher::GetHeaderKinds() {
   return static_cast<uint16_t>(FHeaderContentKind | (FHeaderCharsetKind << 8));
 }
 
-bool TkxWebPageContentFetcher::GetAllowCookies() { return false; }
+bool TkxWebPageContentFetcher::GetAllowCookies() {
+  return false;
+}
 void TkxWebPageContentFetcher::SetAllowCookies(bool) {}
-bool TkxWebPageContentFetcher::GetAllowRedirects() { return false; }
+bool TkxWebPageContentFetcher::GetAllowRedirects() {
+  return false;
+}
 void TkxWebPageContentFetcher::SetAllowRedirects(bool) {}
-TkxCookieStore* TkxWebPageContentFetcher::GetCookieStore() { return nullptr; }
+TkxCookieStore* TkxWebPageContentFetcher::GetCookieStore() {
+  return nullptr;
+}
 void TkxWebPageContentFetcher::SetCookieStore(TkxCookieStore*) {}
-std::string TkxWebPageContentFetcher::GetUserAgent() { return FUserAgent; }
-void TkxWebPageContentFetcher::SetUserAgent(const std::string& user_agent) { FUserAgent = user_agent; }
-int32_t TkxWebPageContentFetcher::GetTimeOutConnect() { return -1; }
+std::string TkxWebPageContentFetcher::GetUserAgent() {
+  return FUserAgent;
+}
+void TkxWebPageContentFetcher::SetUserAgent(const std::string& user_agent) {
+  FUserAgent = user_agent;
+}
+int32_t TkxWebPageContentFetcher::GetTimeOutConnect() {
+  return -1;
+}
 void TkxWebPageContentFetcher::SetTimeOutConnect(int32_t) {}
-int32_t TkxWebPageContentFetcher::GetTimeOutRead() { return -1; }
+int32_t TkxWebPageContentFetcher::GetTimeOutRead() {
+  return -1;
+}
 void TkxWebPageContentFetcher::SetTimeOutRead(int32_t) {}
-void TkxWebPageContentFetcher::SetAddress(const std::string& address) { FAddress = address; }
+void TkxWebPageContentFetcher::SetAddress(const std::string& address) {
+  FAddress = address;
+}
 
 void TkxWebPageContentFetcher::ApplySettings() {
   if (FSettings == nullptr) return;
@@ -79,14 +105,20 @@ void TkxWebPageContentFetcher::Reset() {
   FSpill.Discard();
 }
 
-bool TkxWebPageContentFetcher::GetAllowGZip() { return false; }
+bool TkxWebPageContentFetcher::GetAllowGZip() {
+  return false;
+}
 void TkxWebPageContentFetcher::SetAllowGZip(bool) {}
-bool TkxWebPageContentFetcher::GetPersistent() { return false; }
+bool TkxWebPageContentFetcher::GetPersistent() {
+  return false;
+}
 void TkxWebPageContentFetcher::SetPersistent(bool) {}
 void TkxWebPageContentFetcher::BeginRequests() {}
 void TkxWebPageContentFetcher::EndRequests() {}
 
-void TkxWebPageContentFetcher::Probe(const std::string& address) { SetAddress(address); }
+void TkxWebPageContentFetcher::Probe(const std::string& address) {
+  SetAddress(address);
+}
 
 std::string& TkxWebPageContentFetcher::GetContent(const std::string& address) {
   SetAddress(address);
@@ -117,9 +149,13 @@ std::string TkxWebPageContentFetcher::PostTextString(const std::string& address,
   return GetTextString(address);
 }
 
-TkxFetcherClass TkxWebPageContentFetcher::ClassType() const { return TkxFetcherClass::Plain; }
+TkxFetcherClass TkxWebPageContentFetcher::ClassType() const {
+  return TkxFetcherClass::Plain;
+}
 
-void TkxWebPageContentFetcher::SetResponseCodeValue(int code) { FResponseCode = ResponseCodeToIndex(code); }
+void TkxWebPageContentFetcher::SetResponseCodeValue(int code) {
+  FResponseCode = ResponseCodeToIndex(code);
+}
 
 int32_t TkxWebPageContentFetcher::ReceivedBodyLength() const {
   const uint64_t length = FContentStream.size() + FSpill.Size();

@@ -15,9 +15,13 @@ constexpr uint8_t kCharsetUtf16 = 3;
 constexpr uint8_t kCharsetUtf32 = 4;
 constexpr uint8_t kCharsetLatin1 = 8;
 
-bool IsXmlContentKind(uint8_t kind) { return kind == 6 || kind == 10 || kind == 11; }
+bool IsXmlContentKind(uint8_t kind) {
+  return kind == 6 || kind == 10 || kind == 11;
+}
 
-uint8_t DefaultCharset(uint8_t content_kind) { return IsXmlContentKind(content_kind) ? kCharsetUtf8 : kCharsetLatin1; }
+uint8_t DefaultCharset(uint8_t content_kind) {
+  return IsXmlContentKind(content_kind) ? kCharsetUtf8 : kCharsetLatin1;
+}
 
 // Charsets whose text is the content's own bytes convert alike.
 uint8_t ConversionOf(uint8_t charset) {
@@ -68,12 +72,16 @@ uint8_t CharsetOfByteOrderMark(std::string_view content) {
   unsigned char first[4] = {' ', ' ', ' ', ' '};  // short content never reads as a 4-byte mark
   std::memcpy(first, content.data(), std::min<std::size_t>(4, content.size()));
   switch (ByteOrderMarkKind(first)) {
-    case ByteOrderMark::Utf8: return kCharsetUtf8;
+    case ByteOrderMark::Utf8:
+      return kCharsetUtf8;
     case ByteOrderMark::Utf16BE:
-    case ByteOrderMark::Utf16LE: return kCharsetUtf16;
+    case ByteOrderMark::Utf16LE:
+      return kCharsetUtf16;
     case ByteOrderMark::Utf32BE:
-    case ByteOrderMark::Utf32LE: return kCharsetUtf32;
-    default: return 0;
+    case ByteOrderMark::Utf32LE:
+      return kCharsetUtf32;
+    default:
+      return 0;
   }
 }
 

@@ -10,7 +10,6 @@
 namespace velmora {
 namespace {
 
-
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -47,7 +46,9 @@ bool SameEntry(const TkxCookie& a, const TkxCookie& b) {
   return a.Name == b.Name && a.Domain == b.Domain && a.Path == b.Path;
 }
 
-bool Expired(const TkxCookie& cookie, double now) { return cookie.Expires != 0 && cookie.Expires <= now; }
+bool Expired(const TkxCookie& cookie, double now) {
+  return cookie.Expires != 0 && cookie.Expires <= now;
+}
 
 }  // namespace
 
@@ -60,7 +61,9 @@ bool CookieAddressOf(std::string_view address, TkxCookieAddress& out) {
   return true;
 }
 
-double CookieNow() { return LocalDateTimeNow(); }
+double CookieNow() {
+  return LocalDateTimeNow();
+}
 
 bool TkxCookieStore::ParseSetCookie(std::string_view header_value, const TkxCookieAddress& from, double now,
                                     TkxCookie& out) {

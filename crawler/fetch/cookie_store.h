@@ -39,8 +39,7 @@ class TkxCookieStore {
  public:
   // Reads one Set-Cookie value received for `from`. False when the cookie is refused
   // (no name, a Domain that does not cover the host, a secure cookie over plain HTTP).
-  static bool ParseSetCookie(std::string_view header_value, const TkxCookieAddress& from, double now,
-                             TkxCookie& out);
+  static bool ParseSetCookie(std::string_view header_value, const TkxCookieAddress& from, double now, TkxCookie& out);
 
   // Adds or replaces the cookie with the same name, domain and path; an expired cookie
   // removes that entry instead.

@@ -93,12 +93,14 @@ int SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_header
     curl_easy_setopt(curl, CURLOPT_USERNAME, request.Username.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, request.Password.c_str());
   }
-  if (request.ConnectTimeout > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.ConnectTimeout));
+  if (request.ConnectTimeout > 0)
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.ConnectTimeout));
   if (request.ReadTimeout > 0) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.ReadTimeout + 999) / 1000));
   }
-  if (request.TransferTimeout > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.TransferTimeout));
+  if (request.TransferTimeout > 0)
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.TransferTimeout));
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

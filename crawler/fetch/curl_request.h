@@ -18,10 +18,10 @@ struct TkxSystemRequest {
   std::string UserAgent;
   std::string Username;  // credentials for the server; unused when both are empty
   std::string Password;
-  int32_t ConnectTimeout = 0;  // ms; 0 or less: curl's own limit
-  int32_t ReadTimeout = 0;     // ms without a byte before giving up; 0 or less: none
-  bool VerifyTls = true;       // certificate chain and host name against the system CA store
-  int32_t TransferTimeout = 0; // ms for the whole request; 0 or less: none
+  int32_t ConnectTimeout = 0;   // ms; 0 or less: curl's own limit
+  int32_t ReadTimeout = 0;      // ms without a byte before giving up; 0 or less: none
+  bool VerifyTls = true;        // certificate chain and host name against the system CA store
+  int32_t TransferTimeout = 0;  // ms for the whole request; 0 or less: none
   // The rules for a body of the Content-Type given; none: no limit, memory only.
   TkxBodyRulesOf BodyRules;
   // Asked a few times a second while the request runs; true ends it.

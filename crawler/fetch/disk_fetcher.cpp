@@ -29,9 +29,9 @@ constexpr int kCodeNotFound = 404;
 
 // Listed for a folder when the fetcher has no settings, in this order.
 constexpr std::array<std::string_view, 18> kIndexFileNames = {
-    "index.html",    "index.htm",    "default.html", "default.htm", "main.html",   "main.htm",
-    "home.html",     "home.htm",     "homepage.html", "homepage.htm", "welcome.html", "welcome.htm",
-    "index.shtml",   "index.php",    "index.asp",    "default.asp", "index.aspx",  "default.aspx"};
+    "index.html",  "index.htm", "default.html",  "default.htm",  "main.html",    "main.htm",
+    "home.html",   "home.htm",  "homepage.html", "homepage.htm", "welcome.html", "welcome.htm",
+    "index.shtml", "index.php", "index.asp",     "default.asp",  "index.aspx",   "default.aspx"};
 
 // A file time as local date-time: days since 1899-12-30.
 double FileTimeToDateTime(const struct timespec& time) {
@@ -120,8 +120,8 @@ void TkxWebPageContentFetcher_DiskPaths____Core::ReadFile(const std::string& pat
     }
   }
   close(fd);
-  FContentLength = static_cast<int32_t>(
-      std::min<std::size_t>(FContentStream.size(), std::numeric_limits<int32_t>::max()));
+  FContentLength =
+      static_cast<int32_t>(std::min<std::size_t>(FContentStream.size(), std::numeric_limits<int32_t>::max()));
 }
 
 void TkxWebPageContentFetcher_DiskPaths____Core::ListFolder(const std::string& path) {

@@ -58,6 +58,8 @@ std::string FileUrlEncode(std::string_view path) {
   return encoded;
 }
 
-std::string PathToFileUrl(std::string_view path) { return std::string(kFileScheme) + FileUrlEncode(path); }
+std::string PathToFileUrl(std::string_view path) {
+  return std::string(kFileScheme) + FileUrlEncode(path);
+}
 
 }  // namespace velmora

@@ -39,9 +39,12 @@ TkxFetcherClass TkxWebPageContentFetcherHelper::ClassFor(std::string_view addres
 
 std::string TkxWebPageContentFetcherHelper::ExtensionOf(std::string_view address, TkxFetcherClass default_class) {
   switch (FamilyOf(address, default_class)) {
-    case TkxFetcherClass::EmailRoot: return {};
-    case TkxFetcherClass::DiskRoot: return FileNameExtension(DiskPathWithoutQuery(address));
-    default: return UriGetExtension(address);
+    case TkxFetcherClass::EmailRoot:
+      return {};
+    case TkxFetcherClass::DiskRoot:
+      return FileNameExtension(DiskPathWithoutQuery(address));
+    default:
+      return UriGetExtension(address);
   }
 }
 

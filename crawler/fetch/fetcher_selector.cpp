@@ -23,8 +23,8 @@ bool ReadsNoLocalFiles(const TkxWebSiteLinksFetcher_Options* settings) {
 TkxWebPageContentFetcherSelector::TkxWebPageContentFetcherSelector() = default;
 TkxWebPageContentFetcherSelector::~TkxWebPageContentFetcherSelector() = default;
 
-TkxWebPageContentFetcher* TkxWebPageContentFetcherSelector::GetFetcher(
-    std::string_view address, const TkxWebSiteLinksFetcher_Options* settings) {
+TkxWebPageContentFetcher* TkxWebPageContentFetcherSelector::GetFetcher(std::string_view address,
+                                                                       const TkxWebSiteLinksFetcher_Options* settings) {
   const TkxFetcherClass default_class =
       FetcherClassOfEngine(settings != nullptr ? settings->ScannerEngine : TkxScannerEngine::None);
   const TkxFetcherClass cls = TkxWebPageContentFetcherHelper::ClassFor(address, default_class);

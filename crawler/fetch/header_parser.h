@@ -20,13 +20,13 @@ std::string ResolveRedirectLocation(std::string_view current_address, std::strin
 // What raw header text said. Names are compared with their letter case, as the
 // system client hands them over: "content-type:" is not "Content-Type:".
 struct TkxParsedHeaders {
-  std::string Text;            // the text with every line break as CR LF
-  bool HasStatus = false;      // the status line gave a number of 0 or more
+  std::string Text;        // the text with every line break as CR LF
+  bool HasStatus = false;  // the status line gave a number of 0 or more
   int Status = 0;
   std::string RedirectTarget;  // resolved "Location:" (empty when none)
   double LastModified = 0;     // days since 1899-12-30, local time; 0 = none
   bool HasContentType = false;
-  uint16_t HeaderKinds = 0;    // content kind | charset kind << 8, from "Content-Type:"
+  uint16_t HeaderKinds = 0;  // content kind | charset kind << 8, from "Content-Type:"
   bool HasContentLength = false;
   int32_t ContentLength = 0;
   std::string ContentLanguage;

@@ -37,7 +37,9 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-bool SameText(std::string_view a, std::string_view b) { return a.size() == b.size() && Lower(a) == Lower(b); }
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && Lower(a) == Lower(b);
+}
 
 std::string Base64(const std::string& text) {
   std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
@@ -217,9 +219,8 @@ struct TkxHttp::Impl {
   error_code Write(http::request<http::string_body>& request, int32_t timeout) {
     error_code result;
     Expire(timeout);
-    WithStream([&](auto& stream) {
-      http::async_write(stream, request, [&](error_code ec, std::size_t) { result = ec; });
-    });
+    WithStream(
+        [&](auto& stream) { http::async_write(stream, request, [&](error_code ec, std::size_t) { result = ec; }); });
     Run();
     return result;
   }
@@ -356,9 +357,13 @@ void TkxHttp::SetCookieStore(TkxCookieStore* store) {
   owns_cookie_store_ = false;
 }
 
-bool TkxHttp::Connected() const { return impl_->Open(); }
+bool TkxHttp::Connected() const {
+  return impl_->Open();
+}
 
-void TkxHttp::Disconnect() { impl_->Close(); }
+void TkxHttp::Disconnect() {
+  impl_->Close();
+}
 
 TkxHttpOutcome TkxHttp::Request(const std::string& method, const std::string& address, const std::string& body,
                                 const std::string& content_type, std::string& content, TkxSpilledBody* spill) {
@@ -493,8 +498,8 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
         error_text_ = "the body did not inflate (" + response_.Header("Content-Encoding") + ")";
         return TkxHttpOutcome::DecompressError;
       }
-      error_text_ = "the body, or its inflated form, passes " + std::to_string(sink.Limit()) +
-                    " bytes or a sane inflation ratio";
+      error_text_ =
+          "the body, or its inflated form, passes " + std::to_string(sink.Limit()) + " bytes or a sane inflation ratio";
       return TkxHttpOutcome::TooLarge;
     }
     if (ec) {

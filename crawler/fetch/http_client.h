@@ -59,8 +59,8 @@ class TkxHttp {
   std::string AcceptCharset;
   std::string AcceptEncoding = "identity";
   std::string AcceptLanguage;
-  std::string Connection;     // "" keeps the connection, "close" closes it after each request
-  std::string CustomHeaders;  // "Name: value" lines joined by CR LF
+  std::string Connection;            // "" keeps the connection, "close" closes it after each request
+  std::string CustomHeaders;         // "Name: value" lines joined by CR LF
   bool BasicAuthentication = false;  // send Username/Password with every request
   std::string Username;
   std::string Password;
@@ -69,9 +69,9 @@ class TkxHttp {
   std::string ProxyUsername;
   std::string ProxyPassword;
   int MaxAuthRetries = 3;
-  bool Compressor = false;   // inflate gzip and deflate bodies
-  bool TlsEnabled = false;   // without it an "https://" request fails
-  bool TlsVerify = true;     // certificate chain and host name against the system CA store
+  bool Compressor = false;  // inflate gzip and deflate bodies
+  bool TlsEnabled = false;  // without it an "https://" request fails
+  bool TlsVerify = true;    // certificate chain and host name against the system CA store
   // The whole request (connect, send, every read) in ms; 0 or less: no limit. The read
   // time-out still bounds each wait for the next bytes.
   int32_t TransferTimeout = 0;

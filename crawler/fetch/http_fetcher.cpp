@@ -9,7 +9,9 @@
 namespace velmora {
 namespace {
 
-bool HasText(const std::string& text) { return text.find_first_not_of(" \t\r\n") != std::string::npos; }
+bool HasText(const std::string& text) {
+  return text.find_first_not_of(" \t\r\n") != std::string::npos;
+}
 
 }  // namespace
 

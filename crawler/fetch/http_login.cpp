@@ -84,8 +84,7 @@ void HttpLogin(const TkxWebSiteLinksFetcher_Options& settings) {
   fetcher->EndRequests();
 }
 
-TkxFormPostResult PostForm(const std::string& address, const TkxNameValueList& fields,
-                           const std::string& user_agent) {
+TkxFormPostResult PostForm(const std::string& address, const TkxNameValueList& fields, const std::string& user_agent) {
   std::vector<std::string> flat;
   for (const auto& [name, value] : fields) {
     flat.push_back(name);
@@ -112,8 +111,7 @@ TkxFormPostResult RequestText(const std::string& method, const std::string& addr
     if (client.Request(method, address, body, content_type, content) != TkxHttpOutcome::Done) return result;
     result.Status = client.Response().Status;
     const uint16_t kinds = ContentTypeDecode(client.Response().Header("Content-Type"));
-    DecodeContentText(content, "", {static_cast<uint8_t>(kinds & 0xFF), static_cast<uint8_t>(kinds >> 8)},
-                      result.Text);
+    DecodeContentText(content, "", {static_cast<uint8_t>(kinds & 0xFF), static_cast<uint8_t>(kinds >> 8)}, result.Text);
     result.Headers = client.Response().Headers;
   } catch (const std::exception&) {
     result = TkxFormPostResult{};

@@ -42,8 +42,7 @@ struct TkxFormPostResult {
 };
 
 // A form post with a fresh client (cookies on, no settings); errors give empty results.
-TkxFormPostResult PostForm(const std::string& address, const TkxNameValueList& fields,
-                           const std::string& user_agent);
+TkxFormPostResult PostForm(const std::string& address, const TkxNameValueList& fields, const std::string& user_agent);
 // One request with a fresh client (cookies on, no settings, no redirects followed) and a
 // body the caller encoded; errors give empty results. `should_abort`, when set, is asked
 // a few times a second and ends the request.

@@ -5,9 +5,9 @@
 
 #include "crawler/analysis/http_date.h"
 #include "crawler/fetch/cookie_store.h"
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/header_parser.h"
 #include "crawler/fetch/http_client.h"
-#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/http_fetcher.h"
 #include "crawler/fetch/response_limits.h"
 #include "foundation/critical_section.h"
@@ -140,21 +140,43 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::RecreateClient() {
   CopySharedCookiesIn();
 }
 
-bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowCookies() { return FHttp->AllowCookies; }
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowCookies(bool allow) { FHttp->AllowCookies = allow; }
-bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowRedirects() { return FAllowRedirects; }
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowRedirects(bool allow) { FAllowRedirects = allow; }
-TkxCookieStore* TkxWebPageContentFetcher_HttpPaths__Indy::GetCookieStore() { return FHttp->CookieStore(); }
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetCookieStore(TkxCookieStore* store) { FHttp->SetCookieStore(store); }
-std::string TkxWebPageContentFetcher_HttpPaths__Indy::GetUserAgent() { return FHttp->UserAgent; }
+bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowCookies() {
+  return FHttp->AllowCookies;
+}
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowCookies(bool allow) {
+  FHttp->AllowCookies = allow;
+}
+bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowRedirects() {
+  return FAllowRedirects;
+}
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowRedirects(bool allow) {
+  FAllowRedirects = allow;
+}
+TkxCookieStore* TkxWebPageContentFetcher_HttpPaths__Indy::GetCookieStore() {
+  return FHttp->CookieStore();
+}
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetCookieStore(TkxCookieStore* store) {
+  FHttp->SetCookieStore(store);
+}
+std::string TkxWebPageContentFetcher_HttpPaths__Indy::GetUserAgent() {
+  return FHttp->UserAgent;
+}
 void TkxWebPageContentFetcher_HttpPaths__Indy::SetUserAgent(const std::string& user_agent) {
   FUserAgent = user_agent;
   FHttp->UserAgent = user_agent;
 }
-int32_t TkxWebPageContentFetcher_HttpPaths__Indy::GetTimeOutConnect() { return FHttp->ConnectTimeout; }
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetTimeOutConnect(int32_t ms) { FHttp->ConnectTimeout = ms; }
-int32_t TkxWebPageContentFetcher_HttpPaths__Indy::GetTimeOutRead() { return FHttp->ReadTimeout; }
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetTimeOutRead(int32_t ms) { FHttp->ReadTimeout = ms; }
+int32_t TkxWebPageContentFetcher_HttpPaths__Indy::GetTimeOutConnect() {
+  return FHttp->ConnectTimeout;
+}
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetTimeOutConnect(int32_t ms) {
+  FHttp->ConnectTimeout = ms;
+}
+int32_t TkxWebPageContentFetcher_HttpPaths__Indy::GetTimeOutRead() {
+  return FHttp->ReadTimeout;
+}
+void TkxWebPageContentFetcher_HttpPaths__Indy::SetTimeOutRead(int32_t ms) {
+  FHttp->ReadTimeout = ms;
+}
 
 void TkxWebPageContentFetcher_HttpPaths__Indy::SetAddress(const std::string& address) {
   TkxWebPageContentFetcher::SetAddress(address);
@@ -178,7 +200,9 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::SetAddress(const std::string& add
   }
 }
 
-bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowGZip() { return FHttp->Compressor; }
+bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowGZip() {
+  return FHttp->Compressor;
+}
 
 void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowGZip(bool allow) {
   if (allow) FCompressorCreated = true;
@@ -186,7 +210,9 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowGZip(bool allow) {
   FHttp->AcceptEncoding = allow ? "gzip,deflate,identity" : "identity";
 }
 
-bool TkxWebPageContentFetcher_HttpPaths__Indy::GetPersistent() { return FHttp->Connection.empty(); }
+bool TkxWebPageContentFetcher_HttpPaths__Indy::GetPersistent() {
+  return FHttp->Connection.empty();
+}
 
 void TkxWebPageContentFetcher_HttpPaths__Indy::SetPersistent(bool persistent) {
   FHttp->Connection = persistent ? "" : "close";
@@ -220,7 +246,7 @@ bool TkxWebPageContentFetcher_HttpPaths__Indy::ThroughSystemEngine(const std::st
 }
 
 void TkxWebPageContentFetcher_HttpPaths__Indy::Send(const std::string& method, const std::string& address,
-                                                     const std::string& body, const std::string& content_type) {
+                                                    const std::string& body, const std::string& content_type) {
   SetAddress(address);
   const bool with_body = method != "HEAD";
   TkxHttpOutcome outcome;
@@ -272,8 +298,8 @@ std::string& TkxWebPageContentFetcher_HttpPaths__Indy::GetContent(const std::str
   return FContentStream;
 }
 
-std::string& TkxWebPageContentFetcher_HttpPaths__Indy::PostContent(const std::string& address,
-                                                                    const std::string& data, bool multipart) {
+std::string& TkxWebPageContentFetcher_HttpPaths__Indy::PostContent(const std::string& address, const std::string& data,
+                                                                   bool multipart) {
   FContentStream.clear();
   if (!multipart) {
     Send("POST", address, data, "application/x-www-form-urlencoded");

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kForbidden = 403;
 
-bool IsServerError(int code) { return code >= 500 && code <= 505; }
+bool IsServerError(int code) {
+  return code >= 500 && code <= 505;
+}
 
 bool IsTimeoutOrCommError(int code) {
   return code == kTimeoutGeneric || code == kTimeoutConnect || code == kTimeoutRead || code == kCommError ||
@@ -21,21 +23,29 @@ bool IsTimeoutOrCommError(int code) {
 }
 
 // A HEAD answered so is asked again with GET.
-bool SwitchesToGet(int code) { return code == kForbidden || IsServerError(code) || IsTimeoutOrCommError(code); }
+bool SwitchesToGet(int code) {
+  return code == kForbidden || IsServerError(code) || IsTimeoutOrCommError(code);
+}
 
 // Worth another round of attempts.
-bool IsRetried(int code) { return IsServerError(code) || IsTimeoutOrCommError(code) || code == kCommErrorDecompress; }
+bool IsRetried(int code) {
+  return IsServerError(code) || IsTimeoutOrCommError(code) || code == kCommErrorDecompress;
+}
 
 // The request got no answer and may have found an unreachable host.
-bool IsWithoutAnswer(int code) { return code == kCommError || code == kCommErrorSocket; }
+bool IsWithoutAnswer(int code) {
+  return code == kCommError || code == kCommErrorSocket;
+}
 
-bool IsLogged(int code) { return SwitchesToGet(code) || code == kCommErrorDecompress || code == kResponseTooLarge; }
+bool IsLogged(int code) {
+  return SwitchesToGet(code) || code == kCommErrorDecompress || code == kResponseTooLarge;
+}
 
 void LogFailedAttempt(const TkxWebSiteLinksFetcher_Options& settings, int32_t attempt, const std::string& address,
                       int code) {
   if (!settings.OnScanLog) return;
-  const std::string text = "InfoRequestLink_Handle:" + std::to_string(attempt) + "\r\n" + address + "\r\n" +
-                           ResponseCodeCaption(code);
+  const std::string text =
+      "InfoRequestLink_Handle:" + std::to_string(attempt) + "\r\n" + address + "\r\n" + ResponseCodeCaption(code);
   settings.OnScanLog(nullptr, nullptr, text);
 }
 
@@ -70,9 +80,8 @@ void TkxRequestSession::Pause(int32_t ms) {
 }
 
 TkxRequestResult RequestWithRetries(TkxRequestSession& session, const TkxRequestStopwatches& stopwatches,
-                                    const TkxWebSiteLinksFetcher_Options& settings,
-                                    TkxWebPageContentFetcher& fetcher, const std::string& address,
-                                    bool head_preferred) {
+                                    const TkxWebSiteLinksFetcher_Options& settings, TkxWebPageContentFetcher& fetcher,
+                                    const std::string& address, bool head_preferred) {
   TkxRequestResult result;
   if (stopwatches.Request != nullptr) stopwatches.Request->Start();
   TkxHostFailures* const hosts = session.HostFailures();

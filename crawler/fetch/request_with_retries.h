@@ -56,8 +56,7 @@ struct TkxRequestResult {
 };
 
 TkxRequestResult RequestWithRetries(TkxRequestSession& session, const TkxRequestStopwatches& stopwatches,
-                                    const TkxWebSiteLinksFetcher_Options& settings,
-                                    TkxWebPageContentFetcher& fetcher, const std::string& address,
-                                    bool head_preferred);
+                                    const TkxWebSiteLinksFetcher_Options& settings, TkxWebPageContentFetcher& fetcher,
+                                    const std::string& address, bool head_preferred);
 
 }  // namespace velmora

@@ -19,9 +19,13 @@ std::string NextName() {
 
 }  // namespace
 
-TkxSpilledBody::~TkxSpilledBody() { Discard(); }
+TkxSpilledBody::~TkxSpilledBody() {
+  Discard();
+}
 
-TkxSpilledBody::TkxSpilledBody(TkxSpilledBody&& other) noexcept { *this = std::move(other); }
+TkxSpilledBody::TkxSpilledBody(TkxSpilledBody&& other) noexcept {
+  *this = std::move(other);
+}
 
 TkxSpilledBody& TkxSpilledBody::operator=(TkxSpilledBody&& other) noexcept {
   if (this != &other) {

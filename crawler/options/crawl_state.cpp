@@ -24,7 +24,9 @@ constexpr std::array<TkxCrawlStateTag, 13> kFileTags{{
 
 }  // namespace
 
-std::span<const TkxCrawlStateTag> CrawlStateFileTags() { return kFileTags; }
+std::span<const TkxCrawlStateTag> CrawlStateFileTags() {
+  return kFileTags;
+}
 
 std::string_view CrawlStateTagOf(uint32_t bit) {
   if (bit == kCrawlStateSizeConfirmed) return "sizeconfirmed";

@@ -15,13 +15,13 @@
 
 namespace velmora {
 
-inline constexpr CrawlStateWord kCrawlStateSizeConfirmed = 0x1;         // content downloaded
+inline constexpr CrawlStateWord kCrawlStateSizeConfirmed = 0x1;  // content downloaded
 inline constexpr CrawlStateWord kCrawlStateAnalysisRequired = 0x2;
 inline constexpr CrawlStateWord kCrawlStateAnalysisStarted = 0x4;
 inline constexpr CrawlStateWord kCrawlStateAnalysisFinished = 0x8;
 inline constexpr CrawlStateWord kCrawlStateAnalysisContentDone = 0x10;
 inline constexpr CrawlStateWord kCrawlStateAnalysisReferencesDone = 0x20;  // every link went through InitLink
-inline constexpr CrawlStateWord kCrawlStateContentSaved = 0x40;           // links still to be converted
+inline constexpr CrawlStateWord kCrawlStateContentSaved = 0x40;            // links still to be converted
 inline constexpr CrawlStateWord kCrawlStateLinksConverted = 0x80;
 inline constexpr CrawlStateWord kCrawlStateLinksToRedirect = 0x100;  // conversion waits for the scan's end
 inline constexpr CrawlStateWord kCrawlStateRobotsBlocked = 0x200;
@@ -35,7 +35,9 @@ inline constexpr CrawlStateWord kCrawlStateNotAnalysed = 0x10000;  // excluded f
 inline constexpr CrawlStateWord kCrawlStateInternal = 0x20000;
 inline constexpr CrawlStateWord kCrawlStateNonHttp = 0x40000;  // mail, news, FTP, telnet
 
-inline constexpr bool HasCrawlState(CrawlStateWord word, CrawlStateWord bits) { return (word & bits) == bits; }
+inline constexpr bool HasCrawlState(CrawlStateWord word, CrawlStateWord bits) {
+  return (word & bits) == bits;
+}
 
 // A bit with the tag under which the website data files keep it.
 struct TkxCrawlStateTag {

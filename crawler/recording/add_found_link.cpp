@@ -11,12 +11,17 @@ namespace velmora {
 namespace {
 
 bool HasGuessedLinkCharacters(std::string_view text) {
-  return text.find_first_of("<>[]$^|") != std::string_view::npos || (!text.empty() && (text[0] == ',' || text[0] == '*'));
+  return text.find_first_of("<>[]$^|") != std::string_view::npos ||
+         (!text.empty() && (text[0] == ',' || text[0] == '*'));
 }
 
-bool IsAbsoluteAddress(std::string_view text) { return UriIsWebAddress(text) || PathIsLocal(text); }
+bool IsAbsoluteAddress(std::string_view text) {
+  return UriIsWebAddress(text) || PathIsLocal(text);
+}
 
-bool BeginsWithSlash(std::string_view text) { return !text.empty() && (text[0] == '/' || text[0] == '\\'); }
+bool BeginsWithSlash(std::string_view text) {
+  return !text.empty() && (text[0] == '/' || text[0] == '\\');
+}
 
 }  // namespace
 

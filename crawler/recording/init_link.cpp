@@ -26,8 +26,13 @@ namespace {
 // Request failures after which the content is not counted as downloaded.
 bool IsFailedTransfer(uint8_t code) {
   switch (ResponseIndexToCode(code)) {
-    case kResponseTooLarge: case kCommErrorSocket: case kCommErrorDecompress: case kTimeoutRead:
-    case kTimeoutConnect: case kCommError: case kTimeoutGeneric:
+    case kResponseTooLarge:
+    case kCommErrorSocket:
+    case kCommErrorDecompress:
+    case kTimeoutRead:
+    case kTimeoutConnect:
+    case kCommError:
+    case kTimeoutGeneric:
       return true;
     default: {
       const int http = ResponseIndexToCode(code);
@@ -193,8 +198,8 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     bool reset;
     {
       TkxReadLock hold(RecordLock(target));
-      reset = (target->CrawlState & (kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished |
-                                     kCrawlStateAnalysisReferencesDone)) != 0;
+      reset = (target->CrawlState &
+               (kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished | kCrawlStateAnalysisReferencesDone)) != 0;
     }
     if (reset) {
       ClearReferences(target, external, &record_locks_);
@@ -230,8 +235,8 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
   }
 
   if (is_new) {
-    const bool with_extension = s.CollectWebsiteDataExAllRefs || s.StoreResponseHeadersText ||
-                                !s.SearchContentNames.empty();
+    const bool with_extension =
+        s.CollectWebsiteDataExAllRefs || s.StoreResponseHeadersText || !s.SearchContentNames.empty();
     target = list.CreateRecord(with_extension);
     if (clean.Internal) {
       target->SetPath(clean.RootPart, clean.RelativePart);

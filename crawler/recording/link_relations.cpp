@@ -15,16 +15,22 @@ void TkxWebSiteLinksFetcher::RecordLinkRelation(TkxUriInitLinkItem& item, TkxUri
   if (item.Referrer == nullptr || target == nullptr) return;
   UriReferenceKind kind;
   switch (item.Kind) {
-    case TkxRelationKind::Link: kind = UriReferenceKind::Link; break;
-    case TkxRelationKind::Source: kind = UriReferenceKind::Source; break;
-    case TkxRelationKind::Redirect: kind = UriReferenceKind::Redirect; break;
-    default: return;
+    case TkxRelationKind::Link:
+      kind = UriReferenceKind::Link;
+      break;
+    case TkxRelationKind::Source:
+      kind = UriReferenceKind::Source;
+      break;
+    case TkxRelationKind::Redirect:
+      kind = UriReferenceKind::Redirect;
+      break;
+    default:
+      return;
   }
   const UriTargetClass target_class =
-      clean.Internal ? UriTargetClass::Internal : (clean.External || clean.Other ? UriTargetClass::External
-                                                                                  : UriTargetClass::Other);
-  RecordUriRelation(item.Referrer, target, kind, target_class, settings_.CollectWebsiteDataExAllRefs,
-                    &record_locks_);
+      clean.Internal ? UriTargetClass::Internal
+                     : (clean.External || clean.Other ? UriTargetClass::External : UriTargetClass::Other);
+  RecordUriRelation(item.Referrer, target, kind, target_class, settings_.CollectWebsiteDataExAllRefs, &record_locks_);
 }
 
 void TkxWebSiteLinksFetcher::SettleReferrer(TkxUriInitLinkItem& item) {
@@ -44,7 +50,8 @@ void TkxWebSiteLinksFetcher::SettleReferrer(TkxUriInitLinkItem& item) {
     if (data.InScan) {
       int32_t* counter = data.CounterOf(item.Kind);
       if (counter != nullptr && *counter > 0) --*counter;
-      enter_redirect = item.Kind == TkxRelationKind::Redirect && data.Redirects == 0 && !settings_.SaveFilesPath.empty();
+      enter_redirect =
+          item.Kind == TkxRelationKind::Redirect && data.Redirects == 0 && !settings_.SaveFilesPath.empty();
     }
     if (target_redirects) page->CrawlState = page->CrawlState | kCrawlStateLinksToRedirect;
     complete = data.InScan && data.RefsQueued && data.AllSettled();
@@ -70,8 +77,8 @@ void TkxWebSiteLinksFetcher::CompletePage(TkxUriInfo* page, void* scan_entry, bo
       convert_now = true;
     }
     page->CrawlState = state;
-    count_references = settled_by_reference ? (state & kCrawlStateAnalysisRequired) != 0
-                                            : (state & kCrawlStateInternal) != 0;
+    count_references =
+        settled_by_reference ? (state & kCrawlStateAnalysisRequired) != 0 : (state & kCrawlStateInternal) != 0;
   }
   scan_data_->Release(entry);
   if (convert_now) {

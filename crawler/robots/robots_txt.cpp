@@ -34,8 +34,8 @@ bool UserAgentApplies(std::string_view value, const TkxWebSiteLinksFetcher_Optio
 // Takes one disallow value over into the options (or drops it). An empty value allows
 // everything; a rule that covers the whole root ("/", or in subdirectory mode the root's
 // folder or a prefix of it) becomes the empty path, which every relative part begins with.
-void AddDisallow(std::string_view value, std::string_view subdirectory_prefix,
-                 TkxWebSiteLinksFetcher_Options& options, int& patterns_added) {
+void AddDisallow(std::string_view value, std::string_view subdirectory_prefix, TkxWebSiteLinksFetcher_Options& options,
+                 int& patterns_added) {
   value = Trim(value);
   if (value.empty()) return;
   if (value.front() == '/' || value.front() == '\\') value.remove_prefix(1);

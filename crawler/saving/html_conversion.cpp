@@ -50,12 +50,9 @@ struct TextHash {
 class HtmlConverter {
  public:
   HtmlConverter(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data)
-      : copy_(copy),
-        s_(copy.Settings()),
-        data_(data),
-        text_(data.Content),
-        charset_name_(CharsetName(data.Charset)) {
-    do_not_follow_ = s_.RobotsMetaObeyNoFollow && data.Record != nullptr && (data.Record->State & kCrawlStateMetaNoFollow);
+      : copy_(copy), s_(copy.Settings()), data_(data), text_(data.Content), charset_name_(CharsetName(data.Charset)) {
+    do_not_follow_ =
+        s_.RobotsMetaObeyNoFollow && data.Record != nullptr && (data.Record->State & kCrawlStateMetaNoFollow);
   }
 
   void Run() {
@@ -446,6 +443,8 @@ class HtmlConverter {
 
 }  // namespace
 
-void ConvertHtmlLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) { HtmlConverter(copy, data).Run(); }
+void ConvertHtmlLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) {
+  HtmlConverter(copy, data).Run();
+}
 
 }  // namespace velmora

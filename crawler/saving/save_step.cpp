@@ -17,8 +17,8 @@ namespace {
 constexpr uint8_t kCharsetUtf16 = 3;
 
 bool HasUtf16ByteOrderMark(std::string_view content) {
-  return content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
-                                 (content[0] == '\xFE' && content[1] == '\xFF'));
+  return content.size() >= 2 &&
+         ((content[0] == '\xFF' && content[1] == '\xFE') || (content[0] == '\xFE' && content[1] == '\xFF'));
 }
 
 }  // namespace

@@ -74,8 +74,12 @@ TkxCriticalSection& TkxSavedCopy::FileLock(std::string_view path) {
 
 TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {
   TkxReadLock hold(record_lock_(&record));
-  return {std::string(record.GetFullAddress()), std::string(record.GetPathRelative()), record.MimeCode,
-          record.CharsetCode, record.ResponseCode, record.CrawlState};
+  return {std::string(record.GetFullAddress()),
+          std::string(record.GetPathRelative()),
+          record.MimeCode,
+          record.CharsetCode,
+          record.ResponseCode,
+          record.CrawlState};
 }
 
 bool TkxSavedCopy::Write(const TkxStorageName& name, std::string_view bytes) {
@@ -95,8 +99,8 @@ void TkxSavedCopy::WriteFailed(const TkxStorageName& name) {
     std::string path = name.Path();
     for (char& c : path)
       if (c == '\\') c = '/';
-    s_.OnException(this, std::runtime_error("the saved file " + s_.SaveFilesPath + path + " could not be written: " +
-                                            reason));
+    s_.OnException(
+        this, std::runtime_error("the saved file " + s_.SaveFilesPath + path + " could not be written: " + reason));
   }
 }
 
@@ -105,8 +109,7 @@ TkxSaveTally TkxSavedCopy::SaveTally() const {
   return tally_;
 }
 
-bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> content_kind,
-                               std::string_view bytes) {
+bool TkxSavedCopy::SaveContent(std::string_view address, std::optional<uint8_t> content_kind, std::string_view bytes) {
   return Save(address, content_kind, [&](const TkxStorageName& name) { return Write(name, bytes); });
 }
 

@@ -37,15 +37,22 @@ bool RemoveForbidden(std::string& text, std::string_view forbidden) {
 // The extension a known content kind must have on disk, or "" for any other kind.
 std::string_view ContentKindExtension(uint8_t content_kind) {
   switch (content_kind) {
-    case 22: return ".pdf";
-    case 26: return ".png";
-    case 27: return ".gif";
-    case 28: return ".jpg";
-    default: return {};
+    case 22:
+      return ".pdf";
+    case 26:
+      return ".png";
+    case 27:
+      return ".gif";
+    case 28:
+      return ".jpg";
+    default:
+      return {};
   }
 }
 
-bool IsFlashExtension(std::string_view lower_extension) { return lower_extension == ".swf" || lower_extension == ".swt"; }
+bool IsFlashExtension(std::string_view lower_extension) {
+  return lower_extension == ".swf" || lower_extension == ".swt";
+}
 
 // Browsers type a local file by its extension: a numbered name keeps the extension of
 // anything but a page (a versioned "site.css?v=2" or "banner.png?v=9" saved as ".html"
@@ -186,8 +193,8 @@ TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> cont
     numbered_extension = wanted;
   } else if (!query.empty()) {
     numbered = true;
-    numbered_extension = KeepsExtensionWithQuery(lower_extension, analysable) ? std::string_view(extension)
-                                                                               : std::string_view(".html");
+    numbered_extension =
+        KeepsExtensionWithQuery(lower_extension, analysable) ? std::string_view(extension) : std::string_view(".html");
   } else if (altered || length >= kLongName) {
     numbered = true;
     numbered_extension = extension;

@@ -19,7 +19,9 @@ const std::string& FirstAlias(const TkxWebSiteLinksFetcher_Options& options) {
   return options.RootAliases.empty() ? kNone : options.RootAliases.front();
 }
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -245,8 +247,7 @@ void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& opt
   }
 
   // 5. The base's own fragment never carries over.
-  const std::string base =
-      options.CutoutLinksPageRelativePartInternal ? data.Base : BaseWithoutFragment(data.Base);
+  const std::string base = options.CutoutLinksPageRelativePartInternal ? data.Base : BaseWithoutFragment(data.Base);
 
   data.Address = std::move(address);
   data.RootPart.clear();
@@ -257,9 +258,10 @@ void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& opt
   if (engine == TkxScannerEngine::Disk || IsWebEngine(engine)) Classify(data, base, engine, options);
 
   // 7. Fragments.
-  const bool cut_fragment = (options.CutoutLinksPageRelativePartInternal && options.CutoutLinksPageRelativePartExternal) ||
-                            (data.Internal && options.CutoutLinksPageRelativePartInternal) ||
-                            (data.External && options.CutoutLinksPageRelativePartExternal);
+  const bool cut_fragment =
+      (options.CutoutLinksPageRelativePartInternal && options.CutoutLinksPageRelativePartExternal) ||
+      (data.Internal && options.CutoutLinksPageRelativePartInternal) ||
+      (data.External && options.CutoutLinksPageRelativePartExternal);
   if (cut_fragment) {
     if (const std::size_t hash = data.Address.find('#'); hash != std::string::npos) data.Address.erase(hash);
   }
@@ -283,8 +285,8 @@ void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& opt
     data.RelativePart = std::move(relative);
     data.Address = data.RootPart + data.RelativePart;
     data.Key = data.RelativePart;
-    data.AllowedByOutputLimits = IsWithinLimits(data.RelativePart, options.OutputPaths, options.ListDepthLevelPaths,
-                                                options.PathDelimiter);
+    data.AllowedByOutputLimits =
+        IsWithinLimits(data.RelativePart, options.OutputPaths, options.ListDepthLevelPaths, options.PathDelimiter);
     data.Other = false;
     return;
   }

@@ -14,12 +14,12 @@
 namespace velmora {
 
 struct TkxCleanLinkData {
-  std::string Base;      // address of the referring page; empty for start paths
-  std::string Address;   // the found text on input, the cleaned full address on output
-  std::string BasePath;  // put in front of relative texts instead of the base's directory ("" or "/": none)
+  std::string Base;          // address of the referring page; empty for start paths
+  std::string Address;       // the found text on input, the cleaned full address on output
+  std::string BasePath;      // put in front of relative texts instead of the base's directory ("" or "/": none)
   std::string RootPart;      // the main root (internal addresses only)
   std::string RelativePart;  // the address after its root alias (internal addresses only)
-  std::string Key;  // relative part for internal addresses, the full address otherwise
+  std::string Key;           // relative part for internal addresses, the full address otherwise
   bool Internal = false;
   bool AllowedByOutputLimits = false;
   bool External = false;

@@ -27,7 +27,9 @@ void TkxLinkScope::SetOptions(TkxWebSiteLinksFetcher_Options& options) {
   SetUpExpression(robots_, options.RobotsDisallowPatterns);
 }
 
-void TkxLinkScope::BuildRobotsExpression() { SetUpExpression(robots_, options_->RobotsDisallowPatterns); }
+void TkxLinkScope::BuildRobotsExpression() {
+  SetUpExpression(robots_, options_->RobotsDisallowPatterns);
+}
 
 void TkxLinkScope::SetUpExpression(Expression& expression, const TkxStringArray& entries) {
   std::lock_guard guard(expression.lock);

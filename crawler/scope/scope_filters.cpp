@@ -50,9 +50,9 @@ void PrepareScopeOptions(TkxWebSiteLinksFetcher_Options& options) {
   if (!options.CaseSensitivePaths) {
     LowerCaseAll(options.ListPathFiltersText);
     LowerCaseAll(options.IgnorePathsText);
-    for (TkxStringArray* paths : {&options.OutputPaths, &options.AllowPaths, &options.ListPathFiltersPaths,
-                                  &options.ListPathFiltersSubPaths, &options.IgnorePathsPaths,
-                                  &options.IgnorePathsSubPaths}) {
+    for (TkxStringArray* paths :
+         {&options.OutputPaths, &options.AllowPaths, &options.ListPathFiltersPaths, &options.ListPathFiltersSubPaths,
+          &options.IgnorePathsPaths, &options.IgnorePathsSubPaths}) {
       LowerCaseUpToQuery(*paths);
     }
     LowerCaseAll(options.RootAliases);

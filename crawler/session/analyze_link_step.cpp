@@ -18,8 +18,14 @@ namespace {
 // later resume to retry.
 bool IsRetryableFailure(uint8_t code) {
   switch (ResponseIndexToCode(code)) {
-    case kCommErrorSocket: case kCommErrorDecompress: case kTimeoutRead: case kTimeoutConnect:
-    case kCommError: case kTimeoutGeneric: case kUnknownResult: case kNoRequest:
+    case kCommErrorSocket:
+    case kCommErrorDecompress:
+    case kTimeoutRead:
+    case kTimeoutConnect:
+    case kCommError:
+    case kTimeoutGeneric:
+    case kUnknownResult:
+    case kNoRequest:
       return true;
     default:
       return false;

@@ -106,16 +106,15 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   // --- used by the per-address steps, the workers and the link extraction ---
 
   // Hands a reference found in a page to the session (see the recording steps).
-  void AddFoundLink(std::string_view text, TkxRelationKind kind, bool decode_entities,
-                    TkxThread_Worker* worker, TkxAnalyzeLinkItem& page);
+  void AddFoundLink(std::string_view text, TkxRelationKind kind, bool decode_entities, TkxThread_Worker* worker,
+                    TkxAnalyzeLinkItem& page);
   // Counts a reference on its page (which completes once every counted reference has
   // been through InitLink) and queues it for InitLink.
   bool QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind, TkxThread_Worker* worker);
   // Queue an item, creating a worker when allowed; false (item released) once stopped.
   bool QueueInitLink(TkxUriInitLinkItem* item, TkxThread_Worker* worker);
   bool QueueAnalyzeLink(TkxAnalyzeLinkItem* item, TkxThread_Worker* worker);
-  TkxUriInitLinkItem* TakeInitLinkItem(std::string address, bool update, TkxRelationKind kind,
-                                       TkxUriInfo* referrer);
+  TkxUriInitLinkItem* TakeInitLinkItem(std::string address, bool update, TkxRelationKind kind, TkxUriInfo* referrer);
   TkxAnalyzeLinkItem* TakeAnalyzeLinkItem(TkxUriInfo* record, TkxUriInfo* referrer);
 
   // Worker management.
@@ -145,9 +144,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   void CompleteAnalyzedPage(TkxAnalyzeLinkItem& item);
 
   // The read/write lock of a record (striped by the record's identity).
-  TkxMultiReadExclusiveWrite_CounterLock& RecordLock(const TkxUriInfo* record) {
-    return record_locks_.LockFor(record);
-  }
+  TkxMultiReadExclusiveWrite_CounterLock& RecordLock(const TkxUriInfo* record) { return record_locks_.LockFor(record); }
   // The cache item of the calling thread (created for the driver when it works alone).
   TkxThreadCacheDataItem* CacheItemOfCurrentThread();
   // The redirect map: the address of a redirecting page to the record it leads to.
@@ -253,7 +250,6 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   // Serialise folder creation and file writes of saved content (used by the saving).
   TkxCriticalSection save_folders_lock_;
   TkxCriticalSection save_files_lock_;
-
 };
 
 }  // namespace velmora

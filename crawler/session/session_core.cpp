@@ -5,7 +5,6 @@
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
-
 #include "crawler/validation/query_controller.h"
 #include "sitedata/uri_container_box.h"
 #include "sitedata/uri_list.h"

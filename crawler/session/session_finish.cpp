@@ -20,8 +20,7 @@ namespace {
 // Removes (and frees) the records of `list` that `drop` picks, unlinking their
 // relations first.
 template <class Predicate>
-void RemoveRecords(TkxUriList& list, bool is_external, TkxReadWriteMaster& locks, TkxSavedCopy& saved,
-                   Predicate drop) {
+void RemoveRecords(TkxUriList& list, bool is_external, TkxReadWriteMaster& locks, TkxSavedCopy& saved, Predicate drop) {
   for (int32_t i = list.Count() - 1; i >= 0; --i) {
     TkxUriInfo* record = list.Record(i);
     if (!drop(record)) continue;
@@ -91,7 +90,8 @@ void TkxWebSiteLinksFetcher::FinishFetch() {
       if (!(record->CrawlState & kCrawlStateDirIndexFile) || record->ResponseCode != ok) continue;
       const std::string_view relative = record->GetPathRelative();
       const size_t slash = relative.rfind('/');
-      const std::string_view directory = slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash + 1);
+      const std::string_view directory =
+          slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash + 1);
       TkxUriInfo* directory_record = internal_list_->PathIndex.FindRecord(directory);
       if (directory_record == nullptr || directory_record == record || directory_record->ResponseCode != ok) continue;
       {

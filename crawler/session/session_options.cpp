@@ -1,8 +1,8 @@
 // SetOptions: the working copy of the settings, the sizes of the work structures and
 // the result lists.
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 #include "crawler/fetch/cookie_store.h"

@@ -212,8 +212,8 @@ bool TkxWebSiteLinksFetcher::RequeuePreviousData(bool pump_messages) {
       state = record->CrawlState;
       code = record->ResponseCode;
     }
-    const bool qualifies = s.ScanRefresh || (resume && (state & kCrawlStateAnalysisRequired) &&
-                                             !(state & kCrawlStateAnalysisFinished));
+    const bool qualifies =
+        s.ScanRefresh || (resume && (state & kCrawlStateAnalysisRequired) && !(state & kCrawlStateAnalysisFinished));
     if (qualifies) {
       bool queued;
       if (ResponseIndexIsRedirect(code)) {
@@ -330,8 +330,7 @@ void TkxWebSiteLinksFetcher::ScanDirectories() {
     const char delimiter = settings_.PathDelimiter.empty() ? '/' : settings_.PathDelimiter.front();
     for (int32_t i = 0; i < list.PathIndex.Count(); ++i) {
       const std::string_view relative = list.Record(i)->GetPathRelative();
-      for (size_t at = relative.find(delimiter); at != std::string_view::npos;
-           at = relative.find(delimiter, at + 1)) {
+      for (size_t at = relative.find(delimiter); at != std::string_view::npos; at = relative.find(delimiter, at + 1)) {
         directories.emplace_back(relative.substr(0, at + 1));
       }
     }

@@ -13,10 +13,9 @@ TkxThreadCacheDataItem::TkxThreadCacheDataItem(int32_t thread_id)
 TkxThreadCacheDataItem::~TkxThreadCacheDataItem() = default;
 
 size_t TkxThreadCacheDataList::LowerBound(int32_t thread_id) const {
-  return static_cast<size_t>(
-      std::lower_bound(items_.begin(), items_.end(), thread_id,
-                       [](const auto& item, int32_t id) { return item->ThreadId < id; }) -
-      items_.begin());
+  return static_cast<size_t>(std::lower_bound(items_.begin(), items_.end(), thread_id,
+                                              [](const auto& item, int32_t id) { return item->ThreadId < id; }) -
+                             items_.begin());
 }
 
 void TkxThreadCacheDataList::Add(std::unique_ptr<TkxThreadCacheDataItem> item) {

@@ -48,9 +48,7 @@ class TkxUriScanDataController {
     TkxCriticalSection Lock;
     std::unordered_map<const void*, std::unique_ptr<Entry>> Entries;
   };
-  Bucket& BucketOf(const void* key) {
-    return *buckets_[PointerHash(key, static_cast<uint32_t>(buckets_.size()))];
-  }
+  Bucket& BucketOf(const void* key) { return *buckets_[PointerHash(key, static_cast<uint32_t>(buckets_.size()))]; }
 
   std::vector<std::unique_ptr<Bucket>> buckets_;
 };
@@ -144,7 +142,7 @@ class TkxUriInitLinkController : public TkxStringBucketChains<TkxUriInitLinkItem
 
 // One entry of the links map.
 struct TkxLinksMapBufferItem {
-  std::string Key;  // empty: free
+  std::string Key;       // empty: free
   int32_t RefCount = 0;  // workers holding the entry
   TkxUriInfo* Result = nullptr;
   bool Ready = false;

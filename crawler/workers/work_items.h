@@ -30,10 +30,14 @@ struct TkxUriScanData {
   // folder: the other kind-1 items have no referring page.
   int32_t* CounterOf(TkxRelationKind kind) {
     switch (kind) {
-      case TkxRelationKind::Link: return &Links;
-      case TkxRelationKind::Source: return &Sources;
-      case TkxRelationKind::Redirect: return &Redirects;
-      case TkxRelationKind::StartPath: return &Listed;
+      case TkxRelationKind::Link:
+        return &Links;
+      case TkxRelationKind::Source:
+        return &Sources;
+      case TkxRelationKind::Redirect:
+        return &Redirects;
+      case TkxRelationKind::StartPath:
+        return &Listed;
     }
     return nullptr;
   }
@@ -80,7 +84,7 @@ struct TkxAnalyzeLinkItem {
   bool HasHeaders = false;
   bool Reanalyze = false;  // analyse even where the response code would skip it
   bool External = false;
-  bool Source = false;  // first found as a resource a page uses: saved whatever its extension
+  bool Source = false;         // first found as a resource a page uses: saved whatever its extension
   bool AcceptRelative = true;  // cleared by the link search for guessed links
   bool AcceptAnyText = true;
   TkxWebPageContentFetcher* Fetcher = nullptr;

@@ -128,8 +128,8 @@ TkxThreadCacheDataItem* TkxWebSiteLinksFetcher::CacheItemOfCurrentThread() {
   return driver_cache_.get();
 }
 
-TkxUriInitLinkItem* TkxWebSiteLinksFetcher::TakeInitLinkItem(std::string address, bool update,
-                                                             TkxRelationKind kind, TkxUriInfo* referrer) {
+TkxUriInitLinkItem* TkxWebSiteLinksFetcher::TakeInitLinkItem(std::string address, bool update, TkxRelationKind kind,
+                                                             TkxUriInfo* referrer) {
   TkxUriInitLinkItem* item = init_items_->Take(address);
   item->Fill(std::move(address), update, kind, referrer);
   return item;

@@ -45,8 +45,8 @@ TEST(AnalysisFlash, ConvertersOutputIsAnalysedAsHtmlAndWorkFilesAreRemoved) {
 
 TEST(AnalysisFlash, NoConverterOrNoOutputGivesNothing) {
   test::TempDir work;
-  for (const std::string& tool : {(kFixtures / "silent-converter").string(), (kFixtures / "missing-tool").string(),
-                                 std::string()}) {
+  for (const std::string& tool :
+       {(kFixtures / "silent-converter").string(), (kFixtures / "missing-tool").string(), std::string()}) {
     AnalyzedPage page("movie.swf");
     page.options.DefaultOutputPath = work.path().string();
     EXPECT_THAT(AnalyzeMovie(page, tool), IsEmpty()) << tool;

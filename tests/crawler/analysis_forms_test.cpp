@@ -52,8 +52,7 @@ TEST(AnalysisForms, EmptyFormsAndUnacceptedMethods) {
       {R"(<form action="sel.php"><select name="s"></select></form>)", {}},
       // Fields of a form whose method is neither GET nor POST are not collected.
       {R"(<form action="put.php" method="PUT"><input name="q" value="x"></form>)", {LinkRef("put.php")}},
-      {R"(<form action="b.php" method=" Post "><button name="b" value="1">B</button></form>)",
-       {LinkRef("b.php?b=1")}},
+      {R"(<form action="b.php" method=" Post "><button name="b" value="1">B</button></form>)", {LinkRef("b.php?b=1")}},
       // An action with a query of its own takes the fields as further parameters.
       {R"(<form action="q.php?lang=en"><input name="q" value="x"></form>)", {LinkRef("q.php?lang=en&q=x")}},
       // Fields outside any form and a stray end tag give nothing.

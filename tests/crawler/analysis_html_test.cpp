@@ -36,9 +36,8 @@ TEST(AnalysisHtml, RobotsNoFollowInHeadStopsEverythingButTheRefresh) {
 
   // Without the setting the hint is recorded but the references still count.
   page.options.RobotsMetaObeyNoFollow = false;
-  EXPECT_THAT(page.Html(kNoFollowPage),
-              ElementsAre(RedirectRef("next.html"), LinkRef("a.html"), SourceRef("i.gif"), SourceRef("f.html"),
-                          LinkRef("s.php?q=x")));
+  EXPECT_THAT(page.Html(kNoFollowPage), ElementsAre(RedirectRef("next.html"), LinkRef("a.html"), SourceRef("i.gif"),
+                                                    SourceRef("f.html"), LinkRef("s.php?q=x")));
 }
 
 TEST(AnalysisHtml, RobotsMetaCountsOnlyInsideTheHead) {
@@ -96,7 +95,8 @@ TEST(AnalysisHtml, FramesAreLinksAndSourcesIframesLinksOnlyWhenAsked) {
 
 TEST(AnalysisHtml, JavascriptHrefsAreSearchedOnlyWithScriptSearch) {
   AnalyzedPage page;
-  const char* html = R"h(<a href=" JavaScript:window.open('p.html')">x</a><a href="q.html" onclick="location='r.html'">)h";
+  const char* html =
+      R"h(<a href=" JavaScript:window.open('p.html')">x</a><a href="q.html" onclick="location='r.html'">)h";
   EXPECT_THAT(page.Html(html), ElementsAre(LinkRef("q.html")));
   page.options.SearchLinksJavascript = true;
   EXPECT_THAT(page.Html(html), ElementsAre(SourceRef("p.html"), LinkRef("q.html"), SourceRef("r.html")));
@@ -134,11 +134,11 @@ TEST(AnalysisHtml, TagsBeyondAnchorsNeedSearchLinksAllTags) {
   EXPECT_THAT(page.Html(html), IsEmpty());
   page.options.SearchLinksAllTags = true;
   page.options.SearchLinksJavascript = true;
-  EXPECT_THAT(page.Html(html),
-              ElementsAre(SourceRef("bg.gif"), SourceRef("s.css"), SourceRef("i.gif"), SourceRef("t.gif"),
-                          SourceRef("c.gif"), SourceRef("e.swf"), SourceRef("a.class"), SourceRef("o.swf"),
-                          SourceRef("m.swf"), SourceRef("clip.flv"), SourceRef("th.jpg"), LinkRef("ar.html"),
-                          SourceRef("j.js")));
+  EXPECT_THAT(
+      page.Html(html),
+      ElementsAre(SourceRef("bg.gif"), SourceRef("s.css"), SourceRef("i.gif"), SourceRef("t.gif"), SourceRef("c.gif"),
+                  SourceRef("e.swf"), SourceRef("a.class"), SourceRef("o.swf"), SourceRef("m.swf"),
+                  SourceRef("clip.flv"), SourceRef("th.jpg"), LinkRef("ar.html"), SourceRef("j.js")));
 }
 
 TEST(AnalysisHtml, EventAndStyleAttributesGoToTheScriptAndStyleSearch) {
@@ -178,9 +178,8 @@ TEST(AnalysisHtml, RevisitAfterUnitsAndClamping) {
   struct Case {
     const char* content;
     uint16_t minutes;
-  } cases[] = {{"7 days", 10080},   {" 3 WEEKS ", 30240}, {"2 months", 65535}, {"1 months", 43200},
-               {"5 years", 0},      {"x days", 0},        {"-3 days", 0},      {"10", 0},
-               {"99999999 days", 65535}};
+  } cases[] = {{"7 days", 10080}, {" 3 WEEKS ", 30240}, {"2 months", 65535}, {"1 months", 43200},     {"5 years", 0},
+               {"x days", 0},     {"-3 days", 0},       {"10", 0},           {"99999999 days", 65535}};
   for (const Case& c : cases) {
     AnalyzedPage page;
     page.record.RevisitAfterMins = 7;

@@ -1,5 +1,3 @@
-#include "crawler/analysis/http_date.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "crawler/analysis/http_date.h"
 
 namespace velmora {
 namespace {
@@ -41,7 +41,9 @@ long long Seconds(long long days, int hour, int minute, int second) {
   return days * 86400 + hour * 3600 + minute * 60 + second;
 }
 
-long long SecondsOf(double date) { return std::llround(date * 86400.0); }
+long long SecondsOf(double date) {
+  return std::llround(date * 86400.0);
+}
 
 constexpr long long k1994_11_06 = 34644;
 
@@ -86,21 +88,19 @@ TEST(HttpDate, ResultIsInTheLocalZone) {
 TEST(HttpDate, BadInputGivesZero) {
   ScopedTimeZone utc("UTC0");
   for (const char* text : {
-           "",
-           "   ",
-           "yesterday",
+           "", "   ", "yesterday",
            "Blursday, 06 Nov 1994 08:49:37 GMT",  // not a weekday
            "Sun, 06 Foo 1994 08:49:37 GMT",       // not a month
            "Sun, 31 Feb 1994 08:49:37 GMT",       // no such day
            "Sun, 00 Nov 1994 08:49:37 GMT",
-           "Sun, 06 Nov 1994 24:00:00 GMT",       // no such hour
+           "Sun, 06 Nov 1994 24:00:00 GMT",  // no such hour
            "Sun, 06 Nov 1994 08:60:00 GMT",
-           "Sun, 06 Nov 1994",                    // no time
+           "Sun, 06 Nov 1994",  // no time
            "Sun, 06 Nov 1994 08 GMT",
-           "Sun, 06 Nov 1994 08:49:37 XYZ",       // unknown zone
-           "Sun, 06 Nov 1994 08:49:37 +02",       // numeric zones have four digits
-           "Sun, 06 Nov 1994 08:49:37 GMT extra", // trailing text
-           "Sun Nov  6 08:49:37",                 // asctime without its year
+           "Sun, 06 Nov 1994 08:49:37 XYZ",        // unknown zone
+           "Sun, 06 Nov 1994 08:49:37 +02",        // numeric zones have four digits
+           "Sun, 06 Nov 1994 08:49:37 GMT extra",  // trailing text
+           "Sun Nov  6 08:49:37",                  // asctime without its year
        }) {
     EXPECT_EQ(ParseHttpDate(text), 0.0) << '"' << text << '"';
   }

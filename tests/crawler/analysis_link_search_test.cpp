@@ -23,22 +23,22 @@ TEST(AnalysisLinkSearch, CandidateTest) {
     bool script;
   } cases[] = {
       {"", false, false},
-      {"http://x.org/a", true, true},       // web address
-      {"file:///srv/a", true, true},        // local path
+      {"http://x.org/a", true, true},  // web address
+      {"file:///srv/a", true, true},   // local path
       {"img/bg.png", true, true},
-      {"/shop", true, true},                // begins with the delimiter
+      {"/shop", true, true},  // begins with the delimiter
       {"dir/", true, true},
-      {"v1.2", true, false},                // ".2" is too short in a script
-      {"archive.backup", true, false},      // ".backup" is too long in a script
-      {"page.html?x=1#top", true, true},    // the query does not count
+      {"v1.2", true, false},              // ".2" is too short in a script
+      {"archive.backup", true, false},    // ".backup" is too long in a script
+      {"page.html?x=1#top", true, true},  // the query does not count
       {"?only=query", true, false},
-      {"#blur", false, false},              // a part of the same document
+      {"#blur", false, false},  // a part of the same document
       {"data:image/png;base64,AAAA", false, false},
-      {"a\\nb.txt", true, false},           // an escape sequence is script code
+      {"a\\nb.txt", true, false},  // an escape sequence is script code
       {"a\\\\b.txt", true, false},
-      {"ends.txt\\", true, true},           // a trailing backslash is not
+      {"ends.txt\\", true, true},  // a trailing backslash is not
       {"{x}.gif", true, false},
-      {"word", true, false},                // a style sheet's url() always names a file
+      {"word", true, false},  // a style sheet's url() always names a file
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TkxPageAnalyzer::IsLinkCandidate(c.text, false, s), c.style) << c.text;

@@ -49,7 +49,8 @@ class SiteCrawl {
     session_.SetOptions(options);
     session_.StartFetch(false);
     const TkxUriList& list = session_.InternalList();
-    for (int32_t i = 0; i < list.Count(); ++i) records_[std::string(list.Record(i)->GetPathRelative())] = list.Record(i);
+    for (int32_t i = 0; i < list.Count(); ++i)
+      records_[std::string(list.Record(i)->GetPathRelative())] = list.Record(i);
   }
 
   const TkxUriInfo* Record(const std::string& relative) const {
@@ -82,19 +83,19 @@ TEST(AnalysisSiteCrawl, FollowsLinksSourcesFramesRedirectsFormsScriptsAndStyleSh
     SiteCrawl crawl(connections);
     const std::string cafe = "caf\xC3\xA9.html";  // found in a windows-1252 page, kept as UTF-8
     EXPECT_THAT(crawl.Relatives(),
-                IsSupersetOf(std::vector<std::string>{"index.html", "about.html", "old.html", "frames.html", cafe, "popup.html", "menu.html",
-                              "main.html", "ad.html", "style.css", "print.css", "app.js", "win.html", "img/logo.gif",
-                              "img/bg.gif"}));
+                IsSupersetOf(std::vector<std::string>{
+                    "index.html", "about.html", "old.html", "frames.html", cafe, "popup.html", "menu.html", "main.html",
+                    "ad.html", "style.css", "print.css", "app.js", "win.html", "img/logo.gif", "img/bg.gif"}));
     EXPECT_EQ(crawl.Record("orphan.html"), nullptr);
     for (const char* relative : {"index.html", "about.html", "style.css", "img/bg.gif", "win.html"}) {
       ASSERT_NE(crawl.Record(relative), nullptr) << relative;
       EXPECT_TRUE(HasCrawlState(crawl.Record(relative)->CrawlState, kCrawlStateAnalysisReferencesDone)) << relative;
     }
 
-    EXPECT_THAT(crawl.LinksOf("index.html"),
-                UnorderedElementsAre("about.html", "old.html", "frames.html", cafe, "search.html?q=x&all=",
-                                     "search.html?q=x&all=on"));
-    EXPECT_THAT(crawl.SourcesOf("index.html"), UnorderedElementsAre("style.css", "app.js", "img/logo.gif", "popup.html"));
+    EXPECT_THAT(crawl.LinksOf("index.html"), UnorderedElementsAre("about.html", "old.html", "frames.html", cafe,
+                                                                  "search.html?q=x&all=", "search.html?q=x&all=on"));
+    EXPECT_THAT(crawl.SourcesOf("index.html"),
+                UnorderedElementsAre("style.css", "app.js", "img/logo.gif", "popup.html"));
     EXPECT_THAT(crawl.SourcesOf("style.css"), UnorderedElementsAre("print.css", "img/bg.gif"));
     EXPECT_THAT(crawl.SourcesOf("app.js"), UnorderedElementsAre("win.html"));
     EXPECT_THAT(crawl.LinksOf("frames.html"), UnorderedElementsAre("menu.html", "main.html"));

@@ -18,9 +18,15 @@ namespace velmora::test {
 
 using FoundReference = std::pair<TkxRelationKind, std::string>;
 
-inline FoundReference LinkRef(std::string text) { return {TkxRelationKind::Link, std::move(text)}; }
-inline FoundReference SourceRef(std::string text) { return {TkxRelationKind::Source, std::move(text)}; }
-inline FoundReference RedirectRef(std::string text) { return {TkxRelationKind::Redirect, std::move(text)}; }
+inline FoundReference LinkRef(std::string text) {
+  return {TkxRelationKind::Link, std::move(text)};
+}
+inline FoundReference SourceRef(std::string text) {
+  return {TkxRelationKind::Source, std::move(text)};
+}
+inline FoundReference RedirectRef(std::string text) {
+  return {TkxRelationKind::Redirect, std::move(text)};
+}
 
 class AnalyzedPage {
  public:

@@ -47,11 +47,15 @@ TEST(ExpandRootAliasesTest, VariantsByHostShapeAndPort) {
   } cases[] = {
       // A subdomain gets no "www." variant.
       {"http://shop.example.com/", true, false, {"http://shop.example.com/", "http://shop.example.com"}},
-      {"http://www.example.com/", true, false,
+      {"http://www.example.com/",
+       true,
+       false,
        {"http://www.example.com/", "http://www.example.com", "http://example.com/", "http://example.com"}},
       // The default port of each scheme; a root without a path cannot take a port.
       {"http://example.com/", false, true, {"http://example.com/", "http://example.com", "http://example.com:80/"}},
-      {"https://example.com/", false, true,
+      {"https://example.com/",
+       false,
+       true,
        {"https://example.com/", "https://example.com", "https://example.com:443/"}},
       {"http://example.com:8080/", false, true, {"http://example.com:8080/", "http://example.com:8080"}},
   };
@@ -255,8 +259,7 @@ TEST(CleanLinkTest, DiskRootGivenAsFileUrl) {
 
 TEST(RootAddressTest, TypedRootsBecomeScanRoots) {
   EXPECT_EQ(PrepareRootAddress("  Example.COM ", TkxScannerEngine::HttpSocket), "http://example.com/");
-  EXPECT_EQ(PrepareRootAddress("HTTPS://Example.com/Dir/", TkxScannerEngine::HttpSystem),
-            "https://example.com/Dir/");
+  EXPECT_EQ(PrepareRootAddress("HTTPS://Example.com/Dir/", TkxScannerEngine::HttpSystem), "https://example.com/Dir/");
   EXPECT_EQ(PrepareRootAddress("/srv/www/site", TkxScannerEngine::Disk), "file:///srv/www/site/");
   EXPECT_EQ(PrepareRootAddress("file:///srv/www/site", TkxScannerEngine::Disk), "file:///srv/www/site/");
   const char* home = std::getenv("HOME");

@@ -15,7 +15,9 @@ using test::SavingOptions;
 
 constexpr const char* kSite = "http://example.com/";
 
-std::string Page(const std::string& relative) { return kSite + relative; }
+std::string Page(const std::string& relative) {
+  return kSite + relative;
+}
 
 struct LinkCase {
   const char* page;       // relative part of the page
@@ -137,8 +139,9 @@ TEST(ConvertHtmlLinksTest, ReEncodedPagesDeclareUtf8OnceInTheHead) {
   SavedCopyFixture fixture(SavingOptions());
   const TkxSavedRecordFacts record = Record("u.html", "utf-16");
   const std::string converted = fixture.Copy().ConvertContent(
-      record, "<html><head><title>t</title></head><body><meta name=\"x\" http-equiv=\"Content-Type\" "
-              "content=\"text/html; charset=UTF-16\"></body></html>");
+      record,
+      "<html><head><title>t</title></head><body><meta name=\"x\" http-equiv=\"Content-Type\" "
+      "content=\"text/html; charset=UTF-16\"></body></html>");
   EXPECT_EQ(converted,
             "<html><head><title>t</title><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
             "</meta></head><body><meta name=\"x\" http-equiv=\"Content-Type\" "
@@ -167,8 +170,9 @@ TEST(ConvertStyleSheetLinksTest, StyleSheetsAndScriptFilesGetRelativePaths) {
   SavedCopyFixture fixture(options);
   TkxSavedRecordFacts css = Record("css/site.css");
   EXPECT_EQ(fixture.Copy().ConvertContent(
-                css, "@import url(print.css);\nbody { background: #fff url(\"../img/bg.png\") no-repeat }\n"
-                     "li { list-style-image: url(x.png) }"),
+                css,
+                "@import url(print.css);\nbody { background: #fff url(\"../img/bg.png\") no-repeat }\n"
+                "li { list-style-image: url(x.png) }"),
             "@import url(print.css);\nbody { background: #fff url(\"../img/bg.png\") no-repeat }\n"
             "li { list-style-image: url(x.png) }");
   TkxSavedRecordFacts js = Record("js/app.js");

@@ -5,16 +5,15 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <thread>
-
-#include <zlib.h>
 
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/fetch/failure_codes.h"
@@ -354,7 +353,10 @@ TEST_P(HttpEngineTest, HttpProxyWithBasicAuthentication) {
   auto fetcher = MakeWebFetcher(options_);
   const std::string address = origin.base_url() + "page.html";
   const std::string content = fetcher->GetContent(address);
-  if (saved_proxy) setenv("http_proxy", saved_proxy->c_str(), 1); else unsetenv("http_proxy");
+  if (saved_proxy)
+    setenv("http_proxy", saved_proxy->c_str(), 1);
+  else
+    unsetenv("http_proxy");
   if (saved_no_proxy) setenv("no_proxy", saved_no_proxy->c_str(), 1);
   EXPECT_EQ(CodeOf(*fetcher), 200);
   EXPECT_EQ(content, "via proxy " + address);
@@ -486,7 +488,10 @@ TEST(HttpValidationRequestsTest, FormPostDecodesTheAnswerAndHeadRequestCarriesTh
     if (request.method == "POST") {
       ScriptResponse answer;
       answer.headers = {{"Content-Type", "text/plain; charset=utf-16"}, {"X-Errors", "2"}};
-      answer.body = std::string("\xFF\xFE" "c\0a\0f\0\xE9\0", 10);
+      answer.body = std::string(
+          "\xFF\xFE"
+          "c\0a\0f\0\xE9\0",
+          10);
       return answer;
     }
     ScriptResponse head = Text(200, "OK", "");
@@ -496,8 +501,9 @@ TEST(HttpValidationRequestsTest, FormPostDecodesTheAnswerAndHeadRequestCarriesTh
   const TkxFormPostResult posted =
       PostForm(server.base_url() + "check", {{"fragment", "<p>a&b</p>"}, {"out", "xml"}}, "velmora-test");
   EXPECT_EQ(posted.Text, "caf\xc3\xa9");  // from UTF-16 into the code page (UTF-8 here)
-  EXPECT_NE(std::find(posted.Headers.begin(), posted.Headers.end(), std::pair<std::string, std::string>("X-Errors", "2")),
-            posted.Headers.end());
+  EXPECT_NE(
+      std::find(posted.Headers.begin(), posted.Headers.end(), std::pair<std::string, std::string>("X-Errors", "2")),
+      posted.Headers.end());
   const ScriptRequest post = server.requests().at(0);
   EXPECT_EQ(post.body, "fragment=%3Cp%3Ea%26b%3C%2Fp%3E&out=xml");
   EXPECT_EQ(post.Header("Content-Type"), "application/x-www-form-urlencoded");
@@ -512,9 +518,9 @@ TEST(HttpValidationRequestsTest, FormPostDecodesTheAnswerAndHeadRequestCarriesTh
   options.Username = "ann";
   options.Password = "secret";
   const TkxNameValueList headers = HeadHeaders(server.base_url() + "check?uri=x", options);
-  EXPECT_NE(std::find(headers.begin(), headers.end(),
-                      std::pair<std::string, std::string>("X-Validator-Status", "Invalid")),
-            headers.end());
+  EXPECT_NE(
+      std::find(headers.begin(), headers.end(), std::pair<std::string, std::string>("X-Validator-Status", "Invalid")),
+      headers.end());
   const ScriptRequest head = server.requests().at(1);
   EXPECT_EQ(head.method, "HEAD");
   EXPECT_EQ(head.target, "/check?uri=x");

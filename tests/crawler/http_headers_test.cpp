@@ -1,9 +1,8 @@
 // Header text, redirect locations, cookies and login form bodies: the pure parts of the
 // web engines.
 
-#include <zlib.h>
-
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/fetch/header_parser.h"
@@ -87,8 +86,8 @@ TEST(HttpHeadersTest, AddressesTakenApartForRequests) {
 
 TEST(HttpHeadersTest, InflateRejectsBrokenAndTruncatedStreams) {
   // "hello" gzip-compressed.
-  const std::string gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\x48\xcd\xc9\xc9\x07\x00\x86\xa6\x10\x36\x05\x00\x00\x00",
-                         25);
+  const std::string gzip(
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\x48\xcd\xc9\xc9\x07\x00\x86\xa6\x10\x36\x05\x00\x00\x00", 25);
   std::string body = gzip;
   EXPECT_EQ(InflateBody("gzip", body), TkxInflateResult::Done);
   EXPECT_EQ(body, "hello");
@@ -148,7 +147,8 @@ TEST(HttpCookieStoreTest, DomainPathSecureAndExpiry) {
   store.Add(cookie, now);
   ASSERT_TRUE(TkxCookieStore::ParseSetCookie("gone=3; Path=/; Max-Age=0", shop, now, cookie));
   store.Add(cookie, now);
-  ASSERT_TRUE(TkxCookieStore::ParseSetCookie("old=4; Path=/; Expires=Sun, 06 Nov 1994 08:49:37 GMT", shop, now, cookie));
+  ASSERT_TRUE(
+      TkxCookieStore::ParseSetCookie("old=4; Path=/; Expires=Sun, 06 Nov 1994 08:49:37 GMT", shop, now, cookie));
   store.Add(cookie, now);
   EXPECT_FALSE(TkxCookieStore::ParseSetCookie("evil=5; Domain=other.example", shop, now, cookie));
   EXPECT_FALSE(TkxCookieStore::ParseSetCookie("tls=6; Secure", shop, now, cookie));

@@ -41,7 +41,9 @@ inline std::unique_ptr<TkxWebPageContentFetcher> MakeWebFetcher(const TkxWebSite
   return fetcher;
 }
 
-inline int CodeOf(TkxWebPageContentFetcher& fetcher) { return ResponseIndexToCode(fetcher.GetResponseCode()); }
+inline int CodeOf(TkxWebPageContentFetcher& fetcher) {
+  return ResponseIndexToCode(fetcher.GetResponseCode());
+}
 
 inline const char* EngineName(TkxScannerEngine engine) {
   return engine == TkxScannerEngine::HttpSystem ? "SystemEngine" : "SocketEngine";
@@ -51,9 +53,10 @@ inline const char* EngineName(TkxScannerEngine engine) {
 class SelfSignedCertificate {
  public:
   SelfSignedCertificate() {
-    const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-                                " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                key() + "' -out '" + certificate() + "' >/dev/null 2>&1";
+    const std::string command =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+        " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key() + "' -out '" + certificate() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
   }
   std::string certificate() const { return (dir_.path() / "cert.pem").string(); }

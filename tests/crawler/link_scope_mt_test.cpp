@@ -26,7 +26,10 @@ TEST(LinkScopeMtTest, ConcurrentCleaningAndChecksAgreeWithSingleThread) {
   std::vector<std::string> links;
   for (int i = 0; i < 200; ++i) {
     links.push_back("dir" + std::to_string(i % 7) + "/page" + std::to_string(i) +
-                    (i % 3 == 0 ? ".bak" : i % 3 == 1 ? ".pdf" : "-private.htm") + "#x");
+                    (i % 3 == 0   ? ".bak"
+                     : i % 3 == 1 ? ".pdf"
+                                  : "-private.htm") +
+                    "#x");
     links.push_back("tmp/file" + std::to_string(i) + ".htm");
   }
   auto verdict = [&scope](const std::string& link) {

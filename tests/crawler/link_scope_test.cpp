@@ -60,11 +60,12 @@ TEST(LinkScopeTest, ExclusionListsAndJoinedExpression) {
     const char* relative;
     bool excluded;
   } cases[] = {
-      {"a:b.htm", true},  {"a.htm?x=a:b", false},  {"my-secret.htm", true}, {"admin/x.htm", true},
-      {"admin", false},   {"docs/a.htm", true},    {"docs/", false},        {"file.bak", true},
-      {"file.bak2", false}, {"old/a.htm", true}, {"x/old/a.htm", false},  {"page.htm", false},
+      {"a:b.htm", true},    {"a.htm?x=a:b", false}, {"my-secret.htm", true}, {"admin/x.htm", true},
+      {"admin", false},     {"docs/a.htm", true},   {"docs/", false},        {"file.bak", true},
+      {"file.bak2", false}, {"old/a.htm", true},    {"x/old/a.htm", false},  {"page.htm", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(scope.IsOutputExcluded(LinkWithRelativePart(c.relative)), c.excluded) << c.relative;
+  for (const auto& c : cases)
+    EXPECT_EQ(scope.IsOutputExcluded(LinkWithRelativePart(c.relative)), c.excluded) << c.relative;
 
   EXPECT_FALSE(scope.IsOutputExcluded(LinkWithRelativePart("admin/x.htm", false)));
   // The analysis exclusions are a separate set.
@@ -99,7 +100,7 @@ TEST(LinkScopeTest, DepthAndLimitToPaths) {
     int depth;
     bool within;
   } cases[] = {
-      {"dir/page.htm", 1, false}, {"page.htm", 1, true}, {"", 0, true},          {"page.htm", 0, false},
+      {"dir/page.htm", 1, false}, {"page.htm", 1, true}, {"", 0, true},           {"page.htm", 0, false},
       {"a/b/c.htm", 3, true},     {"a/b/c/", 3, false},  {"a/b/c/d/e", -1, true}, {"a/b", -5, true},
   };
   for (const auto& c : cases) {

@@ -66,9 +66,19 @@ TEST(RobotsTxtTest, CrawlDelayInMilliseconds) {
     const char* value;
     std::optional<int32_t> ms;
   } cases[] = {
-      {"10", 10000}, {"0.5", 500},          {"1.25", 1250},         {" 2 ", 2000},         {"1.23456", 1234},
-      {".5", 500},   {"3.", 3000},          {"0", 0},               {"abc", std::nullopt}, {"", std::nullopt},
-      {"1,5", std::nullopt}, {"-1", std::nullopt}, {"99999999", std::nullopt},
+      {"10", 10000},
+      {"0.5", 500},
+      {"1.25", 1250},
+      {" 2 ", 2000},
+      {"1.23456", 1234},
+      {".5", 500},
+      {"3.", 3000},
+      {"0", 0},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"1,5", std::nullopt},
+      {"-1", std::nullopt},
+      {"99999999", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(CrawlDelayToMilliseconds(c.value), c.ms) << c.value;
 
@@ -90,9 +100,9 @@ TEST(RobotsTxtTest, WildcardRulesBecomeExpressions) {
   EXPECT_EQ(RobotsWildcardToExpression("a\\[b](c){d}|e^f$g+h?i*"), "a\\\\\\[b\\]\\(c\\)\\{d\\}\\|e\\^f\\$g\\+h\\?i.*?");
 
   auto options = RobotsOptions();
-  EXPECT_EQ(ApplyRobotsTxt("User-agent: *\nDisallow: /*.pdf\nDisallow: /cgi-bin/*?id=$\nDisallow: /plain/\n", "",
-                           options),
-            2);
+  EXPECT_EQ(
+      ApplyRobotsTxt("User-agent: *\nDisallow: /*.pdf\nDisallow: /cgi-bin/*?id=$\nDisallow: /plain/\n", "", options),
+      2);
   EXPECT_EQ(options.RobotsDisallowPatterns, (TkxStringArray{".*?.pdf", "cgi-bin/.*?\\?id=\\$"}));
 
   TkxLinkScope scope;
@@ -101,11 +111,12 @@ TEST(RobotsTxtTest, WildcardRulesBecomeExpressions) {
     const char* relative;
     bool blocked;
   } cases[] = {
-      {"docs/a.pdf", true},       {"docs/xpdf", true},  // the "." is not escaped
-      {"docs/a.PDF", true},       {"cgi-bin/run?id=$", true}, {"cgi-bin/run?id=5", false},  // "$" is literal
-      {"plain/x.htm", true},      {"docs/a.htm", false},
+      {"docs/a.pdf", true},  {"docs/xpdf", true},                                      // the "." is not escaped
+      {"docs/a.PDF", true},  {"cgi-bin/run?id=$", true}, {"cgi-bin/run?id=5", false},  // "$" is literal
+      {"plain/x.htm", true}, {"docs/a.htm", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(scope.IsRobotsBlocked(LinkWithRelativePart(c.relative)), c.blocked) << c.relative;
+  for (const auto& c : cases)
+    EXPECT_EQ(scope.IsRobotsBlocked(LinkWithRelativePart(c.relative)), c.blocked) << c.relative;
 
   EXPECT_FALSE(scope.IsRobotsBlocked(LinkWithRelativePart("plain/x.htm", false)));
 }
@@ -143,13 +154,10 @@ TEST(RobotsTxtTest, RulesCoveringTheWholeRootBlockEverything) {
     const char* subdirectory_prefix;
     bool blocks_all;
   } cases[] = {
-      {"User-agent: *\nDisallow: /\n", "", true},
-      {"User-agent: *\nDisallow: /dir/\n", "dir/", true},
+      {"User-agent: *\nDisallow: /\n", "", true},         {"User-agent: *\nDisallow: /dir/\n", "dir/", true},
       {"User-agent: *\nDisallow: /dir\n", "dir/", true},  // a prefix of the root's folder
-      {"User-agent: *\nDisallow: /\n", "dir/", true},
-      {"User-agent: *\nDisallow:\n", "", false},
-      {"User-agent: *\nDisallow: /dir/\n", "", false},
-      {"User-agent: *\nDisallow: /dirt/\n", "dir/", false},
+      {"User-agent: *\nDisallow: /\n", "dir/", true},     {"User-agent: *\nDisallow:\n", "", false},
+      {"User-agent: *\nDisallow: /dir/\n", "", false},    {"User-agent: *\nDisallow: /dirt/\n", "dir/", false},
       {"User-agent: otherbot\nDisallow: /\n", "", false},
   };
   for (const Case& c : cases) {

@@ -144,9 +144,11 @@ TEST_F(SavingFilesTest, SaveStepMarksRecordsByWhatWasWritten) {
   const SaveStepCase cases[] = {
       {"page.html", "text/html", false, 0, true, kCrawlStateContentSaved},
       {"style.css", "text/css", false, 0, true, kCrawlStateContentSaved},
-      {"img/a.png", "image/png", false, kCrawlStateNotAnalysed, true, kCrawlStateContentSaved | kCrawlStateLinksConverted},
+      {"img/a.png", "image/png", false, kCrawlStateNotAnalysed, true,
+       kCrawlStateContentSaved | kCrawlStateLinksConverted},
       {"trap/x.html", "text/html", false, 0, false, 0},
-      {"pdf/doc.pdf", "application/pdf", true, kCrawlStateNotAnalysed, true, kCrawlStateContentSaved | kCrawlStateLinksConverted},
+      {"pdf/doc.pdf", "application/pdf", true, kCrawlStateNotAnalysed, true,
+       kCrawlStateContentSaved | kCrawlStateLinksConverted},
   };
   for (const SaveStepCase& c : cases) {
     TkxUriInfo record;
@@ -160,8 +162,7 @@ TEST_F(SavingFilesTest, SaveStepMarksRecordsByWhatWasWritten) {
     item.HasContent = true;
     SaveAnalyzedContent(fixture_.Copy(), item);
     EXPECT_EQ(record.CrawlState & (kCrawlStateContentSaved | kCrawlStateLinksConverted), c.expected) << c.relative;
-    EXPECT_EQ(SavedFileExists(save_.string(), "", c.relative) || fs::exists(save_ / c.relative), c.saved)
-        << c.relative;
+    EXPECT_EQ(SavedFileExists(save_.string(), "", c.relative) || fs::exists(save_ / c.relative), c.saved) << c.relative;
   }
   // Without content downloaded nothing is written.
   TkxUriInfo record;

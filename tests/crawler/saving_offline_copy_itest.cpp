@@ -25,8 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures =
-    fs::canonical(fs::path(VELMORA_SOURCE_DIR) / "tests/fixtures/crawler/saving");
+const fs::path kFixtures = fs::canonical(fs::path(VELMORA_SOURCE_DIR) / "tests/fixtures/crawler/saving");
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -141,8 +140,8 @@ TEST_F(OfflineCopyTest, DiskCopyOfAFolderCrawlBrowsesFromDisk) {
   NginxServer external(kFixtures / "external");
   const fs::path site = PrepareSite(dir_.path(), external.base_url().substr(0, external.base_url().size() - 1));
   const fs::path save = dir_.path() / "disk-copy";
-  CrawlAndSave(CopyOptions(PrepareRootAddress(site.string(), TkxScannerEngine::Disk), TkxScannerEngine::Disk, save,
-                           "\\"));
+  CrawlAndSave(
+      CopyOptions(PrepareRootAddress(site.string(), TkxScannerEngine::Disk), TkxScannerEngine::Disk, save, "\\"));
   EXPECT_TRUE(fs::exists(save / "index.html"));
   EXPECT_TRUE(fs::exists(save / "nested/deeper/index.html"));
   EXPECT_NE(ReadFile(save / "latin.html").find("caf\xe9"), std::string::npos) << "windows-1252 bytes kept";

@@ -20,7 +20,9 @@ struct NameCase {
   const char* name;
 };
 
-uint8_t Kind(const char* mime) { return ContentKindCode(mime); }
+uint8_t Kind(const char* mime) {
+  return ContentKindCode(mime);
+}
 
 TEST(StorageNameTest, MapsAddressesToFoldersAndNames) {
   const NameCase cases[] = {

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <stdexcept>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "crawler/options/crawl_state.h"
 #include "crawler/session/links_fetcher.h"
-#include "sitedata/response_code.h"
 #include "session_test_support.h"
+#include "sitedata/response_code.h"
 
 namespace velmora {
 namespace {
@@ -63,9 +63,9 @@ TEST(SessionDiskCrawl, ProgressCountersMatchTheListsAtTheEnd) {
   session.StartFetch(false);
   EXPECT_GT(calls.load(), 0);
   EXPECT_EQ(last, session.Counters());
-  EXPECT_EQ(last[3], expected);           // listed
-  EXPECT_EQ(last[0], expected);           // every address was analysed
-  EXPECT_EQ(last[2], expected);           // and has its references resolved
+  EXPECT_EQ(last[3], expected);  // listed
+  EXPECT_EQ(last[0], expected);  // every address was analysed
+  EXPECT_EQ(last[2], expected);  // and has its references resolved
   EXPECT_EQ(last[1], 0);
   EXPECT_EQ(last[5], 0);
 }
@@ -123,8 +123,8 @@ TEST(SessionDiskCrawl, DirectorySweepFindsTheFoldersOfLinkedAddresses) {
     std::vector<std::string> found;
     for (const auto& [relative, record] : test::Summarise(session.InternalList())) found.push_back(relative);
     if (sweep) {
-      EXPECT_EQ(found, (std::vector<std::string>{"d0/", "d0/d1/", "d0/d1/f0.txt", "d0/d1/f1.txt", "d0/f0.txt",
-                                                 "d0/f1.txt"}));
+      EXPECT_EQ(found,
+                (std::vector<std::string>{"d0/", "d0/d1/", "d0/d1/f0.txt", "d0/d1/f1.txt", "d0/f0.txt", "d0/f1.txt"}));
     } else {
       EXPECT_EQ(found, std::vector<std::string>{"d0/d1/f0.txt"});
     }

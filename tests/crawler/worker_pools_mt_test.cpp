@@ -15,7 +15,9 @@
 namespace velmora {
 namespace {
 
-TkxUriInfo* FakeRecord(uintptr_t n) { return reinterpret_cast<TkxUriInfo*>(n * 16); }
+TkxUriInfo* FakeRecord(uintptr_t n) {
+  return reinterpret_cast<TkxUriInfo*>(n * 16);
+}
 
 TEST(WorkerLinksMap, SecondWorkerWaitsForTheFirstOnesRecord) {
   TkxWorkSignal signal;

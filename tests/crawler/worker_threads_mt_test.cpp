@@ -31,8 +31,8 @@ TEST(WorkerThreads, AWorkerEndsOnceTheScanHasNothingLeftAndAQueueCallStartsAnoth
   session.SetOptions(test::DiskCrawlOptions(dir.path().string(), 1));
   const std::string root = session.Settings().RootAliases.front();
 
-  ASSERT_TRUE(session.QueueInitLink(session.TakeInitLinkItem(root + "a.txt", false, TkxRelationKind::StartPath, nullptr),
-                                    nullptr));
+  ASSERT_TRUE(session.QueueInitLink(
+      session.TakeInitLinkItem(root + "a.txt", false, TkxRelationKind::StartPath, nullptr), nullptr));
   EXPECT_EQ(session.ActiveWorkers(), 1);
   ASSERT_TRUE(WaitUntil([&] { return session.InternalListCount() == 1; }, std::chrono::seconds(5)));
   const auto idle_from = Clock::now();
@@ -40,8 +40,8 @@ TEST(WorkerThreads, AWorkerEndsOnceTheScanHasNothingLeftAndAQueueCallStartsAnoth
   // Well before the two idle seconds that apply while other work is under way.
   EXPECT_LT(Clock::now() - idle_from, std::chrono::milliseconds(1500));
 
-  ASSERT_TRUE(session.QueueInitLink(session.TakeInitLinkItem(root, false, TkxRelationKind::StartPath, nullptr),
-                                    nullptr));
+  ASSERT_TRUE(
+      session.QueueInitLink(session.TakeInitLinkItem(root, false, TkxRelationKind::StartPath, nullptr), nullptr));
   EXPECT_EQ(session.ActiveWorkers(), 1);
   session.StopFetch();
   ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::seconds(2)));
@@ -64,7 +64,8 @@ TEST(WorkerThreads, ABurstCreatesWorkersUpToTheLimitAndStopEndsThemAtTheNextPoll
   }
   EXPECT_EQ(most, 3);
   session.StopFetch();
-  EXPECT_FALSE(session.QueueInitLink(session.TakeInitLinkItem(root, false, TkxRelationKind::StartPath, nullptr), nullptr));
+  EXPECT_FALSE(
+      session.QueueInitLink(session.TakeInitLinkItem(root, false, TkxRelationKind::StartPath, nullptr), nullptr));
   // Each worker finishes the unit it runs and ends, leaving the rest of the burst undone;
   // the wait is generous because the burst's 60 requests alone take 1.2 s behind the delay.
   ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::seconds(5)));

@@ -10,12 +10,35 @@ TEST(CodeTables, CharsetCodeParsesOnlyDashSeparatedVariants) {
     const char* name;
     uint8_t code;
   } cases[] = {
-      {"", 0},           {"UTF-8", 2},         {"utf8", 0},           {"utf-16le", 1},       {"utf", 1},
-      {"utf-32", 4},     {"ISO-8859-1", 8},    {"iso-8859-9", 16},    {"iso-8859-10", 17},   {"ISO-8859-15", 7},
-      {"iso_8859-1", 0}, {"iso-646", 6},       {"iso-2022-jp", 5},    {"windows-1250", 19},  {"windows-1252", 21},
-      {"windows-1258", 27}, {"windows-1259", 18}, {"windows-874", 18}, {"koi8-r", 30},       {"KOI8-U", 29},
-      {"koi8", 28},      {"euc-kr", 32},       {"euc-jp", 31},        {"us-ascii", 33},      {"us", 0},
-      {"big5", 34},      {"Shift_JIS", 35},    {"macintosh", 36},     {"x-mac-roman", 0},
+      {"", 0},
+      {"UTF-8", 2},
+      {"utf8", 0},
+      {"utf-16le", 1},
+      {"utf", 1},
+      {"utf-32", 4},
+      {"ISO-8859-1", 8},
+      {"iso-8859-9", 16},
+      {"iso-8859-10", 17},
+      {"ISO-8859-15", 7},
+      {"iso_8859-1", 0},
+      {"iso-646", 6},
+      {"iso-2022-jp", 5},
+      {"windows-1250", 19},
+      {"windows-1252", 21},
+      {"windows-1258", 27},
+      {"windows-1259", 18},
+      {"windows-874", 18},
+      {"koi8-r", 30},
+      {"KOI8-U", 29},
+      {"koi8", 28},
+      {"euc-kr", 32},
+      {"euc-jp", 31},
+      {"us-ascii", 33},
+      {"us", 0},
+      {"big5", 34},
+      {"Shift_JIS", 35},
+      {"macintosh", 36},
+      {"x-mac-roman", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(CharsetCode(c.name), c.code) << c.name;
 }
@@ -35,9 +58,17 @@ TEST(CodeTables, ContentKindCode) {
     const char* type;
     uint8_t code;
   } cases[] = {
-      {"Text/HTML", 5},       {" text/css ", 3},     {"application/octet-stream", 1}, {"application/octetstream", 12},
-      {"image/svg+xml", 1},   {"", 0},               {"   ", 0},                       {"html", 1},
-      {"video/x-flv", 33},    {"audio/mpeg", 1},     {"application/xhtml+xml", 11},
+      {"Text/HTML", 5},
+      {" text/css ", 3},
+      {"application/octet-stream", 1},
+      {"application/octetstream", 12},
+      {"image/svg+xml", 1},
+      {"", 0},
+      {"   ", 0},
+      {"html", 1},
+      {"video/x-flv", 33},
+      {"audio/mpeg", 1},
+      {"application/xhtml+xml", 11},
   };
   for (const auto& c : cases) EXPECT_EQ(ContentKindCode(c.type), c.code) << c.type;
   const auto names = ContentKindNames();

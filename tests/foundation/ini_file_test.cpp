@@ -81,7 +81,8 @@ TEST(IniFileTest, AUtf8ByteOrderMarkIsNoPartOfTheFirstLine) {
 }
 
 TEST(IniFileTest, TypedReadsFallBackOnUnreadableValues) {
-  IniFile file = IniFile::Parse("[S]\nI= 42 \nNeg=-7\nBad=4x\nT=5\nF=0\nWord=true\nD=2024-02-29T13:04:05+01:00\nDX=junk\n");
+  IniFile file =
+      IniFile::Parse("[S]\nI= 42 \nNeg=-7\nBad=4x\nT=5\nF=0\nWord=true\nD=2024-02-29T13:04:05+01:00\nDX=junk\n");
   EXPECT_EQ(file.ReadInteger("S", "I", 1), 42);
   EXPECT_EQ(file.ReadInteger("S", "Neg", 1), -7);
   EXPECT_EQ(file.ReadInteger("S", "Bad", 9), 9);

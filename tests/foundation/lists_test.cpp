@@ -32,9 +32,7 @@ std::vector<uintptr_t> Values(const TkxList& list) {
 // Keys are numbers compared with the items' values.
 class NumberList : public TkxList {
  public:
-  int CompareItemKey(const void* item, const void* key) const override {
-    return CompareItems(item, key);
-  }
+  int CompareItemKey(const void* item, const void* key) const override { return CompareItems(item, key); }
   int CompareItemInt(const void* item, int64_t number) const override {
     const auto value = static_cast<int64_t>(Val(item));
     return value < number ? -1 : (value > number ? 1 : 0);

@@ -178,18 +178,17 @@ const std::vector<ModeCase> kModeCases = {
     // writer goes before the waiting readers.
     {"mode1_writers_first",
      1,
-     {Read("R1"), Expect(1, 0, 0), Write("W1"), Expect(1, 0, 1), Read("R2"), Expect(1, 1, 1),
-      Write("W2"), Expect(1, 1, 2), Leave("R1"), Expect(-1, 1, 1), LeaveWriter(), Expect(-1, 1, 0),
-      LeaveWriter(), Expect(1, 0, 0), Leave("R2"), Expect(0, 0, 0)}},
+     {Read("R1"), Expect(1, 0, 0), Write("W1"), Expect(1, 0, 1), Read("R2"), Expect(1, 1, 1), Write("W2"),
+      Expect(1, 1, 2), Leave("R1"), Expect(-1, 1, 1), LeaveWriter(), Expect(-1, 1, 0), LeaveWriter(), Expect(1, 0, 0),
+      Leave("R2"), Expect(0, 0, 0)}},
     // A new reader waits behind a waiting writer, but after each write all waiting
     // readers go in together before the next writer.
     {"mode2_readers_between_writes",
      2,
-     {Read("R1"),       Expect(1, 0, 0), Write("W1"),     Expect(1, 0, 1),  Read("R2"),
-      Read("R3"),       Expect(1, 2, 1), Write("W2"),     Expect(1, 2, 2),  Leave("R1"),
-      Expect(-1, 2, 1), LeaveWriter(),   Expect(2, 0, 1), Read("R4"),       Expect(2, 1, 1),
-      Leave("R2"),      Expect(1, 1, 1), Leave("R3"),     Expect(-1, 1, 0), LeaveWriter(),
-      Expect(1, 0, 0),  Leave("R4"),     Expect(0, 0, 0)}},
+     {Read("R1"),       Expect(1, 0, 0), Write("W1"),     Expect(1, 0, 1), Read("R2"),       Read("R3"),
+      Expect(1, 2, 1),  Write("W2"),     Expect(1, 2, 2), Leave("R1"),     Expect(-1, 2, 1), LeaveWriter(),
+      Expect(2, 0, 1),  Read("R4"),      Expect(2, 1, 1), Leave("R2"),     Expect(1, 1, 1),  Leave("R3"),
+      Expect(-1, 1, 0), LeaveWriter(),   Expect(1, 0, 0), Leave("R4"),     Expect(0, 0, 0)}},
     // An unknown mode would wake nobody and hang its waiters; it behaves as mode 0.
     {"unknown_mode_as_mode0", 9, kPrefersReaders},
 };

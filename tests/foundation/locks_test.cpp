@@ -62,8 +62,7 @@ TEST(SmallestPrimeNotBelow, BucketCounts) {
   const struct {
     uint32_t n;
     uint32_t expected;
-  } cases[] = {{0, 2},   {1, 2},   {2, 2},     {3, 3},      {4, 5},
-               {16, 17}, {32, 37}, {128, 131}, {1000, 1009}};
+  } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}, {4, 5}, {16, 17}, {32, 37}, {128, 131}, {1000, 1009}};
   for (const auto& c : cases) EXPECT_EQ(SmallestPrimeNotBelow(c.n), c.expected) << c.n;
 }
 
@@ -107,8 +106,7 @@ struct Tracked {
 };
 
 // Finds n keys (addresses inside `pool`) that fall into one bucket of `buckets`.
-std::vector<const void*> KeysInOneBucket(const char* pool, size_t size, uint32_t buckets,
-                                         size_t n) {
+std::vector<const void*> KeysInOneBucket(const char* pool, size_t size, uint32_t buckets, size_t n) {
   std::vector<const void*> keys;
   const uint32_t target = PointerHash(pool, buckets);
   for (size_t i = 0; i < size && keys.size() < n; ++i) {

@@ -21,8 +21,7 @@ TEST(TkxStringList_FastAddFind, OrdersByUnsignedBytesThenLength) {
   TkxStringList_FastAddFind list;
   list.SetSorted(true);
   for (const char* text : {"b", "\xC3\xA9t\xC3\xA9", "ab", "B", "a", "", "a\x01"}) list.Add(text);
-  EXPECT_EQ(Strings(list),
-            (std::vector<std::string>{"", "B", "a", "a\x01", "ab", "b", "\xC3\xA9t\xC3\xA9"}));
+  EXPECT_EQ(Strings(list), (std::vector<std::string>{"", "B", "a", "a\x01", "ab", "b", "\xC3\xA9t\xC3\xA9"}));
   list.SetCaseSensitive(false);  // no effect: the comparison is always by bytes
   EXPECT_EQ(list.IndexOf("b"), 5);
   EXPECT_EQ(list.IndexOf("A"), -1);

@@ -38,7 +38,9 @@ TEST(TextMode, Windows1252FoldsItsLetters) {
 
 TEST(TextMode, StepsOverWholeUtf8Characters) {
   CodePageGuard guard("UTF-8");
-  const std::string text = "a\xE2\x82\xAC" "b\xC3";  // a, euro sign, b, a cut-short sequence
+  const std::string text =
+      "a\xE2\x82\xAC"
+      "b\xC3";  // a, euro sign, b, a cut-short sequence
   EXPECT_EQ(CharLength(text, 0), 1u);
   EXPECT_EQ(CharLength(text, 1), 3u);
   EXPECT_EQ(CharLength(text, 5), 1u);
@@ -68,7 +70,11 @@ TEST(TextMode, ConversionsNeverLoseTheRest) {
   EXPECT_EQ(ToUtf8("caf\xE9", "windows-1252"), "caf\xC3\xA9");
   EXPECT_EQ(ToUtf8("\x80", "windows-1252"), "\xE2\x82\xAC");
   EXPECT_EQ(ToUtf8("caf\xE9", "no-such-charset"), "caf\xC3\xA9");
-  EXPECT_EQ(ToUtf8("a\xFF" "b", "utf-8"), "a\xC3\xBF" "b");
+  EXPECT_EQ(ToUtf8("a\xFF"
+                   "b",
+                   "utf-8"),
+            "a\xC3\xBF"
+            "b");
   CodePageGuard guard("WINDOWS-1252");
   EXPECT_EQ(CodePageToUtf8("\xE9t\xE9"), "\xC3\xA9t\xC3\xA9");
   EXPECT_EQ(Utf8ToCodePage("\xC3\xA9 \xE4\xB8\xAD!"), "\xE9 ?!");
@@ -76,7 +82,9 @@ TEST(TextMode, ConversionsNeverLoseTheRest) {
 
 TEST(TextMode, LoadUtf8TextFile) {
   test::TempDir dir;
-  dir.Write("bom.txt", "\xEF\xBB\xBF" "caf\xC3\xA9");
+  dir.Write("bom.txt",
+            "\xEF\xBB\xBF"
+            "caf\xC3\xA9");
   dir.Write("bad.txt", "caf\xE9");
   EXPECT_EQ(LoadUtf8TextFile((dir.path() / "bom.txt").string()), "caf\xC3\xA9");
   EXPECT_EQ(LoadUtf8TextFile((dir.path() / "bad.txt").string()), "");

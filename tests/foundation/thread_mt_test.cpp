@@ -32,8 +32,7 @@ bool WaitUntil(Predicate done) {
 // Records its work and its destruction.
 class ProbeThread : public TkxThread {
  public:
-  ProbeThread(std::atomic<bool>* worked, std::atomic<bool>* destroyed)
-      : worked_(worked), destroyed_(destroyed) {}
+  ProbeThread(std::atomic<bool>* worked, std::atomic<bool>* destroyed) : worked_(worked), destroyed_(destroyed) {}
   ~ProbeThread() override {
     WaitFor();
     if (destroyed_ != nullptr) *destroyed_ = true;
@@ -175,9 +174,7 @@ TEST(TkxThreadPriority, LowerIsOneNiceStepBelowTheProcess) {
   int thread_nice = -100;
   TkxThread thread;
   thread.SetPriority(TkxThreadPriority::Lower);
-  thread.OnExecute = [&](TkxThread*) {
-    thread_nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-  };
+  thread.OnExecute = [&](TkxThread*) { thread_nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
   thread.Start();
   thread.WaitFor();
   EXPECT_EQ(thread_nice, std::min(process_nice + 1, 19));

@@ -21,8 +21,8 @@ TEST(DocCustomSearchTest, CollectMatchesLetConsecutiveMatchesShareACharacter) {
   const std::vector<CollectCase> cases = {
       {"ab", 0, "abab", false, "abab", 2},
       {"aa", 0, "aaaa", false, "aaaaaa", 3},
-      {"A", 0, "aaa", false, "aaa", 3},      // one-character matches move on by one
-      {"b*", 0, "abbc", false, "bbb", 2},    // empty matches move on and are not counted
+      {"A", 0, "aaa", false, "aaa", 3},    // one-character matches move on by one
+      {"b*", 0, "abbc", false, "bbb", 2},  // empty matches move on and are not counted
       {"x(\\d)", 1, "x1 X2 y3", false, "12", 2},
       // A blank follows a match only when it ends above a blank; a word's last letter is
       // found again because the next search starts on it.

@@ -22,8 +22,8 @@ TEST(RegexTest, ModifiersSetCaseDotAndGreediness) {
       {"g", "a.c", "a\nc", "-"},
       {"gs", "a.c", "a\nc", "a\nc"},
       {"gis", "a+", "aaa", "aaa"},
-      {"is", "a+", "aaa", "a"},        // without "g" quantifiers are lazy
-      {"is", "a+?", "aaa", "aaa"},     // and a marked one is greedy
+      {"is", "a+", "aaa", "a"},     // without "g" quantifiers are lazy
+      {"is", "a+?", "aaa", "aaa"},  // and a marked one is greedy
       {"gis", "a+?", "aaa", "a"},
       {"gis", "<b.*?>", "<b1><b2>", "<b1>"},
       {"gis", "x{2}[^0-9\\s]", "xxx x1", "xxx"},

@@ -17,17 +17,25 @@ std::string Slice(std::string_view text, const TkxElementExSpan& span) {
 std::string Describe(std::string_view text, const TkxElementExCore& e) {
   std::string out;
   switch (e.Kind) {
-    case TkxElementKind::ekText: return "text[" + Slice(text, e.Text) + "]";
-    case TkxElementKind::ekStartTag: out = "start(" + Slice(text, e.Name) + ")"; break;
-    case TkxElementKind::ekEndTag: out = "end(" + Slice(text, e.Name) + ")"; break;
+    case TkxElementKind::ekText:
+      return "text[" + Slice(text, e.Text) + "]";
+    case TkxElementKind::ekStartTag:
+      out = "start(" + Slice(text, e.Name) + ")";
+      break;
+    case TkxElementKind::ekEndTag:
+      out = "end(" + Slice(text, e.Name) + ")";
+      break;
     case TkxElementKind::ekDeclaration:
       out = "decl(" + Slice(text, e.Name) + ")[" + Slice(text, e.Declaration) + "]";
       break;
     case TkxElementKind::ekInstruction:
       out = "instr(" + Slice(text, e.Name) + ")[" + Slice(text, e.Instruction) + "]";
       break;
-    case TkxElementKind::ekComment: out = "comment[" + Slice(text, e.Comment) + "]"; break;
-    case TkxElementKind::ekNone: return "none";
+    case TkxElementKind::ekComment:
+      out = "comment[" + Slice(text, e.Comment) + "]";
+      break;
+    case TkxElementKind::ekNone:
+      return "none";
   }
   for (const TkxElementExAttrData& a : e.Attributes) {
     out += " " + TkxSgmlDocReader::AttributeName(text, a);
@@ -194,7 +202,8 @@ TEST(SgmlDocReaderTest, FindsAttributesExactlyFirstThenByLowerCase) {
   EXPECT_EQ(TkxSgmlDocReader::FindAttribute(text, e.Attributes, "href"), 1);
   EXPECT_EQ(TkxSgmlDocReader::FindAttribute(text, e.Attributes, "title"), 2);
   EXPECT_EQ(TkxSgmlDocReader::FindAttribute(text, e.Attributes, "src"), -1);
-  EXPECT_EQ(TkxSgmlDocReader::GetAttributeValue(text, e.Attributes, "title"), std::optional<std::string>(" raw &amp; "));
+  EXPECT_EQ(TkxSgmlDocReader::GetAttributeValue(text, e.Attributes, "title"),
+            std::optional<std::string>(" raw &amp; "));
   EXPECT_EQ(TkxSgmlDocReader::GetAttributeValue(text, e.Attributes, "hidden"), std::optional<std::string>(""));
   EXPECT_EQ(TkxSgmlDocReader::GetAttributeValue(text, e.Attributes, "src"), std::nullopt);
 

@@ -27,7 +27,11 @@ TEST_F(SpellingTest, FrontCodedDictionaryRebuildsWordsByCharacters) {
   for (const char* word : {"apple", "apply", "apricot", "avocado", "\xC3\xA9t\xC3\xA9", "\xC3\xA9te"}) {
     EXPECT_TRUE(table.HasWord(word)) << word;
   }
-  for (const char* word : {"app", "3ly", "ly", "vocado", "\xC3\xA9" "e", ""}) EXPECT_FALSE(table.HasWord(word)) << word;
+  for (const char* word : {"app", "3ly", "ly", "vocado",
+                           "\xC3\xA9"
+                           "e",
+                           ""})
+    EXPECT_FALSE(table.HasWord(word)) << word;
 }
 
 TEST_F(SpellingTest, PlainDictionaryIsTrimmedLowerCasedAndFiltered) {
@@ -75,7 +79,8 @@ TEST_F(SpellingTest, IsSpellWordDependsOnTheCodePage) {
   for (const char* word : {"don't", "e-mail", "`quoted", "na\xC3\xAFve", "\x7F"}) {
     EXPECT_TRUE(TkxAnyDocUtilities::IsSpellWord(word)) << word;
   }
-  for (const char* word : {"abc1", "a_b", "a b", "a.b", "x!"}) EXPECT_FALSE(TkxAnyDocUtilities::IsSpellWord(word)) << word;
+  for (const char* word : {"abc1", "a_b", "a b", "a.b", "x!"})
+    EXPECT_FALSE(TkxAnyDocUtilities::IsSpellWord(word)) << word;
 
   SetSystemCodePage("windows-1252");
   EXPECT_FALSE(TkxAnyDocUtilities::IsSpellWord("na\xEFve"));

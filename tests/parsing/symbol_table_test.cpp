@@ -13,8 +13,8 @@ enum Tag { kHead = 1, kHtml, kFrame, kMeta, kImg, kI, kIframe };
 
 TkxSymbolTable TagTable() {
   TkxSymbolTable table;
-  const std::vector<std::pair<Tag, std::string>> tags = {{kHead, "head"}, {kHtml, "html"},  {kFrame, "frame"},
-                                                         {kMeta, "meta"}, {kImg, "img"},    {kI, "i"},
+  const std::vector<std::pair<Tag, std::string>> tags = {{kHead, "head"},    {kHtml, "html"}, {kFrame, "frame"},
+                                                         {kMeta, "meta"},    {kImg, "img"},   {kI, "i"},
                                                          {kIframe, "iframe"}};
   for (const auto& [code, name] : tags) table.AddSymbol(code, name);
   return table;
@@ -23,9 +23,11 @@ TkxSymbolTable TagTable() {
 TEST(SymbolTableTest, FindSymbolStopsAtLeavesAndInnerNodes) {
   TkxSymbolTable table = TagTable();
   const std::vector<std::pair<std::string, int32_t>> cases = {
-      {"head", kHead},     {"header", kHead}, {"frameset", kFrame}, {"metadata", kMeta}, {"i", kI},
-      {"iframe", kIframe}, {"img", kImg},     {"IMG", 0},           {"h", 0},            {"hea", 0},
-      {"x", 0},            {"", 0},           {"im", 0},
+      {"head", kHead},     {"header", kHead}, {"frameset", kFrame},
+      {"metadata", kMeta}, {"i", kI},         {"iframe", kIframe},
+      {"img", kImg},       {"IMG", 0},        {"h", 0},
+      {"hea", 0},          {"x", 0},          {"", 0},
+      {"im", 0},
   };
   for (const auto& [name, code] : cases) EXPECT_EQ(table.FindSymbol(name), code) << name;
 
@@ -39,8 +41,8 @@ TEST(SymbolTableTest, CompactSymbolsIdentifiesNamesByShortestPrefix) {
   TkxSymbolTable table = TagTable();
   table.CompactSymbols();
   const std::vector<std::pair<std::string, int32_t>> cases = {
-      {"he", kHead},  {"head", kHead}, {"ht", kHtml},   {"hx", 0},     {"h", 0},      {"f", kFrame}, {"fun", kFrame},
-      {"m", kMeta},   {"i", kI},       {"im", kImg},    {"if", kIframe}, {"ix", 0},   {"iframe", kIframe},
+      {"he", kHead}, {"head", kHead}, {"ht", kHtml}, {"hx", 0},       {"h", 0},  {"f", kFrame},       {"fun", kFrame},
+      {"m", kMeta},  {"i", kI},       {"im", kImg},  {"if", kIframe}, {"ix", 0}, {"iframe", kIframe},
   };
   for (const auto& [name, code] : cases) EXPECT_EQ(table.FindSymbol(name), code) << name;
 }

@@ -62,7 +62,8 @@ TEST(CommandLineOperations, NamesTheProblem) {
       {{":a.ini", "--export-csv", "a", "--export-csv", "b"}, "option '--export-csv' given twice"},
       {{"--mirror", "h", "--new-project", "a.ini", "h"}, "--new-project and --mirror cannot be combined"},
       {{"--force", ":a.ini"}, "--save-to and --force go with --new-project or --mirror"},
-      {{"--mirror", "h", ":a.ini"}, "--new-project and --mirror make their own project; a :PROJECT cannot be given as well"},
+      {{"--mirror", "h", ":a.ini"},
+       "--new-project and --mirror make their own project; a :PROJECT cannot be given as well"},
       {{"-scan", "--export-sitemap", "s.xml"}, "an export needs a project: :PROJECT, --new-project or --mirror"},
   };
   for (const auto& [args, problem] : cases) {

@@ -94,15 +94,19 @@ TEST(CliAddress, MirrorThenExportsWithAndWithoutAScan) {
   ini.WriteBool("Scanner", "RobotsFileObey", true);
   ini.WriteBool("Scanner", "StoreContentTitles", true);
   ASSERT_TRUE(ini.SaveToFile(project, 0600));
-  const RunResult scan = box.Run({"-scan", "-save", ":mirror/project.ini", "--export-sitemap", "site.xml",
-                                  "--export-csv=site.csv"});
+  const RunResult scan =
+      box.Run({"-scan", "-save", ":mirror/project.ini", "--export-sitemap", "site.xml", "--export-csv=site.csv"});
   ASSERT_EQ(scan.status, 0) << scan.err;
 
   ASSERT_TRUE(SitemapValidates(box.Path("site.xml"), "sitemap.xsd"));
   // Left out: robots.txt's private folder, the noindex draft, the style sheet and the
   // missing page.
-  const std::vector<std::string> pages = {root, root + "about.html", root + "caf%C3%A9.html",
-                                          root + "index.html", root + "list.html?a=1&amp;b=2", root + "self.html"};
+  const std::vector<std::string> pages = {root,
+                                          root + "about.html",
+                                          root + "caf%C3%A9.html",
+                                          root + "index.html",
+                                          root + "list.html?a=1&amp;b=2",
+                                          root + "self.html"};
   std::vector<std::string> listed = SitemapLocations(box.Read("site.xml"));
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, pages) << box.Read("site.xml");
@@ -127,7 +131,8 @@ TEST(CliAddress, MirrorThenExportsWithAndWithoutAScan) {
 TEST(CliAddress, ProblemsAreNamedAndNothingIsWritten) {
   Sandbox box;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--mirror", "ftp://h.example/"}, "the address 'ftp://h.example/' is neither http://, https:// nor a local folder"},
+      {{"--mirror", "ftp://h.example/"},
+       "the address 'ftp://h.example/' is neither http://, https:// nor a local folder"},
       {{"--new-project", "x.ini"}, "option '--new-project' requires FILE and ADDRESS"},
       {{"--export-csv", "x.csv"}, "an export needs a project: :PROJECT, --new-project or --mirror"},
       {{"--mirrror", "h.example"}, "unrecognized option '--mirrror'"},

@@ -3,20 +3,19 @@
 // and memory with the failure recorded as its own response code, and the rest of the
 // site saved.
 
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -67,9 +66,7 @@ class HostileSite {
  public:
   explicit HostileSite(std::chrono::milliseconds trickle_pause = std::chrono::milliseconds(200))
       : bomb_(Gzipped(256 * 1024 * 1024)),
-        server_([this, trickle_pause](const test::ScriptRequest& request) {
-          return Answer(request, trickle_pause);
-        }) {}
+        server_([this, trickle_pause](const test::ScriptRequest& request) { return Answer(request, trickle_pause); }) {}
 
   std::string base_url() const { return server_.base_url(); }
   bool Requested(const std::string& target) const {
@@ -110,7 +107,8 @@ class HostileSite {
         return true;
       };
     } else if (request.target == "/badchunk.html") {
-      response.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhi\r\n0\r\n\r\n";
+      response.raw =
+          "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhi\r\n0\r\n\r\n";
     } else if (request.target == "/a.html" || request.target == "/b.html" || request.target == "/esc%ff%fe.html") {
       return Page("<html><body>ordinary " + request.target + "</body></html>");
     } else {
@@ -127,9 +125,9 @@ class HostileSite {
 TEST(CliFaults, HostileBodiesEndAsFailuresWhileTheRestOfTheSiteIsSaved) {
   HostileSite site;
   Sandbox box;
-  const std::string project = box.WriteProject(
-      "hostile.ini", site.base_url(),
-      {"MaxResponseSizePages=16", "AllowGZipDeflate=1", "TimeOutTransfer=3000", "TimeOutRead=10000"});
+  const std::string project =
+      box.WriteProject("hostile.ini", site.base_url(),
+                       {"MaxResponseSizePages=16", "AllowGZipDeflate=1", "TimeOutTransfer=3000", "TimeOutRead=10000"});
   const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":hostile.ini"}, {}, std::chrono::seconds(90));
   std::printf("hostile scan: exit %d, %.1f s, peak %ld MiB\n", run.status, run.seconds, run.peak_kib / 1024);
   EXPECT_EQ(run.status, 0) << run.err;
@@ -137,9 +135,9 @@ TEST(CliFaults, HostileBodiesEndAsFailuresWhileTheRestOfTheSiteIsSaved) {
   EXPECT_LT(run.peak_kib, kPeakBoundKib);
 
   const SavedData saved = ReadDataFiles(project);
-  const Codes expected = {{"", 200},          {"a.html", 200},        {"b.html", 200},
-                          {"endless.html", -12}, {"unending.html", -12}, {"bomb.html", -12},
-                          {"trickle.html", -3},  {"badchunk.html", -4}};
+  const Codes expected = {
+      {"", 200},          {"a.html", 200},      {"b.html", 200},      {"endless.html", -12}, {"unending.html", -12},
+      {"bomb.html", -12}, {"trickle.html", -3}, {"badchunk.html", -4}};
   for (const auto& [path, code] : expected) {
     ASSERT_TRUE(saved.internal.contains(path)) << path;
     EXPECT_EQ(saved.internal.at(path), code) << path;
@@ -157,7 +155,8 @@ TEST(CliFaults, CommandLineStopEndsATransferInProgress) {
   Sandbox box;
   const std::string project =
       box.WriteProject("stop.ini", site.base_url(), {"TimeOutTransfer=0", "TimeOutRead=60000", "MaxConnections=1"});
-  const RunResult run = box.Run({"-scan", "-stop3", "-save", "-exit", "-hide", ":stop.ini"}, {}, std::chrono::seconds(60));
+  const RunResult run =
+      box.Run({"-scan", "-stop3", "-save", "-exit", "-hide", ":stop.ini"}, {}, std::chrono::seconds(60));
   std::printf("stopped scan: exit %d, %.1f s\n", run.status, run.seconds);
   EXPECT_EQ(run.status, 0) << run.err;
   // The trickle alone would take 100000 x 200 ms; the stop ends it within about a second.
@@ -235,7 +234,10 @@ TEST(CliFaults, FilesOfTheCopyThatCannotBeWrittenAreCountedAndFailTheRun) {
 
 TEST(CliFaults, AFileThatIsNoProjectIsRefusedAndLeftAsItIs) {
   const std::string utf16("\xFF\xFE[\0S\0c\0a\0n\0n\0e\0r\0]\0\n\0", 22);
-  const std::string binary("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20);
+  const std::string binary(
+      "\x7F"
+      "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+      20);
   for (const std::string& content : {std::string(), binary, utf16, std::string("just some text\n")}) {
     Sandbox box;
     const fs::path project = box.Path("odd.ini");
@@ -264,8 +266,8 @@ TEST(CliFaults, AProjectWithAUtf8ByteOrderMarkScans) {
 }
 
 TEST(CliFaults, ARootThatIsNoAddressIsRefusedBeforeTheScan) {
-  for (const char* root : {"not an address", "ftp:", "http://", "http://127.0.0.1:99999/", "javascript:",
-                           "ftp://127.0.0.1/"}) {
+  for (const char* root :
+       {"not an address", "ftp:", "http://", "http://127.0.0.1:99999/", "javascript:", "ftp://127.0.0.1/"}) {
     Sandbox box;
     box.WriteProject("bad.ini", root);
     const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":bad.ini"});
@@ -280,8 +282,8 @@ TEST(CliFaults, TheRootHomeOrASystemFolderIsRefusedAsSaveFolder) {
   test::ScriptServer server(ThirtyPages);
   Sandbox box;
   for (const std::string& folder : {std::string("/"), box.Home(), std::string("/usr"), std::string("/etc/")}) {
-    std::ofstream(box.Path("unsafe.ini")) << "[Scanner]\nRootPath=" << server.base_url()
-                                          << "\nSaveFilesPath=" << folder << "\nMaxConnections=2\n";
+    std::ofstream(box.Path("unsafe.ini"))
+        << "[Scanner]\nRootPath=" << server.base_url() << "\nSaveFilesPath=" << folder << "\nMaxConnections=2\n";
     const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":unsafe.ini"});
     EXPECT_EQ(run.status, 3) << folder << "\n" << run.err;
     EXPECT_NE(run.err.find("is the file-system root, your home folder or a system folder"), std::string::npos)
@@ -320,7 +322,9 @@ TEST(CliFaults, ASecondScanOfTheSameProjectIsRefused) {
   Sandbox second_user;
   const std::string project = first_user.WriteProject("shared.ini", server.base_url(), {"MaxConnections=1"});
   RunResult first;
-  std::thread first_scan([&] { first = first_user.Run({"-scan", "-stop4", "-save", "-exit", "-hide", ":" + project}); });
+  std::thread first_scan([&] {
+    first = first_user.Run({"-scan", "-stop4", "-save", "-exit", "-hide", ":" + project});
+  });
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   const RunResult second = second_user.Run({"-scan", "-save", "-exit", "-hide", ":" + project});
   first_scan.join();

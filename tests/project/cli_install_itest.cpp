@@ -28,12 +28,12 @@ TEST(CliInstall, InstalledProgramFindsItsResourcesAndMirrorsASite) {
         "share/velmora/data/dict-words/en-us--default--cpd.dic", "share/velmora/examples/harbour-lights.ini"}) {
     EXPECT_TRUE(fs::is_regular_file(usr / file)) << file;
   }
-  const test::ShellResult desktop =
-      test::RunShell("desktop-file-validate " + test::ShellQuote((usr / "share/applications/velmora.desktop").string()));
+  const test::ShellResult desktop = test::RunShell(
+      "desktop-file-validate " + test::ShellQuote((usr / "share/applications/velmora.desktop").string()));
   EXPECT_EQ(desktop.status, 0) << desktop.output;
-  const test::ShellResult metainfo = test::RunShell(
-      "appstreamcli validate --no-net " +
-      test::ShellQuote((usr / "share/metainfo/example.harnwick.Velmora.metainfo.xml").string()));
+  const test::ShellResult metainfo =
+      test::RunShell("appstreamcli validate --no-net " +
+                     test::ShellQuote((usr / "share/metainfo/example.harnwick.Velmora.metainfo.xml").string()));
   EXPECT_EQ(metainfo.status, 0) << metainfo.output;
   const test::ShellResult manual = test::RunShell("MANWIDTH=80 man --warnings -l " +
                                                   test::ShellQuote((usr / "share/man/man1/velmora.1.gz").string()));

@@ -2,10 +2,9 @@
 // project file and every website data file are whole (the old or the new one), and the
 // next run leaves no temporary file behind.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>

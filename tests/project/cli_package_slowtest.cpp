@@ -34,7 +34,8 @@ TEST(CliPackage, DebianPackageHoldsTheInstalledFilesAndDependsOnTheLinkedLibrari
         "./usr/share/metainfo/example.harnwick.Velmora.metainfo.xml",
         "./usr/share/icons/hicolor/scalable/apps/velmora.svg", "./usr/share/icons/hicolor/128x128/apps/velmora.png",
         "./usr/share/man/man1/velmora.1.gz", "./usr/share/bash-completion/completions/velmora",
-        "./usr/share/velmora/trans/en-us/UTF8_general.ini", "./usr/share/velmora/data/dict-words/en-us--default--cpd.dic",
+        "./usr/share/velmora/trans/en-us/UTF8_general.ini",
+        "./usr/share/velmora/data/dict-words/en-us--default--cpd.dic",
         "./usr/share/velmora/examples/site/index.html"}) {
     EXPECT_NE(contents.output.find(std::string(file) + "\n"), std::string::npos) << file;
   }

@@ -5,12 +5,11 @@
 // and peak memory, and the records the scan left in the website data files.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -34,7 +33,7 @@ namespace velmora {
 namespace fs = std::filesystem;
 
 inline constexpr const char* kFiveDataFiles[] = {"data-shared.xml", "hotarea-normal.xml", "hotarea-normal-ex.xml",
-                                          "external-normal.xml", "external-normal-ex.xml"};
+                                                 "external-normal.xml", "external-normal-ex.xml"};
 
 // Variables the sandbox sets itself, and the display ones a headless machine lacks.
 inline bool Replaced(std::string_view variable) {
@@ -158,8 +157,8 @@ inline SavedData ReadDataFiles(const std::string& project_path) {
   const fs::path folder = fs::path(project_path).replace_extension("");
   WebsiteData data = LoadWebsiteDataFiles(folder, options, nullptr, {});
   SavedData saved;
-  for (auto [tree, codes] : {std::pair{data.Internal.get(), &saved.internal},
-                             std::pair{data.External.get(), &saved.external}}) {
+  for (auto [tree, codes] :
+       {std::pair{data.Internal.get(), &saved.internal}, std::pair{data.External.get(), &saved.external}}) {
     TkxUriList list;
     TreeToList(*tree, list);
     for (int32_t i = 0; i < list.Count(); ++i) {

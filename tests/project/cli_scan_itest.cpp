@@ -26,7 +26,9 @@ std::string ReadText(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string ExampleSite() { return std::string(VELMORA_SOURCE_DIR) + "/resources/examples/site"; }
+std::string ExampleSite() {
+  return std::string(VELMORA_SOURCE_DIR) + "/resources/examples/site";
+}
 
 const char* kExampleRedirect = "location = /old-catalogue.html { return 301 /products/; }\n";
 
@@ -80,11 +82,12 @@ TEST(CliScan, NewProjectDefaultsCopyAModernSiteCompletely) {
     const RunResult run = box.Run({"-scan", "-exit", "-hide", ":modern.ini"});
     ASSERT_EQ(run.status, 0) << run.err;
     const fs::path copy = box.Path("copy");
-    for (const char* file : {"index.html", "sub/page.html", "favicon.ico", "site.webmanifest", "img/logo.svg",
-                             "img/photo.webp", "img/hero.webp", "img/hero.png", "img/sprite.svg", "img/set-1x.png",
-                             "img/set-2x.png", "img/touch.png", "img/tile.png", "fonts/icons.woff2",
-                             "fonts/icons.ttf", "media/poster.png", "media/clip.mp4", "media/clip.vtt",
-                             "css/print.css", "js/app.js", "data/items.json"}) {
+    for (const char* file :
+         {"index.html",       "sub/page.html",  "favicon.ico",    "site.webmanifest",  "img/logo.svg",
+          "img/photo.webp",   "img/hero.webp",  "img/hero.png",   "img/sprite.svg",    "img/set-1x.png",
+          "img/set-2x.png",   "img/touch.png",  "img/tile.png",   "fonts/icons.woff2", "fonts/icons.ttf",
+          "media/poster.png", "media/clip.mp4", "media/clip.vtt", "css/print.css",     "js/app.js",
+          "data/items.json"}) {
       EXPECT_TRUE(fs::exists(copy / file)) << file;
     }
     // Versioned files keep their type: the style sheet and the banner under numbered names.
@@ -105,8 +108,9 @@ TEST(CliScan, NewProjectDefaultsCopyAModernSiteCompletely) {
         // Chromium never lets a page opened from disk take an SVG symbol from another file;
         // from the web server the same link loads.
         const std::string refused_from_disk = origin.empty() ? "img/sprite.svg#dot" : "";
-        EXPECT_EQ(probe.failed, std::string_view(page) == "index.html" ? refused_from_disk : "") << page << " from " << (origin.empty() ? "disk" : origin) << "\n"
-                                    << probe.diagnostics;
+        EXPECT_EQ(probe.failed, std::string_view(page) == "index.html" ? refused_from_disk : "")
+            << page << " from " << (origin.empty() ? "disk" : origin) << "\n"
+            << probe.diagnostics;
       }
     }
   }

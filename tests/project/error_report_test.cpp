@@ -48,8 +48,7 @@ TEST_F(ErrorReportTest, MainThreadExceptionIsLoggedAndShown) {
   ui_.answer = true;
   report.OwnExceptionHandler(nullptr, std::runtime_error("Bad  value?\r\nTry a&b"));
   ASSERT_EQ(ui_.questions.size(), 1u);
-  EXPECT_EQ(ui_.questions[0],
-            "Error occured: \"Bad  value?\r\nTry a&b\"\n\nOpen browser to view more information?");
+  EXPECT_EQ(ui_.questions[0], "Error occured: \"Bad  value?\r\nTry a&b\"\n\nOpen browser to view more information?");
   ASSERT_EQ(ui_.urls.size(), 1u);
   EXPECT_EQ(ui_.urls[0],
             "https://www.harnwick.example/home/support.php?pn=Velmora&pv=2.3.9&ec=std::runtime_error"
@@ -71,8 +70,7 @@ TEST_F(ErrorReportTest, WorkerThreadExceptionIsOnlyLogged) {
 }
 
 TEST_F(ErrorReportTest, TranslatedTextsAndStreamUi) {
-  dir_.Write("trans/de-de/UTF8_shared.ini",
-             "[StrsRes__MessageText__Module]\nErrorOccuredDetails__Value=Fehler\n");
+  dir_.Write("trans/de-de/UTF8_shared.ini", "[StrsRes__MessageText__Module]\nErrorOccuredDetails__Value=Fehler\n");
   lg_.SetLanguageRoot((dir_.path() / "trans").string());
   lg_.SetCurrentLanguage("de-de");
   std::ostringstream out;

@@ -87,7 +87,8 @@ TEST(SitemapExport, EscapesAddressesAndMapsScores) {
   const std::pair<float, std::string_view> frequencies[] = {
       {10, "daily"}, {8, "daily"}, {7.9f, "weekly"}, {5, "weekly"}, {2, "monthly"}, {1.9f, "yearly"}, {0, "yearly"}};
   for (const auto& [score, text] : frequencies) EXPECT_EQ(SitemapChangeFrequency(score), text) << score;
-  const std::pair<float, std::string> priorities[] = {{10, "1.0"}, {7.4f, "0.7"}, {7.5f, "0.8"}, {0, "0.0"}, {-1, "0.0"}, {12, "1.0"}};
+  const std::pair<float, std::string> priorities[] = {{10, "1.0"}, {7.4f, "0.7"}, {7.5f, "0.8"},
+                                                      {0, "0.0"},  {-1, "0.0"},   {12, "1.0"}};
   for (const auto& [score, text] : priorities) EXPECT_EQ(SitemapPriority(score), text) << score;
 
   Records records;

@@ -54,8 +54,7 @@ TEST_F(ProgramLogTest, EntryKindsAndLines) {
   }
   EXPECT_EQ(kinds, (std::vector<std::string>{"--Info--", "--Message--", "--Exception--", "--Combined--"}));
   EXPECT_EQ(rest, (std::vector<std::string>{
-                      "--Info--", "",
-                      "--Message--", "Sender Class Name: TkxThread_Worker", "Message: just text", "",
+                      "--Info--", "", "--Message--", "Sender Class Name: TkxThread_Worker", "Message: just text", "",
                       "--Exception--", "Exception Class Name: std::runtime_error", "Exception Message: disk full", "",
                       "--Combined--", "Sender Class Name: TFormFront", "Sender Name: FormFront",
                       "ID: TModuleShared.ParseAppParams", "Message: /path/arg",

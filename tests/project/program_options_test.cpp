@@ -17,8 +17,7 @@ class ProgramOptionsTest : public ::testing::Test {
 };
 
 TEST_F(ProgramOptionsTest, ProgramFolderMarkersFollowAMovedProgram) {
-  dir_.Write("options.ini",
-             "[ReopenList]\n1=?($AppPath)?projects/a.ini\n2=?QZT?projects/b.ini\n3=/elsewhere/c.ini\n");
+  dir_.Write("options.ini", "[ReopenList]\n1=?($AppPath)?projects/a.ini\n2=?QZT?projects/b.ini\n3=/elsewhere/c.ini\n");
   TProgramOptions options;
   ASSERT_TRUE(options.Load(OptionsFile(), "/opt/new/"));
   EXPECT_EQ(options.ReopenList,

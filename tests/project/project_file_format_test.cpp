@@ -51,15 +51,12 @@ TEST(ProjectFileFormatTest, ChoiceKeys) {
   };
   const std::vector<Case> cases{
       {"", TProjectScannerEngine::Auto, TProjectLinkConversion::Disk},  // missing conversion: offline browsing
-      {"ScannerEngine=disk\nSaveFilesLinkConversion=none\n", TProjectScannerEngine::Disk,
-       TProjectLinkConversion::None},
+      {"ScannerEngine=disk\nSaveFilesLinkConversion=none\n", TProjectScannerEngine::Disk, TProjectLinkConversion::None},
       {"ScannerEngine=http_wininet\nSaveFilesLinkConversion=http\n", TProjectScannerEngine::HttpWinInet,
        TProjectLinkConversion::Http},
-      {"ScannerEngine=http\nSaveFilesLinkConversion=disk\n", TProjectScannerEngine::Http,
-       TProjectLinkConversion::Disk},
+      {"ScannerEngine=http\nSaveFilesLinkConversion=disk\n", TProjectScannerEngine::Http, TProjectLinkConversion::Disk},
       // Unknown names leave the choice the defaults made.
-      {"ScannerEngine=ftp\nSaveFilesLinkConversion=ftp\n", TProjectScannerEngine::Auto,
-       TProjectLinkConversion::Http},
+      {"ScannerEngine=ftp\nSaveFilesLinkConversion=ftp\n", TProjectScannerEngine::Auto, TProjectLinkConversion::Http},
       {"ScannerEngine=HTTP\n", TProjectScannerEngine::Auto, TProjectLinkConversion::Disk},
   };
   for (const Case& c : cases) {
@@ -116,8 +113,8 @@ TEST(ProjectFileFormatTest, ScanBoundsDefaultToSafeLimitsAndClampIntoTheirRanges
   EXPECT_EQ(defaults.MaxResponseSizeFiles, 2047);
   EXPECT_EQ(defaults.TimeOutTransfer, 600000);
   EXPECT_EQ(defaults.MaxAddresses, 0);
-  const TProjectOptions read = ReadText(
-      "[Scanner]\nMaxResponseSizePages=0\nMaxResponseSizeFiles=5000\nTimeOutTransfer=-1\nMaxAddresses=50\n");
+  const TProjectOptions read =
+      ReadText("[Scanner]\nMaxResponseSizePages=0\nMaxResponseSizeFiles=5000\nTimeOutTransfer=-1\nMaxAddresses=50\n");
   EXPECT_EQ(read.MaxResponseSizePages, 0);
   EXPECT_EQ(read.MaxResponseSizeFiles, 2047);  // the body length stays within 31 bits
   EXPECT_EQ(read.TimeOutTransfer, 0);

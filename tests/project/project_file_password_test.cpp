@@ -19,10 +19,10 @@ TEST(ProjectFilePasswordTest, OnePassXorsThenAddsTheKeyCyclically) {
     std::string scrambled;
   };
   const std::vector<Case> cases{
-      {"A", "B", "E"},                        // (0x41 ^ 0x42) + 0x42
-      {"AAA", "B", "EEE"},                    // the key repeats
-      {"\xFF"s, "\x01"s, "\xFF"s},            // (0xFF ^ 0x01) + 0x01, modulo 256
-      {"ab", "", "ab"},                       // no key, no change
+      {"A", "B", "E"},              // (0x41 ^ 0x42) + 0x42
+      {"AAA", "B", "EEE"},          // the key repeats
+      {"\xFF"s, "\x01"s, "\xFF"s},  // (0xFF ^ 0x01) + 0x01, modulo 256
+      {"ab", "", "ab"},             // no key, no change
       {"", "key", ""},
       {"\x00\x00"s, "\x80\x01"s, "\x00\x02"s},  // 0x80 + 0x80 wraps to 0
   };

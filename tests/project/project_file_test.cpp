@@ -115,7 +115,8 @@ std::string TypedPasswordFor(const std::string& scrambled, const std::string& fi
 
 TEST_F(ProjectFileTest, PasswordsSurviveSaveAndOpenWhateverTheirScrambledBytes) {
   const std::vector<std::string> awkward{" starts with a blank"s, "\tstarts with a tab"s, "cr\rinside"s,
-                                         "lf\ninside"s, "crlf\r\ninside"s, "nul\0inside"s, "<NL>&amp;<#0>"s};
+                                         "lf\ninside"s,           "crlf\r\ninside"s,      "nul\0inside"s,
+                                         "<NL>&amp;<#0>"s};
   for (const std::string& scrambled : awkward) {
     // Pick a file name under which the stored bytes come out as wanted.
     std::string name;
@@ -217,8 +218,8 @@ TEST_F(ProjectFileTest, MissingProjectBecomesANewOne) {
   EXPECT_FALSE(file_.Open(PathOf("gone.ini"), false));
   ASSERT_EQ(questions_.Asked.size(), 1u);
   EXPECT_EQ(questions_.Asked[0].first, TProjectQuestionKind::Error);
-  EXPECT_EQ(questions_.Asked[0].second, "The project file \"" + PathOf("gone.ini") +
-                                            "\" does not exist. A new project will be created instead.");
+  EXPECT_EQ(questions_.Asked[0].second,
+            "The project file \"" + PathOf("gone.ini") + "\" does not exist. A new project will be created instead.");
   EXPECT_TRUE(program_.ReopenList.empty());
   EXPECT_EQ(options_.FilePath, "");
   EXPECT_EQ(options_.TimeOutRead, 15000);

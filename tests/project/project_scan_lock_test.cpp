@@ -1,8 +1,9 @@
+#include "project/project_scan_lock.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "project/project_scan_lock.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora {

@@ -1,9 +1,10 @@
+#include "project/save_folder_check.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "project/save_folder_check.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora {
@@ -18,12 +19,24 @@ TEST(SaveFolderCheckTest, RootHomeAndSystemFoldersAreForbidden) {
     std::string folder;
     bool forbidden;
   } cases[] = {
-      {"/", true},           {"//", true},          {h, true},
-      {h + "/", true},       {h + "/sites/..", true}, {"/etc", true},
-      {"/etc/velmora", true}, {"/usr/share/x", true}, {"/var", true},
-      {"/var/", true},       {"/proc/self", true},  {h + "/etc-link/copy", true},
-      {h + "/sites/copy/", false}, {"/var/www/copy", false}, {"/tmp/copy", false},
-      {"/opt/site", false},  {"/usrlocal", false},  {"", false},
+      {"/", true},
+      {"//", true},
+      {h, true},
+      {h + "/", true},
+      {h + "/sites/..", true},
+      {"/etc", true},
+      {"/etc/velmora", true},
+      {"/usr/share/x", true},
+      {"/var", true},
+      {"/var/", true},
+      {"/proc/self", true},
+      {h + "/etc-link/copy", true},
+      {h + "/sites/copy/", false},
+      {"/var/www/copy", false},
+      {"/tmp/copy", false},
+      {"/opt/site", false},
+      {"/usrlocal", false},
+      {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsForbiddenSaveFolder(c.folder, h), c.forbidden) << c.folder;
 }

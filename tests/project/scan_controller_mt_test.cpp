@@ -55,9 +55,9 @@ class ScanControllerTest : public ::testing::Test {
   }
 
   TScanController MakeController() {
-    return TScanController(options_, data_, questions_, language_, nullptr,
-                           TScanJobFolders{"", (site_.path() / "temp").string() + "/",
-                                           (site_.path() / "logs").string() + "/"});
+    return TScanController(
+        options_, data_, questions_, language_, nullptr,
+        TScanJobFolders{"", (site_.path() / "temp").string() + "/", (site_.path() / "logs").string() + "/"});
   }
 
   static void WaitForEnd(TScanController& controller) {

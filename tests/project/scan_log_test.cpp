@@ -1,12 +1,13 @@
 // The scan log's file name and entry layout.
 
+#include "project/scan_log.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <string>
 
 #include "crawler/workers/work_items.h"
-#include "project/scan_log.h"
 #include "sitedata/uri_info.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,7 +28,8 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute, int se
 
 TEST(ScanLog, FileNameDropsForbiddenCharacters) {
   const std::time_t start = LocalTime(2026, 3, 4, 5, 6, 7);
-  EXPECT_EQ(ScanLogFileName(start, "http://shop.test:8080/a?b=\"c\"|*<>"), "2026-03-04 050607_httpshop.test8080ab=c.log");
+  EXPECT_EQ(ScanLogFileName(start, "http://shop.test:8080/a?b=\"c\"|*<>"),
+            "2026-03-04 050607_httpshop.test8080ab=c.log");
   EXPECT_EQ(ScanLogFileName(start, ""), "2026-03-04 050607_.log");
 }
 

@@ -1,6 +1,8 @@
 // The preparation of a scan: root splitting and its question, start paths, filters,
 // content searches, user agents, root aliases and the settings record.
 
+#include "project/scan_preparation.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "project/project_options.h"
-#include "project/scan_preparation.h"
 #include "project/scan_presets.h"
 #include "tests/support/temp_dir.h"
 #include "text/language_controller.h"
@@ -68,14 +69,23 @@ TEST_F(ScanPreparation, RootSplitAndTrailingSlashQuestion) {
   };
   const std::vector<Case> cases = {
       // A page extension of the default lists: the page is a start path.
-      {"http://example.com/shop/index.php?x=1", {}, "http://example.com/shop/",
-       {"http://example.com/shop/index.php?x=1", "http://example.com/shop/"}, 0},
+      {"http://example.com/shop/index.php?x=1",
+       {},
+       "http://example.com/shop/",
+       {"http://example.com/shop/index.php?x=1", "http://example.com/shop/"},
+       0},
       // A query alone does the same for a name without a listed extension.
-      {"http://example.com/shop/list?page=2", {}, "http://example.com/shop/",
-       {"http://example.com/shop/list?page=2", "http://example.com/shop/"}, 0},
+      {"http://example.com/shop/list?page=2",
+       {},
+       "http://example.com/shop/",
+       {"http://example.com/shop/list?page=2", "http://example.com/shop/"},
+       0},
       {"http://example.com/shop", {TProjectAnswer::Yes}, "http://example.com/shop/", {"http://example.com/shop/"}, 1},
-      {"http://example.com/shop", {TProjectAnswer::No}, "http://example.com/",
-       {"http://example.com/shop", "http://example.com/"}, 1},
+      {"http://example.com/shop",
+       {TProjectAnswer::No},
+       "http://example.com/",
+       {"http://example.com/shop", "http://example.com/"},
+       1},
       {"http://example.com", {}, "http://example.com/", {"http://example.com/"}, 0},
       {"  Example.COM/a/  ", {}, "http://example.com/a/", {"http://example.com/a/"}, 0},
   };
@@ -263,8 +273,8 @@ TEST(ScanPresets, AppendWithoutDuplicates) {
   options.ListPathExts = {".html", ".png"};
   ApplyScannerPreset(options, TScannerPreset::AddVideoFiles, {});
   ApplyScannerPreset(options, TScannerPreset::AddVideoFiles, {});
-  EXPECT_EQ(options.ListPathExts, (Strings{".html", ".png", ".jpg", ".gif", ".bmp", ".mp4", ".m4v", ".webm", ".ogv",
-                                          ".mov", ".vtt"}));
+  EXPECT_EQ(options.ListPathExts,
+            (Strings{".html", ".png", ".jpg", ".gif", ".bmp", ".mp4", ".m4v", ".webm", ".ogv", ".mov", ".vtt"}));
   ApplyScannerPreset(options, TScannerPreset::AddExecutableFiles, {});
   EXPECT_EQ(options.ListPathExts.back(), ".jar");
   ApplyScannerPreset(options, TScannerPreset::RestoreDefaults, {});

@@ -23,8 +23,9 @@ TEST(ScanProgress, TerminalRewritesOneLineInPlace) {
   progress.Step(kCounters, 1000);
   progress.End();
   progress.End();  // nothing left to end
-  EXPECT_EQ(out.str(), "\rvelmora: 8 done, 12 queued, 24.0 pages/s, 0:00\x1b[K"
-                       "\rvelmora: 8 done, 12 queued, 12.0 pages/s, 0:01\x1b[K\n");
+  EXPECT_EQ(out.str(),
+            "\rvelmora: 8 done, 12 queued, 24.0 pages/s, 0:00\x1b[K"
+            "\rvelmora: 8 done, 12 queued, 12.0 pages/s, 0:01\x1b[K\n");
 }
 
 TEST(ScanProgress, ElsewherePlainLinesEveryFewSeconds) {

@@ -26,8 +26,8 @@ inline std::vector<std::string> SitemapLocations(const std::string& xml) {
 // ("sitemap.xsd" for a <urlset>, "siteindex.xsd" for a <sitemapindex>).
 inline bool SitemapValidates(const std::filesystem::path& file, const char* schema) {
   const std::string schema_path = std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/project/sitemaps/" + schema;
-  const test::ShellResult result =
-      test::RunShell("xmllint --noout --schema " + test::ShellQuote(schema_path) + " " + test::ShellQuote(file.string()));
+  const test::ShellResult result = test::RunShell("xmllint --noout --schema " + test::ShellQuote(schema_path) + " " +
+                                                  test::ShellQuote(file.string()));
   if (result.status != 0) ADD_FAILURE() << result.output;
   return result.status == 0;
 }

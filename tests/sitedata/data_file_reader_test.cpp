@@ -68,8 +68,8 @@ TEST(DataFileReaderTest, EitherNameFormReadsWhateverTheFastElementSays) {
   for (const bool fast : {false, true}) {
     SCOPED_TRACE(fast);
     test::TempDir dir;
-    for (const std::string_view name : {kInternalCoreFileName, kInternalExtendedFileName, kExternalCoreFileName,
-                                        kExternalExtendedFileName}) {
+    for (const std::string_view name :
+         {kInternalCoreFileName, kInternalExtendedFileName, kExternalCoreFileName, kExternalExtendedFileName}) {
       std::string text = *ReadWholeFile(kGoldenFolder / (std::string(fast ? "fast-" : "normal-") + std::string(name)));
       const std::string said = fast ? "<fast>T</fast>" : "<fast>F</fast>";
       text.replace(text.find(said), said.size(), fast ? "<fast>F</fast>" : "<fast>T</fast>");
@@ -187,11 +187,13 @@ TEST(DataFileReaderTest, OnlyExternalItemsAreFoundByAddressAndOnlyOutsideFastMod
     const std::string block = "<lnktf>1</lnktf><lnkfl><lnkfi c=\"1\" k=\"1\"/></lnkfl></item>";
     ReadDataFile(lists.external,
                  dir.Write("ex-ex.xml", ExtendedFile("<item><imd><kid>99</kid></imd><pathroot></pathroot><pathrela>"
-                                                     "http://x.test/</pathrela>" + block)),
+                                                     "http://x.test/</pathrela>" +
+                                                     block)),
                  fast, &lists.indexes, nullptr);
     ReadDataFile(lists.internal,
                  dir.Write("in-ex.xml", ExtendedFile("<item><imd><kid>99</kid></imd><pathroot>http://h/</pathroot>"
-                                                     "<pathrela>a.html</pathrela>" + block)),
+                                                     "<pathrela>a.html</pathrela>" +
+                                                     block)),
                  fast, &lists.indexes, nullptr);
     EXPECT_EQ(lists.External("http://x.test/")->Extension->LinkedFrom != nullptr, !fast);
     EXPECT_FALSE(lists.Internal("a.html")->Extension->LinkedFrom);
@@ -214,14 +216,16 @@ TEST(DataFileReaderTest, MissingFileOrItemsReadNothing) {
 TEST(DataFileReaderTest, ItemLargerThanAChunkIsReadWhole) {
   test::TempDir dir;
   const std::string big(5000, 'x');
-  const std::string items = "<item><imd><kid>1</kid></imd><pathrela>a</pathrela></item><item><imd><kid>2</kid></imd><title>" + big +
-                            "</title><pathrela>b</pathrela></item><item><imd><kid>3</kid></imd><pathrela>c</pathrela></item>";
+  const std::string items =
+      "<item><imd><kid>1</kid></imd><pathrela>a</pathrela></item><item><imd><kid>2</kid></imd><title>" + big +
+      "</title><pathrela>b</pathrela></item><item><imd><kid>3</kid></imd><pathrela>c</pathrela></item>";
   for (const std::size_t chunk : {std::size_t{64}, std::size_t{700}, kDataFileChunkSize}) {
     TkxUriList list;
     list.OwnsRecords = true;
     std::vector<int32_t> percents;
-    ReadDataFile(list, dir.Write("core.xml", CoreFile("http://h/", items)), true, nullptr,
-                 [&](int32_t, int32_t done) { percents.push_back(done); }, chunk);
+    ReadDataFile(
+        list, dir.Write("core.xml", CoreFile("http://h/", items)), true, nullptr,
+        [&](int32_t, int32_t done) { percents.push_back(done); }, chunk);
     ASSERT_EQ(list.Count(), 3) << chunk;
     EXPECT_EQ(list.Record(1)->GetTitle(), big);
     EXPECT_EQ(list.Record(2)->GetFullAddress(), "http://h/c");

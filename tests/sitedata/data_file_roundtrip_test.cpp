@@ -29,8 +29,8 @@ TEST_P(DataFileRoundTrip, LoadedTreesEqualTheSavedOnes) {
   options.Fast = c.fast;
   options.InternalOnly = false;
   ASSERT_TRUE(SaveWebsiteDataFiles(dir.path(), site.Box, site.Internal.get(), site.External.get(), options, nullptr));
-  for (const std::string_view name : {kInternalCoreFileName, kInternalExtendedFileName, kExternalCoreFileName,
-                                      kExternalExtendedFileName}) {
+  for (const std::string_view name :
+       {kInternalCoreFileName, kInternalExtendedFileName, kExternalCoreFileName, kExternalExtendedFileName}) {
     EXPECT_TRUE(IsValidUtf8(dir.Read(std::string(name)))) << name;
   }
   WebsiteData loaded = LoadWebsiteDataFiles(dir.path(), options, nullptr, nullptr);

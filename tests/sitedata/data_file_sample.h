@@ -128,11 +128,16 @@ inline SampleSite MakeSmallSite() {
 inline SampleSite MakeGeneratedSite(int pages, uint32_t seed) {
   std::mt19937 random(seed);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
-  static const char* const kTexts[] = {"", "Plain title", "Tom & Jerry <b>", "\"quoted\" & 'single'",
-                                       "Gr\xC3\xB6\xC3\x9F" "e \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC",
-                                       "&lt; stays &amp;", "a\r\nb"};
-  static const CrawlStateWord kBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x200, 0x400,
-                                         0x800, 0x1000, 0x2000, 0x4000, 0x8000, 0x10000};
+  static const char* const kTexts[] = {"",
+                                       "Plain title",
+                                       "Tom & Jerry <b>",
+                                       "\"quoted\" & 'single'",
+                                       "Gr\xC3\xB6\xC3\x9F"
+                                       "e \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC",
+                                       "&lt; stays &amp;",
+                                       "a\r\nb"};
+  static const CrawlStateWord kBits[] = {0x1,   0x2,   0x4,    0x8,    0x10,   0x20,   0x200,
+                                         0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000, 0x10000};
   static const int kCodes[] = {200, 200, 200, 404, 301, 302, 500, -1, -4, 0};
   SiteBuilder b("http://gen.test/");
   std::vector<TkxUriInfo*> internal;
@@ -238,8 +243,8 @@ inline std::string Summary(const TkxUriInfo_Summary_List* list) {
   std::ostringstream text;
   for (int32_t i = 0; i < list->Count(); ++i) {
     const auto& item = list->Item(i);
-    text << list->Key(i) << "/" << int(item.Flags) << "/" << item.Extension << "/" << int(item.ResponseCodeIndex)
-         << "/" << item.Count << "; ";
+    text << list->Key(i) << "/" << int(item.Flags) << "/" << item.Extension << "/" << int(item.ResponseCodeIndex) << "/"
+         << item.Count << "; ";
   }
   return text.str();
 }
@@ -315,8 +320,8 @@ inline std::string DescribeTreeDifference(const TkxUriTree& expected, const TkxU
     const auto fb = detail::Fields(*b[i]);
     for (std::size_t k = 0; k < fa.size() && k < fb.size(); ++k) {
       if (fa[k] != fb[k]) {
-        return "record " + detail::Name(a[i]) + " field " + fa[k].first + ": expected [" + fa[k].second +
-               "] got [" + fb[k].second + "]";
+        return "record " + detail::Name(a[i]) + " field " + fa[k].first + ": expected [" + fa[k].second + "] got [" +
+               fb[k].second + "]";
       }
     }
     if (fa.size() != fb.size()) return "record " + detail::Name(a[i]) + ": extension differs";

@@ -11,8 +11,8 @@ namespace {
 
 TEST(DataFileValuesTest, Booleans) {
   const std::pair<const char*, bool> cases[] = {
-      {"T", true}, {" t ", true}, {"Yes", true}, {"1", true}, {"12", true}, {"F", false}, {"no", false},
-      {"0", false}, {"", false}, {"  ", false}, {"-3", false}, {"x", false}, {"nonsense", false}};
+      {"T", true},  {" t ", true}, {"Yes", true}, {"1", true},   {"12", true}, {"F", false},       {"no", false},
+      {"0", false}, {"", false},   {"  ", false}, {"-3", false}, {"x", false}, {"nonsense", false}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(XmlTextToBool(text), expected) << text;
 }
 
@@ -21,11 +21,16 @@ TEST(DataFileValuesTest, Dates) {
   EXPECT_EQ(DateTimeToXmlText(noon), "2025-12-09 12:00:00");
   EXPECT_EQ(DateTimeToXmlText(0), "1899-12-30 00:00:00");
   EXPECT_EQ(DateTimeToXmlText(46000 + 86399.9996 / 86400), "2025-12-10 00:00:00");  // rounds to the next day
-  const std::pair<const char*, double> cases[] = {
-      {"2025-12-09 12:00:00", noon},       {"2025-12-09T12:00:00", noon}, {"2025-12-09 12:00:00+02:00", noon},
-      {"2025-12-09", 46000},               {"1899-12-30 00:00:00", 0},    {"2025-02-30 00:00:00", 0},
-      {"yesterday", 0},                    {"", 0},                       {"2025-12-09 25:00:00", 0},
-      {"1899-12-29 06:00:00", -1.25}};
+  const std::pair<const char*, double> cases[] = {{"2025-12-09 12:00:00", noon},
+                                                  {"2025-12-09T12:00:00", noon},
+                                                  {"2025-12-09 12:00:00+02:00", noon},
+                                                  {"2025-12-09", 46000},
+                                                  {"1899-12-30 00:00:00", 0},
+                                                  {"2025-02-30 00:00:00", 0},
+                                                  {"yesterday", 0},
+                                                  {"", 0},
+                                                  {"2025-12-09 25:00:00", 0},
+                                                  {"1899-12-29 06:00:00", -1.25}};
   for (const auto& [text, expected] : cases) EXPECT_DOUBLE_EQ(XmlTextToDateTime(text), expected) << text;
   EXPECT_DOUBLE_EQ(XmlTextToDateTime(DateTimeToXmlText(-1.25)), -1.25);
 }

@@ -1,11 +1,11 @@
+#include "sitedata/response_code.h"
+
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "sitedata/response_code.h"
 
 namespace velmora {
 namespace {
@@ -32,8 +32,8 @@ TEST(ResponseCode, TableIsOrderedAndConvertsBothWays) {
 
 TEST(ResponseCode, CodesOutsideTheTableAreUnknown) {
   const std::vector<std::pair<int, uint8_t>> cases = {
-      {418, 9}, {0, 11},   {100, 12}, {50, 9},       {1, 9},       {99, 9},  {-2, 9},
-      {-11, 0}, {-12, 53}, {-13, 9},  {505, 52}, {506, 9},      {INT_MAX, 9}, {INT_MIN, 9},
+      {418, 9}, {0, 11},   {100, 12}, {50, 9},   {1, 9},   {99, 9},      {-2, 9},
+      {-11, 0}, {-12, 53}, {-13, 9},  {505, 52}, {506, 9}, {INT_MAX, 9}, {INT_MIN, 9},
   };
   for (const auto& [code, index] : cases) EXPECT_EQ(ResponseCodeToIndex(code), index) << code;
 }

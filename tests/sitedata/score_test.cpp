@@ -125,14 +125,14 @@ TEST(ChangeFrequencyTest, AgeAndRevisitFactors) {
     float expected;
   };
   const Case cases[] = {
-      {10, 0.25, 60, 10},                  // 10 x 1.15 x 1.3, held to 10
-      {5, 100, 45 * 24 * 60, 4.275f},      // 5 x 0.95 x 0.9
-      {4, -3, 0, 4 * 1.15f},               // modified after the scan started
+      {10, 0.25, 60, 10},              // 10 x 1.15 x 1.3, held to 10
+      {5, 100, 45 * 24 * 60, 4.275f},  // 5 x 0.95 x 0.9
+      {4, -3, 0, 4 * 1.15f},           // modified after the scan started
       {4, 5, 3 * 24 * 60, 4 * 1.1f * 1.2f},
       {4, 10, 10 * 24 * 60, 4 * 1.05f * 1.1f},
       {4, 20, 20 * 24 * 60, 4},
       {4, 0, 0, 4},
-      {-1, 0, 0, 0},                       // no importance
+      {-1, 0, 0, 0},  // no importance
   };
   TkxUriContainerBox box;
   box.LastScanUpdate = 46000.5;

@@ -49,10 +49,10 @@ TEST_F(Windows1252Test, PercentDecodeCollectsEscapeRunsAsUtf8) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"%C3%BC", "\xFC"},
       {"%c3%bc", "\xFC"},
-      {"%FC", "\xFC"},            // incomplete UTF-8: the byte as it is
+      {"%FC", "\xFC"},                // incomplete UTF-8: the byte as it is
       {"%C3%BC%FC", "\xC3\xBC\xFC"},  // one invalid run: all its bytes as they are
       {"%E2%82%AC", "\x80"},
-      {"%E4%B8%AD", "?"},          // no such character in windows-1252
+      {"%E4%B8%AD", "?"},  // no such character in windows-1252
       {"a%20b", "a b"},
       {"%41%42c", "ABc"},
       {"%zz", "%zz"},
@@ -94,11 +94,11 @@ TEST_F(Windows1252Test, EncodePathTouchesOnlyThePath) {
   const std::vector<AddressCase> cases = {
       {"http://host/a%20b c.html?x=1 2", 1, "http://host/a%20b%20c.html?x=1 2"},
       {"http://host/dir/\xFC.html", 1, "http://host/dir/%C3%BC.html"},
-      {"http://host/dir/%C3%BC.html", 1, "http://host/dir/%C3%BC.html"},  // not encoded twice
+      {"http://host/dir/%C3%BC.html", 1, "http://host/dir/%C3%BC.html"},        // not encoded twice
       {"http://host/%ff%fe \xFC/%zz", 1, "http://host/%ff%fe%20%C3%BC/%25zz"},  // escapes kept as written
       {"http://host/a/b c", 2, "http://host/a%2Fb%20c"},
       {"http://host/a b#frag x?y z", 1, "http://host/a%20b#frag x?y z"},  // an earlier "#" ends the path
-      {"a b&c d", 1, "a%20b&c d"},  // without "?" the first "&" starts the query
+      {"a b&c d", 1, "a%20b&c d"},                                        // without "?" the first "&" starts the query
       {"dir/a b?u=http://x/y z", 1, "dir/a%20b?u=http://x/y z"},
       {"page name.html", 0, "page%20name.html"},
       {"dir\\a b", 0, "dir\\a%20b"},

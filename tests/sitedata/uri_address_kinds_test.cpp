@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "sitedata/uri_address.h"
 
@@ -61,16 +61,17 @@ TEST(UriKinds, FtpLocalhostSubdomainAndWww) {
   EXPECT_FALSE(UriIsFtp("ftps://x"));
 
   const std::vector<std::pair<std::string, bool>> localhost = {
-      {"http://localhost:8080/x", true},        {"https://127.0.0.1/", true},
-      {"http://LOCALHOST.example.com", true},   {"http://example.com/localhost/", true},
-      {"http://example.com/x", false},          {"mylocalhost", true},
-      {"http://example.com/127.0.0.1", false},  {"http://127.0.0.2/", false},
+      {"http://localhost:8080/x", true},       {"https://127.0.0.1/", true},    {"http://LOCALHOST.example.com", true},
+      {"http://example.com/localhost/", true}, {"http://example.com/x", false}, {"mylocalhost", true},
+      {"http://example.com/127.0.0.1", false}, {"http://127.0.0.2/", false},
   };
   for (const auto& [address, expected] : localhost) EXPECT_EQ(UriIsLocalhost(address), expected) << address;
 
   const std::vector<std::pair<std::string, bool>> subdomain = {
-      {"http://www.example.com/", true}, {"https://example.com/a.b.c", false},
-      {"example.a.b", false},            {"http://a.b.c", true},
+      {"http://www.example.com/", true},
+      {"https://example.com/a.b.c", false},
+      {"example.a.b", false},
+      {"http://a.b.c", true},
   };
   for (const auto& [address, expected] : subdomain) EXPECT_EQ(UriHasSubdomain(address), expected) << address;
 

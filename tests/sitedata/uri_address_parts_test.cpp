@@ -83,10 +83,12 @@ TEST(UriDirectory, IsDirectoryLikeIgnoresQueryFragmentAndAt) {
     std::size_t last_slash;
   };
   const std::vector<Case> cases = {
-      {"/dir/sub", false, true, 5},       {"/dir/file.html", false, false, 5}, {"/dir.old/", false, true, 9},
-      {"/dir?x=a.b", false, true, 1},     {"file.html", false, false, 0},      {"dir", false, true, 0},
-      {"/dir/sub", true, false, 5},       {"/dir/", true, true, 5},            {"/dir/?x=1", true, true, 5},
-      {"/a/b@c.d", false, true, 3},       {"/a/b#c.d/e", false, true, 3},      {"", true, false, 0},
+      {"/dir/sub", false, true, 5},   {"/dir/file.html", false, false, 5},
+      {"/dir.old/", false, true, 9},  {"/dir?x=a.b", false, true, 1},
+      {"file.html", false, false, 0}, {"dir", false, true, 0},
+      {"/dir/sub", true, false, 5},   {"/dir/", true, true, 5},
+      {"/dir/?x=1", true, true, 5},   {"/a/b@c.d", false, true, 3},
+      {"/a/b#c.d/e", false, true, 3}, {"", true, false, 0},
   };
   for (const Case& c : cases) {
     std::size_t last_slash = 99;
@@ -185,10 +187,9 @@ TEST(UriNames, FileNameAndExtensions) {
 
 TEST(UriPorts, PortOnlyBeforeTheFirstSlash) {
   const std::vector<std::pair<std::string, int>> cases = {
-      {"http://host:8080", -1},      {"http://host:8080/", 8080},    {"https://h:443/x", 443},
-      {"http://host/", -1},          {"http://host:abc/", -1},       {"http://host/a:80/", -1},
-      {"ftp://host:21/", -1},        {"http://host?x=a:1/", -1},     {"http://host:/", -1},
-      {"http://host:99999999999/", -1}, {"http://host:-1/", -1},
+      {"http://host:8080", -1}, {"http://host:8080/", 8080},      {"https://h:443/x", 443}, {"http://host/", -1},
+      {"http://host:abc/", -1}, {"http://host/a:80/", -1},        {"ftp://host:21/", -1},   {"http://host?x=a:1/", -1},
+      {"http://host:/", -1},    {"http://host:99999999999/", -1}, {"http://host:-1/", -1},
   };
   for (const auto& [address, port] : cases) EXPECT_EQ(UriGetPort(address), port) << address;
   EXPECT_EQ(UriGetPortText("http://host:08080/"), "08080");
@@ -198,12 +199,9 @@ TEST(UriPorts, PortOnlyBeforeTheFirstSlash) {
 
 TEST(UriPorts, InsertPortOnlyWhereNoneIsWritten) {
   const std::vector<std::tuple<std::string, bool, std::string>> cases = {
-      {"http://host/x", true, "http://host:81/x"},
-      {"HTTPS://host/", true, "HTTPS://host:81/"},
-      {"http://host:80/x", false, "http://host:80/x"},
-      {"http://host", false, "http://host"},
-      {"http://host?x=/", false, "http://host?x=/"},
-      {"ftp://host/", false, "ftp://host/"},
+      {"http://host/x", true, "http://host:81/x"},     {"HTTPS://host/", true, "HTTPS://host:81/"},
+      {"http://host:80/x", false, "http://host:80/x"}, {"http://host", false, "http://host"},
+      {"http://host?x=/", false, "http://host?x=/"},   {"ftp://host/", false, "ftp://host/"},
   };
   for (const auto& [address, inserted, expected] : cases) {
     std::string text = address;

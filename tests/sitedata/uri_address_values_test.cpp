@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "sitedata/uri_address.h"
 
@@ -14,7 +14,9 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr uint16_t Codes(uint8_t kind, uint8_t charset) { return static_cast<uint16_t>(kind | charset << 8); }
+constexpr uint16_t Codes(uint8_t kind, uint8_t charset) {
+  return static_cast<uint16_t>(kind | charset << 8);
+}
 
 TEST(ContentTypeDecode, KindInLowByteCharsetInHighByte) {
   const std::vector<std::pair<std::string, uint16_t>> cases = {
@@ -38,8 +40,8 @@ TEST(UriFindDate, FirstRunOfMoreThanSixDigits) {
       {"/2010//05/12", 2010y / May / 12},
       {"/2012/02/29/", 2012y / February / 29},
       {"/p/12345/x/2011/01/02/", 2011y / January / 2},  // a short run is passed over
-      {"/a/20100512/", year_month_day{}},                // one field, not three
-      {"/x/2010-5-7.html", year_month_day{}},            // six digits are not enough
+      {"/a/20100512/", year_month_day{}},               // one field, not three
+      {"/x/2010-5-7.html", year_month_day{}},           // six digits are not enough
       {"/2010/02/30/", year_month_day{}},
       {"/2100/01/01/", year_month_day{}},
       {"/2010/13/01/", year_month_day{}},
@@ -64,8 +66,8 @@ TEST(PathLists, SortChildrenFirst) {
 }
 
 TEST(PathLists, SortedListNeverHasAParentBeforeItsChild) {
-  std::vector<std::string> paths = {"/a",     "/a/b", "/a/b/c", "/b",   "/b/a", "/ab",
-                                    "/ab/c",  "/c/d", "/c",     "/c/e", "/a/c", "/b/a/z"};
+  std::vector<std::string> paths = {"/a",    "/a/b", "/a/b/c", "/b",   "/b/a", "/ab",
+                                    "/ab/c", "/c/d", "/c",     "/c/e", "/a/c", "/b/a/z"};
   std::mt19937 random(7);
   for (int round = 0; round < 20; ++round) {
     std::shuffle(paths.begin(), paths.end(), random);
@@ -94,8 +96,14 @@ TEST(PathLists, AddSlashVariants) {
 
 TEST(TkxUriCommons, FixedNotation) {
   const std::vector<std::pair<double, std::string>> doubles = {
-      {0.5, "0.5"},     {3.0, "3"},           {-2.5, "-2.5"},     {1234567.125, "1234567.125"},
-      {0.1234567, "0.123457"}, {1e-7, "0"},   {-1e-7, "0"},        {1e20, "100000000000000000000"},
+      {0.5, "0.5"},
+      {3.0, "3"},
+      {-2.5, "-2.5"},
+      {1234567.125, "1234567.125"},
+      {0.1234567, "0.123457"},
+      {1e-7, "0"},
+      {-1e-7, "0"},
+      {1e20, "100000000000000000000"},
       {0.0, "0"},
   };
   for (const auto& [value, text] : doubles) EXPECT_EQ(TkxUriCommons::FloatToXmlText(value), text);
@@ -103,8 +111,8 @@ TEST(TkxUriCommons, FixedNotation) {
   EXPECT_EQ(TkxUriCommons::FloatToXmlText(2.0f), "2");
 
   const std::vector<std::pair<std::string, double>> parsed = {
-      {"0.5", 0.5}, {" 3 ", 3.0}, {"-2.25", -2.25}, {"+2", 2.0}, {"1.5e2", 150.0}, {".5", 0.5},
-      {"abc", -1.0}, {"", -1.0}, {"1,5", -1.0}, {"1.5x", -1.0}, {"+-1", -1.0}, {"1 000", -1.0},
+      {"0.5", 0.5},  {" 3 ", 3.0}, {"-2.25", -2.25}, {"+2", 2.0},    {"1.5e2", 150.0}, {".5", 0.5},
+      {"abc", -1.0}, {"", -1.0},   {"1,5", -1.0},    {"1.5x", -1.0}, {"+-1", -1.0},    {"1 000", -1.0},
   };
   for (const auto& [text, value] : parsed) EXPECT_EQ(TkxUriCommons::XmlTextToFloat(text, -1.0), value) << text;
   EXPECT_EQ(TkxUriCommons::XmlTextToFloat("0.25", -1.0f), 0.25f);

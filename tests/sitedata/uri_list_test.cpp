@@ -15,7 +15,9 @@
 namespace velmora {
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+  return (v > 0) - (v < 0);
+}
 
 TEST(UriStructureCompare, OrdersADirectoryListing) {
   const std::vector<std::string> expected = {"x.html", "a/", "a/z.html", "a/b/", "a/b/c.html"};
@@ -46,18 +48,18 @@ TEST(UriStructureCompare, PairTable) {
       {"", "", 0},
       {"", "ab", -1},
       {"", "a", -1},
-      {"x.html", "a/", -1},              // no directory part first
-      {"B.html", "a.html", 1},           // names without regard to case
+      {"x.html", "a/", -1},     // no directory part first
+      {"B.html", "a.html", 1},  // names without regard to case
       {"A.html", "a.html", 0},
-      {"a.html", "a.htm", 1},            // equal prefix: shorter first
-      {"a/", "a/z.html", -1},            // the directory itself first
-      {"a/z.html", "a/b/", -1},          // files before subdirectories
+      {"a.html", "a.htm", 1},    // equal prefix: shorter first
+      {"a/", "a/z.html", -1},    // the directory itself first
+      {"a/z.html", "a/b/", -1},  // files before subdirectories
       {"a/b/", "a/b/c.html", -1},
       {"a\\b\\c.html", "a/b/c.html", 0},  // backslash reads as "/"
-      {"a/x?p=/q/r", "a/y", -1},         // slashes in a query do not count
-      {"s?p=1/2", "a/b", -1},            // ... so this one has no directory part
-      {"ab/x", "a/y", 1},                // directories compare first
-      {"a/b/x", "a/c", 1},               // deeper directory after the shallower one
+      {"a/x?p=/q/r", "a/y", -1},          // slashes in a query do not count
+      {"s?p=1/2", "a/b", -1},             // ... so this one has no directory part
+      {"ab/x", "a/y", 1},                 // directories compare first
+      {"a/b/x", "a/c", 1},                // deeper directory after the shallower one
       {"A/B/x.html", "a/b/y.html", -1},
   };
   for (const Case& c : cases) {

@@ -13,7 +13,9 @@ namespace velmora {
 namespace {
 
 // The last quarter of the records stand for external addresses.
-bool IsExternal(std::size_t index) { return index >= 18; }
+bool IsExternal(std::size_t index) {
+  return index >= 18;
+}
 
 // Workers record relations among shared records concurrently, each record guarded by
 // its stripe of a lock array (fewer stripes than records, so stripes are shared).

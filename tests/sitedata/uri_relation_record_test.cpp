@@ -134,8 +134,7 @@ TEST_F(UriRelations, RedirectsAreRecordedOnceAndClearedFromBothEnds) {
   TkxUriInfo* new_page = Make();
   TkxUriInfo* other = Make();
   auto redirect = [&](TkxUriInfo* from, TkxUriInfo* to) {
-    RecordUriRelation(from, to, UriReferenceKind::Redirect, UriTargetClass::Internal, true,
-                      &locks_);
+    RecordUriRelation(from, to, UriReferenceKind::Redirect, UriTargetClass::Internal, true, &locks_);
   };
   redirect(old_page, new_page);
   redirect(old_page, new_page);
@@ -177,8 +176,7 @@ TEST_F(UriRelations, ListsStaySortedByIdentityAndTrimToSize) {
   const auto& list = *page->Extension->LinksTo;
   ASSERT_EQ(list.Count(), 40);
   for (int32_t i = 1; i < list.Count(); ++i) {
-    EXPECT_LT(reinterpret_cast<uintptr_t>(list.RecordAt(i - 1)),
-              reinterpret_cast<uintptr_t>(list.RecordAt(i)));
+    EXPECT_LT(reinterpret_cast<uintptr_t>(list.RecordAt(i - 1)), reinterpret_cast<uintptr_t>(list.RecordAt(i)));
   }
   TrimRelationLists(page);
   EXPECT_EQ(list.Capacity(), 40);

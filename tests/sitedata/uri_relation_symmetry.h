@@ -12,8 +12,7 @@
 
 namespace velmora::test {
 
-inline int32_t CountIn(const std::unique_ptr<TkxUriInfo_DoneToBy_List>& list,
-                       const TkxUriInfo* record) {
+inline int32_t CountIn(const std::unique_ptr<TkxUriInfo_DoneToBy_List>& list, const TkxUriInfo* record) {
   int32_t index;
   if (!list || !list->FindKey(record, index)) return 0;
   return list->CountAt(index);
@@ -32,8 +31,8 @@ inline void ExpectSymmetric(const std::vector<TkxUriInfo*>& records) {
       const std::unique_ptr<TkxUriInfo_DoneToBy_List>* out;
       bool link;
     };
-    for (const Pair pair : {Pair{&p.LinksTo, true}, Pair{&p.LinksToExtern, true},
-                            Pair{&p.SourcesTo, false}, Pair{&p.SourcesToExtern, false}}) {
+    for (const Pair pair : {Pair{&p.LinksTo, true}, Pair{&p.LinksToExtern, true}, Pair{&p.SourcesTo, false},
+                            Pair{&p.SourcesToExtern, false}}) {
       const auto& out = *pair.out;
       for (int32_t i = 0; out && i < out->Count(); ++i) {
         const UriInfoExtension& t = *out->RecordAt(i)->Extension;
@@ -43,13 +42,11 @@ inline void ExpectSymmetric(const std::vector<TkxUriInfo*>& records) {
     }
     for (int32_t i = 0; p.LinkedFrom && i < p.LinkedFrom->Count(); ++i) {
       const UriInfoExtension& src = *p.LinkedFrom->RecordAt(i)->Extension;
-      EXPECT_EQ(CountIn(src.LinksTo, page) + CountIn(src.LinksToExtern, page),
-                p.LinkedFrom->CountAt(i));
+      EXPECT_EQ(CountIn(src.LinksTo, page) + CountIn(src.LinksToExtern, page), p.LinkedFrom->CountAt(i));
     }
     for (int32_t i = 0; p.SourcedFrom && i < p.SourcedFrom->Count(); ++i) {
       const UriInfoExtension& src = *p.SourcedFrom->RecordAt(i)->Extension;
-      EXPECT_EQ(CountIn(src.SourcesTo, page) + CountIn(src.SourcesToExtern, page),
-                p.SourcedFrom->CountAt(i));
+      EXPECT_EQ(CountIn(src.SourcesTo, page) + CountIn(src.SourcesToExtern, page), p.SourcedFrom->CountAt(i));
     }
     EXPECT_EQ(page->LinkedTotal, SumOf(p.LinkedFrom)) << "page " << page->ID;
     EXPECT_EQ(page->SourcedTotal, SumOf(p.SourcedFrom)) << "page " << page->ID;

@@ -19,9 +19,7 @@ constexpr const char* kRoot = "http://host/";
 void Collect(const TkxUriNode& node, std::vector<std::string>& out) {
   for (int32_t i = 0; i < node.ChildCount(); ++i) {
     const TkxUriNode& child = *node.Child(i);
-    std::string mark = child.Record == nullptr ? "-"
-                       : child.Record->ResponseCode == kResponseIndexVirtual ? "*"
-                                                                              : "";
+    std::string mark = child.Record == nullptr ? "-" : child.Record->ResponseCode == kResponseIndexVirtual ? "*" : "";
     out.push_back(child.GetRelativePath() + mark);
     Collect(child, out);
   }
@@ -111,16 +109,16 @@ TEST_F(UriTreeSite, ListToTreeByPathAndBackKeepsEveryRecordInOrder) {
   std::vector<std::pair<int32_t, int32_t>> progress;
   TkxUriTree tree;
   list_.OwnsRecords = false;
-  ListToTree(list_, tree, true, [&](int32_t a, int32_t b) { progress.emplace_back(a, b); }, true);
+  ListToTree(
+      list_, tree, true, [&](int32_t a, int32_t b) { progress.emplace_back(a, b); }, true);
   EXPECT_TRUE(tree.RootHasRecord);
   EXPECT_EQ(tree.Root.Record, list_.Record(0));
   EXPECT_EQ(tree.Root.GetName(), kRoot);
   EXPECT_EQ(tree.RecordCount, 8u);
   EXPECT_EQ(tree.IdCounter, list_.IdCounter + 2);  // the two placeholders continue the IDs
   EXPECT_EQ(tree.Root.Child(1)->Record->ID, list_.IdCounter + 1);
-  EXPECT_EQ(Shape(tree), (std::vector<std::string>{"index.html", "docs/*", "docs/a.html",
-                                                   "docs/b.html", "docs/old.gif", "docs/deep/*",
-                                                   "docs/deep/x.html", "img/", "img/logo.gif"}));
+  EXPECT_EQ(Shape(tree), (std::vector<std::string>{"index.html", "docs/*", "docs/a.html", "docs/b.html", "docs/old.gif",
+                                                   "docs/deep/*", "docs/deep/x.html", "img/", "img/logo.gif"}));
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), std::make_pair(0, 0));
   EXPECT_EQ(progress[progress.size() - 2], std::make_pair(100, 100));
@@ -133,9 +131,8 @@ TEST_F(UriTreeSite, ListToTreeByPathAndBackKeepsEveryRecordInOrder) {
   ASSERT_EQ(back.Count(), 10);
   std::vector<std::string> order;
   for (int32_t i = 0; i < back.Count(); ++i) order.emplace_back(back.Record(i)->GetPathRelative());
-  EXPECT_EQ(order, (std::vector<std::string>{"", "index.html", "docs/", "docs/a.html",
-                                             "docs/b.html", "docs/old.gif", "docs/deep/",
-                                             "docs/deep/x.html", "img/", "img/logo.gif"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"", "index.html", "docs/", "docs/a.html", "docs/b.html", "docs/old.gif",
+                                             "docs/deep/", "docs/deep/x.html", "img/", "img/logo.gif"}));
   for (int32_t i = 0; i < list_.Count(); ++i) {
     bool found = false;
     for (int32_t j = 0; j < back.Count(); ++j) found |= back.Record(j) == list_.Record(i);
@@ -173,7 +170,7 @@ TEST_F(UriTreeSite, SummaryCountsSubtreesAndBreaksThemDown) {
 
   const TkxUriNode* docs = tree.Root.Child(1);
   ASSERT_EQ(docs->GetName(), "docs/");
-  EXPECT_EQ(docs->Record->SummaryFoundAll, 6u);  // itself, 3 files, deep/ and its page
+  EXPECT_EQ(docs->Record->SummaryFoundAll, 6u);       // itself, 3 files, deep/ and its page
   EXPECT_EQ(tree.Root.Record->SummaryFoundAll, 10u);  // every record of the tree
 
   struct Row {
@@ -183,9 +180,7 @@ TEST_F(UriTreeSite, SummaryCountsSubtreesAndBreaksThemDown) {
   };
   // The docs directory: its own placeholder row, two pages, one missing image, and the
   // deep/ subtree merged in.
-  const Row rows[] = {{"False.gif404", 1, 0},
-                      {"False.html200", 3, 2},
-                      {"True0", 2, 1}};
+  const Row rows[] = {{"False.gif404", 1, 0}, {"False.html200", 3, 2}, {"True0", 2, 1}};
   const TkxUriInfo_Summary_List& summary = *docs->Record->Extension->Summary;
   ASSERT_EQ(summary.Count(), 3);
   for (int32_t i = 0; i < 3; ++i) {
@@ -233,11 +228,11 @@ TEST_F(UriTreeSite, NodeOrderMovesAndDeletion) {
   EXPECT_EQ(inserted->GetFullAddress(), tree.Root.GetRootPath() + "new.ext");
   tree.Root.DeleteChild(1);
 
-  docs->Child(0)->SetMarkedForDeletion(true);   // docs/a.html
-  docs->Child(3)->SetMarkedForDeletion(true);   // docs/deep/ with its page
-  tree.Root.DeleteMarked();                     // owned records freed (ASan)
-  EXPECT_EQ(Shape(tree), (std::vector<std::string>{"index.html", "docs/*", "docs/b.html",
-                                                   "docs/old.gif", "img/", "img/logo.gif"}));
+  docs->Child(0)->SetMarkedForDeletion(true);  // docs/a.html
+  docs->Child(3)->SetMarkedForDeletion(true);  // docs/deep/ with its page
+  tree.Root.DeleteMarked();                    // owned records freed (ASan)
+  EXPECT_EQ(Shape(tree),
+            (std::vector<std::string>{"index.html", "docs/*", "docs/b.html", "docs/old.gif", "img/", "img/logo.gif"}));
 }
 
 TEST_F(UriTreeSite, RenamedSegmentUpdatesTheAddressesBelow) {

@@ -48,10 +48,18 @@ BrowserRun OpenInChromium(const std::string& url, const fs::path& work) {
   const fs::path err = work / ("log" + std::to_string(run++));
   fs::create_directories(profile);
   const std::string user_data = "--user-data-dir=" + profile.string();
-  std::vector<std::string> args = {"chromium", "--headless", "--no-sandbox", "--disable-gpu",
-                                   "--disable-background-networking", "--disable-component-update",
-                                   "--disable-sync", "--no-first-run", user_data,
-                                   "--virtual-time-budget=5000", "--dump-dom", url};
+  std::vector<std::string> args = {"chromium",
+                                   "--headless",
+                                   "--no-sandbox",
+                                   "--disable-gpu",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--no-first-run",
+                                   user_data,
+                                   "--virtual-time-budget=5000",
+                                   "--dump-dom",
+                                   url};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -83,7 +91,9 @@ std::string RootAttribute(const std::string& dom, const std::string& attribute) 
 
 }  // namespace
 
-bool ChromiumAvailable() { return std::system("command -v chromium >/dev/null 2>&1") == 0; }
+bool ChromiumAvailable() {
+  return std::system("command -v chromium >/dev/null 2>&1") == 0;
+}
 
 PageProbe ProbeSavedPage(const fs::path& page, const fs::path& save, const std::string& origin, const fs::path& work) {
   // A probe copy beside the page resolves every relative reference as the page does.

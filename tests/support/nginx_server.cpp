@@ -64,23 +64,39 @@ NginxServer::NginxServer(const std::filesystem::path& root, const std::string& e
       "daemon off;\n"
       "master_process off;\n"
       "worker_processes 1;\n"
-      "pid " + work + "/nginx.pid;\n"
-      "error_log " + work + "/error.log warn;\n"
+      "pid " +
+      work +
+      "/nginx.pid;\n"
+      "error_log " +
+      work +
+      "/error.log warn;\n"
       "events { worker_connections 256; }\n"
       "http {\n"
       "  include /etc/nginx/mime.types;\n"
       "  default_type application/octet-stream;\n"
       "  access_log off;\n"
-      "  client_body_temp_path " + work + "/body;\n"
-      "  proxy_temp_path " + work + "/proxy;\n"
-      "  fastcgi_temp_path " + work + "/fastcgi;\n"
-      "  uwsgi_temp_path " + work + "/uwsgi;\n"
-      "  scgi_temp_path " + work + "/scgi;\n"
+      "  client_body_temp_path " +
+      work +
+      "/body;\n"
+      "  proxy_temp_path " +
+      work +
+      "/proxy;\n"
+      "  fastcgi_temp_path " +
+      work +
+      "/fastcgi;\n"
+      "  uwsgi_temp_path " +
+      work +
+      "/uwsgi;\n"
+      "  scgi_temp_path " +
+      work +
+      "/scgi;\n"
       "  server {\n"
-      "    listen 127.0.0.1:" + std::to_string(port_) + ";\n"
+      "    listen 127.0.0.1:" +
+      std::to_string(port_) +
+      ";\n"
       "    server_name localhost;\n"
-      "    root " + std::filesystem::absolute(root).string() + ";\n"
-      + extra_server_config +
+      "    root " +
+      std::filesystem::absolute(root).string() + ";\n" + extra_server_config +
       "\n  }\n"
       "}\n";
   work_.Write("nginx.conf", config);
@@ -105,7 +121,9 @@ NginxServer::NginxServer(const std::filesystem::path& root, const std::string& e
   throw std::runtime_error("nginx did not accept connections: " + error_log());
 }
 
-NginxServer::~NginxServer() { Stop(); }
+NginxServer::~NginxServer() {
+  Stop();
+}
 
 void NginxServer::Stop() {
   if (pid_ <= 0) return;
@@ -123,8 +141,12 @@ void NginxServer::Stop() {
   pid_ = -1;
 }
 
-std::string NginxServer::base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+std::string NginxServer::base_url() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
 
-std::string NginxServer::error_log() const { return work_.Read("error.log"); }
+std::string NginxServer::error_log() const {
+  return work_.Read("error.log");
+}
 
 }  // namespace velmora::test

@@ -1,10 +1,10 @@
-#include "tests/support/nginx_server.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "tests/support/nginx_server.h"
 
 namespace velmora::test {
 namespace {

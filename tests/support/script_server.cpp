@@ -49,7 +49,9 @@ bool SendAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool SendAll(int fd, const std::string& text) { return SendAll(fd, text.data(), text.size()); }
+bool SendAll(int fd, const std::string& text) {
+  return SendAll(fd, text.data(), text.size());
+}
 
 void Sleep(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -175,7 +177,9 @@ ScriptServer::~ScriptServer() {
   for (std::thread& thread : threads) thread.join();
 }
 
-std::string ScriptServer::base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+std::string ScriptServer::base_url() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
 
 std::vector<ScriptRequest> ScriptServer::requests() const {
   std::lock_guard lock(mutex_);

@@ -29,8 +29,8 @@ struct ScriptResponse {
   std::string reason = "OK";
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
-  int delay_before_ms = 0;        // wait before sending anything (read time-outs)
-  int delay_inside_body_ms = 0;   // wait after half of the body (slow downloads)
+  int delay_before_ms = 0;           // wait before sending anything (read time-outs)
+  int delay_inside_body_ms = 0;      // wait after half of the body (slow downloads)
   long reset_after_body_bytes = -1;  // send this much of the body, then reset the connection
   bool omit_content_length = false;  // end the body by closing the connection
   bool close_after = false;          // close instead of keeping the connection alive

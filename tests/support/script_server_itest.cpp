@@ -1,5 +1,3 @@
-#include "tests/support/script_server.h"
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "tests/support/script_server.h"
 
 namespace velmora::test {
 namespace {
@@ -53,8 +53,8 @@ TEST(ScriptServer, AnswersRecordsAndScriptsFailures) {
     }
     return response;
   });
-  const auto [ok, ok_clean] = Exchange(server.port(),
-                                       "POST /form HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nconnection: close\r\n\r\nabc");
+  const auto [ok, ok_clean] =
+      Exchange(server.port(), "POST /form HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nconnection: close\r\n\r\nabc");
   EXPECT_TRUE(ok_clean);
   EXPECT_NE(ok.find("HTTP/1.1 200 OK\r\n"), std::string::npos);
   EXPECT_NE(ok.find("Set-Cookie: a=1\r\n"), std::string::npos);

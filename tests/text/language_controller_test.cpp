@@ -77,7 +77,8 @@ TEST_F(LanguageControllerTest, ResolvesPlaceholders) {
   lg_.SetVariable("PingA", "a{PingB}", true);
   lg_.SetVariable("PingB", "b{PingA}", true);
   int calls = 0;
-  lg_.SetVariableProvider("dynCount", [&](const std::string& name) { return name + std::to_string(++calls); }, true);
+  lg_.SetVariableProvider(
+      "dynCount", [&](const std::string& name) { return name + std::to_string(++calls); }, true);
   struct Case {
     std::string style;
     std::string text;

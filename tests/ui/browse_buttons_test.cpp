@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ui/browse_buttons.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora {
 namespace {

@@ -8,12 +8,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QTreeView>
 #include <fstream>
 #include <sstream>
@@ -151,7 +151,7 @@ class DataViews : public ::testing::Test {
 TEST_F(DataViews, RowsShowTheirRecordsAndNodesWithoutOneShowZero) {
   Open();
   EXPECT_EQ(rows(), (std::vector<std::string>{kRoot, "page1.html", "contact.html", "docs/", "page2.html",
-                                               "missing.html", "img/", "logo.png"}));
+                                              "missing.html", "img/", "logo.png"}));
   struct Case {
     const char* Path;
     const char* Found;
@@ -181,7 +181,7 @@ TEST_F(DataViews, RowsShowTheirRecordsAndNodesWithoutOneShowZero) {
   // List mode: one row per record, named by the relative address.
   page()->PageAction("ALI_View_SideItemsMode")->trigger();
   EXPECT_EQ(rows(), (std::vector<std::string>{kRoot, "page1.html", "contact.html", "docs/page2.html",
-                                               "docs/missing.html", "img/", "img/logo.png"}));
+                                              "docs/missing.html", "img/", "img/logo.png"}));
 }
 
 TEST_F(DataViews, FilterHidesTreeBranchesByTheirDirectoryButTheListShowsEveryMatch) {
@@ -215,10 +215,10 @@ TEST_F(DataViews, HeaderClicksSortDescendingThenAscendingThenRestoreTheTreeOrder
   emit header->sectionClicked(kColumnCode);
   // Table positions: 404 after 301 after 200 after -1; ties keep the tree order.
   EXPECT_EQ(rows(), (std::vector<std::string>{"docs/missing.html", "contact.html", kRoot, "page1.html",
-                                               "docs/page2.html", "img/", "img/logo.png"}));
+                                              "docs/page2.html", "img/", "img/logo.png"}));
   emit header->sectionClicked(kColumnCode);
   EXPECT_EQ(rows(), (std::vector<std::string>{"img/logo.png", kRoot, "page1.html", "docs/page2.html", "img/",
-                                               "contact.html", "docs/missing.html"}));
+                                              "contact.html", "docs/missing.html"}));
   select({"page1.html"});
   EXPECT_FALSE(page()->PageAction("ALI_Table_AddRow")->isEnabled());  // not in tree order
   emit header->sectionClicked(kColumnCode);
@@ -421,7 +421,8 @@ TEST_F(DataViews, TheCsvOfAFilteredViewHoldsTheShownColumnsOfTheShownRows) {
   page2->UpdateRecordPaths();
   model()->Rearrange();
   const QString csv = page()->CsvText(view());
-  std::ifstream expected_file(std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/ui/filtered_view.csv", std::ios::binary);
+  std::ifstream expected_file(std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/ui/filtered_view.csv",
+                              std::ios::binary);
   std::stringstream expected;
   expected << expected_file.rdbuf();
   EXPECT_EQ(csv.toStdString(), expected.str());

@@ -1,7 +1,8 @@
+#include "ui/duration_text.h"
+
 #include <gtest/gtest.h>
 
 #include "text/language_controller.h"
-#include "ui/duration_text.h"
 
 namespace velmora {
 namespace {

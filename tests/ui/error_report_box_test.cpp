@@ -85,7 +85,8 @@ TEST(ErrorReportBox, AnEventHandlerExceptionIsLoggedAndShownWithYesAndNo) {
   EXPECT_FALSE(QApplication::sendEvent(&failing, &event));
   application->OnException = nullptr;
 
-  EXPECT_EQ(text.toStdString(), "Error occured: \"the disk \"backup\" is gone\"\n\nOpen browser to view more information?");
+  EXPECT_EQ(text.toStdString(),
+            "Error occured: \"the disk \"backup\" is gone\"\n\nOpen browser to view more information?");
   EXPECT_EQ(buttons, (QStringList{"Yes", "No"}));
   const std::string log = LogText(fixture);
   EXPECT_NE(log.find("--Exception--"), std::string::npos) << log;

@@ -1,11 +1,11 @@
 // The add and remove buttons of the list options.
 
+#include "ui/list_option_box.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QTest>
-
-#include "ui/list_option_box.h"
 
 namespace velmora {
 namespace {
@@ -19,10 +19,9 @@ struct AddCase {
 
 TEST(ListOptionBox, AddIsEnabledForATextThatIsNotTheSelectedEntry) {
   const QStringList entries{"a", "b"};
-  for (const AddCase& c : {AddCase{"selected entry's own text", "a", 0, false},
-                           AddCase{"another text", "c", 0, true},
-                           AddCase{"an entry's text with none selected", "b", -1, true},
-                           AddCase{"empty text", "", -1, false}}) {
+  for (const AddCase& c :
+       {AddCase{"selected entry's own text", "a", 0, false}, AddCase{"another text", "c", 0, true},
+        AddCase{"an entry's text with none selected", "b", -1, true}, AddCase{"empty text", "", -1, false}}) {
     EXPECT_EQ(ListAddEnabled(c.Text, c.Selected, entries), c.Enabled) << c.Name;
   }
   EXPECT_FALSE(ListRemoveEnabled("a", -1));

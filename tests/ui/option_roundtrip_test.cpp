@@ -84,8 +84,7 @@ TEST(OptionRoundTrip, EveryProjectOptionSurvivesSaveAndOpen) {
     EXPECT_NE(expected[key], before) << key << " kept its default";
   }
   // Every "Scanner" key, every list section and the "Data" key has a control.
-  EXPECT_EQ(project_file_options,
-            static_cast<int>(ProjectScannerKeys().size() + ProjectListSections().size()) + 1);
+  EXPECT_EQ(project_file_options, static_cast<int>(ProjectScannerKeys().size() + ProjectListSections().size()) + 1);
 
   const std::string path = (fixture.Dir().path() / "all-options.ini").string();
   ASSERT_TRUE(window.SaveProjectTo(path));

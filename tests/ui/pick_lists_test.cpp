@@ -1,8 +1,9 @@
+#include "ui/pick_lists.h"
+
 #include <gtest/gtest.h>
 
 #include "project/project_options.h"
 #include "tests/support/temp_dir.h"
-#include "ui/pick_lists.h"
 
 namespace velmora {
 namespace {
@@ -17,7 +18,9 @@ TEST(PickLists, UserAgentListDropsCommentsAndDuplicatesAndEndsWithTheBuiltInAgen
             (std::vector<std::string>{"Default/9", std::string(SystemBrowserUserAgent())}));
 }
 
-TEST(PickLists, MenuCaptionsDoubleTheHotkeyMarker) { EXPECT_EQ(MenuCaptionOf("A&B &&"), "A&&B &&&&"); }
+TEST(PickLists, MenuCaptionsDoubleTheHotkeyMarker) {
+  EXPECT_EQ(MenuCaptionOf("A&B &&"), "A&&B &&&&");
+}
 
 TEST(PickLists, DictionaryEditIsEnabledOnlyForUserDictionariesOrNone) {
   const std::pair<const char*, bool> cases[] = {{"en-us--default--cpd.dic", false},

@@ -3,14 +3,13 @@
 // data views after a scan of the example site, a question box, the error box, the About
 // window and the update check, as PNG files in the folder given as the first argument.
 
-#include <filesystem>
-
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeView>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -29,7 +28,9 @@ void Save(QWidget* widget, const QString& folder, const QString& name) {
   std::cout << path.toStdString() << "\n";
 }
 
-QString FileName(QString caption) { return caption.toLower().replace(' ', '-').remove('"'); }
+QString FileName(QString caption) {
+  return caption.toLower().replace(' ', '-').remove('"');
+}
 
 // The data views after the scan: the sitemap as a tree, the flat list with a filter, the
 // core data and the links of a page, and the saved copy inside the window.
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
   window.show();
   // A copy of the example project, so the scan's lock file stays out of the source tree.
   const std::filesystem::path project = fixture.Dir().path() / "harbour-lights.ini";
-  std::filesystem::copy_file(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/harbour-lights.ini", project);
+  std::filesystem::copy_file(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/harbour-lights.ini",
+                             project);
   window.OpenProjectFile(project.string());
   Save(&window, folder, "main-window");
 
@@ -129,8 +131,9 @@ int main(int argc, char** argv) {
     velmora::test::ScriptServer site([](const velmora::test::ScriptRequest&) {
       velmora::test::ScriptResponse page;
       page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-      page.body = "<h1>Velmora version history</h1><h2>2.3.9</h2><ul><li>Online validation of pages</li>"
-                  "<li>About window with program data</li></ul><h2>2.3.8</h2><ul><li>Faster data files</li></ul>";
+      page.body =
+          "<h1>Velmora version history</h1><h2>2.3.9</h2><ul><li>Online validation of pages</li>"
+          "<li>About window with program data</li></ul><h2>2.3.8</h2><ul><li>Faster data files</li></ul>";
       return page;
     });
     window.Program().CheckUpdatesAddress = site.base_url();

@@ -22,15 +22,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString State(TFormFront& window) { return window.ProgressPage()->Value(TProgressField::ScanState); }
-int Field(TFormFront& window, TProgressField field) { return window.ProgressPage()->Value(field).toInt(); }
+QString State(TFormFront& window) {
+  return window.ProgressPage()->Value(TProgressField::ScanState);
+}
+int Field(TFormFront& window, TProgressField field) {
+  return window.ProgressPage()->Value(field).toInt();
+}
 
 void PointAt(TFormFront& window, const std::string& root, const std::string& copy_folder) {
   static_cast<QLineEdit*>(window.Bindings().Control("RootPath"))->setText(QString::fromStdString(root));
   static_cast<QLineEdit*>(window.Bindings().Control("SaveFilesPath"))->setText(QString::fromStdString(copy_folder));
 }
 
-QPushButton* Button(TFormFront& window, const char* name) { return window.findChild<QPushButton*>(name); }
+QPushButton* Button(TFormFront& window, const char* name) {
+  return window.findChild<QPushButton*>(name);
+}
 
 TEST(FormFrontScan, ScanOfTheExampleSiteEndsDoneWithTheSessionsCounts) {
   NginxServer server(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/site");
@@ -38,7 +44,8 @@ TEST(FormFrontScan, ScanOfTheExampleSiteEndsDoneWithTheSessionsCounts) {
   TFormFront& window = fixture.Window();
   // A copy of the example project, so the scan's lock file stays out of the source tree.
   const std::filesystem::path project = fixture.Dir().path() / "harbour-lights.ini";
-  std::filesystem::copy_file(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/harbour-lights.ini", project);
+  std::filesystem::copy_file(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/harbour-lights.ini",
+                             project);
   ASSERT_TRUE(window.OpenProjectFile(project.string()));
   const std::string copy = (fixture.Dir().path() / "copy").string() + "/";
   std::filesystem::create_directories(copy);
@@ -85,9 +92,9 @@ TEST(FormFrontScan, DataViewEditsOfAScanAreSavedAndShownAgainAfterOpening) {
   TFormFront& window = fixture.Window();
   const std::string copy = (fixture.Dir().path() / "copy").string() + "/";
   std::filesystem::create_directories(copy);
-  const std::filesystem::path project = fixture.Dir().Write(
-      "site.ini", "[Scanner]\nRootPath=" + server.base_url() + "\nSaveFilesPath=" + copy +
-                      "\nMaxConnections=2\nStoreContentTitles=1\nCollectWebsiteDataExAllRefs=1\n");
+  const std::filesystem::path project =
+      fixture.Dir().Write("site.ini", "[Scanner]\nRootPath=" + server.base_url() + "\nSaveFilesPath=" + copy +
+                                          "\nMaxConnections=2\nStoreContentTitles=1\nCollectWebsiteDataExAllRefs=1\n");
   ASSERT_TRUE(window.OpenProjectFile(project.string()));
   ASSERT_TRUE(window.Action("ALI_Options_Auto_Open_Data")->isChecked());
   Button(window, "btnScanStart")->click();
@@ -96,7 +103,8 @@ TEST(FormFrontScan, DataViewEditsOfAScanAreSavedAndShownAgainAfterOpening) {
   // "Open data after website scan" ends on the saved copy, browsed inside the window.
   TWebsiteViewPage* site = window.WebsiteView();
   EXPECT_EQ(window.MainTabs()->currentWidget(), site);
-  EXPECT_TRUE(site->AddressBox()->currentText().endsWith("copy/index.html")) << site->AddressBox()->currentText().toStdString();
+  EXPECT_TRUE(site->AddressBox()->currentText().endsWith("copy/index.html"))
+      << site->AddressBox()->currentText().toStdString();
   EXPECT_FALSE(site->Browser()->toPlainText().isEmpty());
 
   TDataViewsPage* views = window.DataViews();
@@ -119,7 +127,8 @@ TEST(FormFrontScan, DataViewEditsOfAScanAreSavedAndShownAgainAfterOpening) {
       view->selectionModel()->select(views->Model(false)->IndexOf(node),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    view->selectionModel()->setCurrentIndex(views->Model(false)->IndexOf(*nodes.begin()), QItemSelectionModel::NoUpdate);
+    view->selectionModel()->setCurrentIndex(views->Model(false)->IndexOf(*nodes.begin()),
+                                            QItemSelectionModel::NoUpdate);
     views->RefreshActions();
   };
   // "Test" asks the server again and stores what it answered.
@@ -168,7 +177,8 @@ ScriptResponse SlowPage(const ScriptRequest& request) {
   response.delay_before_ms = 300;
   response.headers = {{"Content-Type", "text/html"}};
   std::string body = "<html><body>";
-  for (int i = 0; i < 10; ++i) body += "<a href=\"" + request.target.substr(0, request.target.find('?')) + "p" + std::to_string(i) + "/\">p</a>";
+  for (int i = 0; i < 10; ++i)
+    body += "<a href=\"" + request.target.substr(0, request.target.find('?')) + "p" + std::to_string(i) + "/\">p</a>";
   response.body = body + "</body></html>";
   return response;
 }

@@ -5,12 +5,11 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
-#include "ui/list_option_box.h"
-#include <QSpinBox>
-
 #include "tests/ui/window_fixture.h"
+#include "ui/list_option_box.h"
 
 namespace velmora::test {
 namespace {
@@ -175,7 +174,8 @@ TEST(FormFront, ChoosingALanguageFromTheLinguaMenuTranslatesTheWindow) {
     dir.Write("program/trans/de-de/display.txt", "Deutsch");
     dir.Write("program/trans/de-de/UTF8_program.ini",
               "[StrsGui____Controls__FrontMain]\nbtnScanStart.Caption=Scan starten\ntsCrawlerEngine.Caption=Crawler\n"
-              "[StrsGui____Actions__FrontMain]\nALI_File_OpenProject.Caption=Projekt &amp;\xC3\xB6" "ffnen...\n"
+              "[StrsGui____Actions__FrontMain]\nALI_File_OpenProject.Caption=Projekt &amp;\xC3\xB6"
+              "ffnen...\n"
               "[StrsGui____Menus__FrontMain]\nMI_File.Caption=&amp;Datei\n");
   });
   TFormFront& window = fixture.Window();
@@ -192,7 +192,8 @@ TEST(FormFront, ChoosingALanguageFromTheLinguaMenuTranslatesTheWindow) {
   german->trigger();
 
   EXPECT_EQ(start->text(), "Scan starten");
-  EXPECT_EQ(window.Action("ALI_File_OpenProject")->text(), QString::fromUtf8("Projekt &\xC3\xB6" "ffnen..."));
+  EXPECT_EQ(window.Action("ALI_File_OpenProject")->text(), QString::fromUtf8("Projekt &\xC3\xB6"
+                                                                             "ffnen..."));
   EXPECT_EQ(window.findChild<QMenu*>("MI_File")->title(), "&Datei");
   const int engine = window.OptionTabs()->indexOf(window.Pages().Page(TOptionPage::CrawlerEngine));
   EXPECT_EQ(window.OptionTabs()->tabText(engine), "Crawler");
@@ -200,7 +201,8 @@ TEST(FormFront, ChoosingALanguageFromTheLinguaMenuTranslatesTheWindow) {
   EXPECT_EQ(window.findChild<QPushButton*>("btnScanStop")->text(), "Stop scan");
   EXPECT_EQ(window.Program().LanguageCulture, "de-de");
   // The menu is rebuilt with the new language first and checked.
-  WaitUntil([&] { return window.LinguaMenu()->actions().front()->text().startsWith("de-de"); }, std::chrono::seconds(5));
+  WaitUntil([&] { return window.LinguaMenu()->actions().front()->text().startsWith("de-de"); },
+            std::chrono::seconds(5));
   EXPECT_TRUE(window.LinguaMenu()->actions().front()->isChecked());
 }
 

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Shared leading code points of `a` and `b`, and the byte length they take.
 std::size_t SharedPrefix(const std::string& a, const std::string& b, std::size_t& bytes) {
