@@ -136,7 +136,10 @@ class HeadlessProgram : public TCommandLineHost {
     return project_.Save(options_.FilePath);
   }
 
-  void ReportScanEnd() {
+  // Says nothing when no scan ran: a scan refused in its preparation may still have
+  // started its clock, and a summary with "saved copy" would read as success.
+  void ReportScanEnd(TCommandLineOutcome outcome) {
+    if (outcome == TCommandLineOutcome::ScanNotStarted || outcome == TCommandLineOutcome::ProjectMissing) return;
     if (scan_.ElapsedMs() == 0 && scan_.Counters() == TkxFetchProgressCounters{}) return;
     progress_.End();
     err_ << ScanProgressPlainLine(scan_.Counters(), scan_.ElapsedMs()) << " (done)" << std::endl;
@@ -253,7 +256,7 @@ int RunVelmora(const std::vector<std::string>& args, const std::string& program_
     if (outcome == TCommandLineOutcome::ProjectMissing) {
       err << program_name << ": the project file was not found or could not be read; nothing was scanned" << std::endl;
     }
-    program.ReportScanEnd();
+    program.ReportScanEnd(outcome);
     status = ExitStatus(outcome);
     if (status == kExitDone && program.CopyIncomplete()) status = kExitSaveFailed;
     if (status == kExitDone && ops.Exports() && !WriteCommandLineExports(ops, program.Data(), program_name, err)) {

@@ -146,7 +146,7 @@ TEST(HttpCrawlTest, RobotsTxtRulesAndCrawlDelayAreObeyed) {
   std::mutex mutex;
   std::vector<std::pair<std::string, Clock::time_point>> seen;
   const std::map<std::string, std::string> pages = {
-      {"/robots.txt", "User-agent: otherbot\nDisallow: /\n\nUser-agent: *\nDisallow: /private/\nCrawl-delay: 0.25\n"},
+      {"/robots.txt", "User-agent: otherbot\nDisallow: /\n\nUser-agent: *\nDisallow: /private/\nCrawl-delay: 1\n"},
       {"/index.html", "<a href=\"a.html\">a</a> <a href=\"private/p.html\">p</a> <a href=\"b.html\">b</a>"},
       {"/a.html", "<a href=\"index.html\">home</a>"},
       {"/b.html", "<a href=\"private/q.html\">q</a>"},
@@ -184,10 +184,10 @@ TEST(HttpCrawlTest, RobotsTxtRulesAndCrawlDelayAreObeyed) {
   }
   ASSERT_GE(starts.size(), 3u);
   std::sort(starts.begin(), starts.end());
-  // The gate spaces the requests' starts 250 ms apart; their arrival here also carries the
-  // jitter of sending them (tens of milliseconds on a loaded or instrumented build).
+  // The gate spaces the requests' starts a second apart; their arrival here also carries the
+  // jitter of sending them (up to ~150 ms seen on a machine loaded twentyfold).
   for (std::size_t i = 1; i < starts.size(); ++i) {
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(starts[i] - starts[i - 1]).count(), 200);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(starts[i] - starts[i - 1]).count(), 700);
   }
 }
 
