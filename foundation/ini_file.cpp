@@ -56,38 +56,16 @@ bool Expect(std::string_view text, std::size_t& pos, char c) {
 }  // namespace
 
 std::string IniEscapeValue(std::string_view value) {
-  std::string out;
-  out.reserve(value.size() + 8);
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    char c = value[i];
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '\r':
-        if (i + 1 < value.size() && value[i + 1] == '\n') {
-          out += "<NL>";
-          ++i;
-        } else {
-          out += "<#13>";
-        }
-        break;
-      case '\n':
-        out += "<#10>";
-        break;
-      case '\0':
-        out += "<#0>";
-        break;
-      default:
-        out += c;
-    }
-  }
+  static constexpr TextReplacement kEscapes[] = {
+      {"&", "&amp;"},
+      {"<", "&lt;"},
+      {">", "&gt;"},
+      {"\r\n", "<NL>"},
+      {"\r", "<#13>"},
+      {"\n", "<#10>"},
+      {std::string_view("\0", 1), "<#0>"},
+  };
+  std::string out = ReplaceInOnePass(value, kEscapes);
   if (!out.empty() && out.front() == '\t')
     out.replace(0, 1, "<#9>");
   else if (!out.empty() && out.front() == ' ')

@@ -12,35 +12,6 @@ namespace velmora {
 
 namespace {
 
-// Replaces the five XML characters in one left-to-right pass.
-std::string Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-        break;
-    }
-  }
-  return out;
-}
-
 // "scheme:" at the start of `text` (blanks around it allowed, any case); `rest` receives
 // what follows the ":" and its blanks.
 bool StartsWithScheme(std::string_view text, std::initializer_list<std::string_view> schemes, std::string_view* rest) {
@@ -69,7 +40,9 @@ constexpr std::string_view kCommentExpression =
 }  // namespace
 
 std::string TkxSgmlDocUtilities::EscapeXml(std::string_view text) {
-  return Escape(text);
+  static constexpr TextReplacement kEscapes[] = {
+      {"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"\"", "&quot;"}, {"'", "&apos;"}};
+  return ReplaceInOnePass(text, kEscapes);
 }
 
 std::string TkxSgmlDocUtilities::UnescapeXml(std::string_view text) {
