@@ -27,8 +27,11 @@ case "$cmd" in
     # website data files are written, the external ones included.
     printf '[TFormFront]\nALI_Options_SaveLoadSitemapDataOnly.Checked=0\n' \
       >"$demo/documents/Harnwick/Velmora 2/config/options.ini"
-    port=$(scripts/serve-example start resources/examples/site "$demo/nginx")
-    trap 'scripts/serve-example stop "$demo/nginx"' EXIT
+    # The example's "old-catalogue.html" is a permanent redirect to /products/.
+    port=$(scripts/serve-site start --access-log \
+      --server-config 'location = /old-catalogue.html { return 301 /products/; }' \
+      resources/examples/site "$demo/nginx")
+    trap 'scripts/serve-site stop "$demo/nginx"' EXIT
     sed -e "s#^RootPath=.*#RootPath=http://127.0.0.1:$port/#" \
         -e "s#^SaveFilesPath=.*#SaveFilesPath=$demo/copy/#" \
         resources/examples/harbour-lights.ini >"$demo/harbour-lights.ini"
@@ -36,7 +39,7 @@ case "$cmd" in
     status=0
     env -u DISPLAY -u WAYLAND_DISPLAY XDG_DOCUMENTS_DIR="$demo/documents" \
       build/default/app/velmora -scan -save -exit -hide ":$demo/harbour-lights.ini" || status=$?
-    scripts/serve-example stop "$demo/nginx"
+    scripts/serve-site stop "$demo/nginx"
     trap - EXIT
     echo
     echo "Requests the scan made (response code, address):"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 
 namespace velmora {
@@ -103,13 +104,6 @@ std::array<std::string_view, 3> SplitDash(std::string_view text) {
   return parts;
 }
 
-std::string_view Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 struct SubtypeCode {
   std::string_view subtype;
   uint8_t code;
@@ -181,7 +175,7 @@ std::string_view ContentKindName(uint8_t code) {
 }
 
 uint8_t ContentKindCode(std::string_view mime_type) {
-  const std::string lower = LowerCase(Trim(mime_type));
+  const std::string lower = LowerCase(TrimSpaceTabCrLf(mime_type));
   if (lower.empty()) return 0;
   const std::size_t slash = lower.find('/');
   const std::string_view whole(lower);

@@ -11,36 +11,23 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 
 namespace velmora {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-struct Unescape {
-  std::string_view escaped;
-  std::string_view plain;
-};
 // Every form IniEscapeValue produces. Decoding in one pass keeps text such as "&lt;"
 // intact, which replacing "&amp;" before "&lt;" over the whole text would turn into "<".
-constexpr Unescape kUnescapes[] = {
+constexpr TextReplacement kUnescapes[] = {
     {"<NL>", "\r\n"}, {"<#13>", "\r"}, {"<#10>", "\n"},
     {"<#9>", "\t"},   {"<#32>", " "},  {"<#0>", std::string_view("\0", 1)},
     {"&amp;", "&"},   {"&lt;", "<"},   {"&gt;", ">"},
 };
 
 bool ParseInteger(std::string_view text, int64_t& out) {
-  text = TrimBlanks(text);
+  text = TrimSpaceTab(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
@@ -69,38 +56,16 @@ bool Expect(std::string_view text, std::size_t& pos, char c) {
 }  // namespace
 
 std::string IniEscapeValue(std::string_view value) {
-  std::string out;
-  out.reserve(value.size() + 8);
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    char c = value[i];
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '\r':
-        if (i + 1 < value.size() && value[i + 1] == '\n') {
-          out += "<NL>";
-          ++i;
-        } else {
-          out += "<#13>";
-        }
-        break;
-      case '\n':
-        out += "<#10>";
-        break;
-      case '\0':
-        out += "<#0>";
-        break;
-      default:
-        out += c;
-    }
-  }
+  static constexpr TextReplacement kEscapes[] = {
+      {"&", "&amp;"},
+      {"<", "&lt;"},
+      {">", "&gt;"},
+      {"\r\n", "<NL>"},
+      {"\r", "<#13>"},
+      {"\n", "<#10>"},
+      {std::string_view("\0", 1), "<#0>"},
+  };
+  std::string out = ReplaceInOnePass(value, kEscapes);
   if (!out.empty() && out.front() == '\t')
     out.replace(0, 1, "<#9>");
   else if (!out.empty() && out.front() == ' ')
@@ -109,24 +74,7 @@ std::string IniEscapeValue(std::string_view value) {
 }
 
 std::string IniUnescapeValue(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    bool replaced = false;
-    if (text[i] == '<' || text[i] == '&') {
-      for (const Unescape& u : kUnescapes) {
-        if (text.substr(i, u.escaped.size()) == u.escaped) {
-          out += u.plain;
-          i += u.escaped.size();
-          replaced = true;
-          break;
-        }
-      }
-    }
-    if (!replaced) out += text[i++];
-  }
-  return out;
+  return ReplaceInOnePass(text, kUnescapes);
 }
 
 std::string DateTimeToFileText(std::time_t when) {
@@ -140,7 +88,7 @@ std::string DateTimeToFileText(std::time_t when) {
 
 std::time_t FileTextToDateTime(std::string_view text) {
   text = text.substr(0, text.find('+'));
-  text = TrimBlanks(text);
+  text = TrimSpaceTab(text);
   std::tm parts{};
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   std::size_t pos = 0;
@@ -215,18 +163,18 @@ IniFile IniFile::Parse(std::string_view text) {
     pos = end + 1;
     if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++pos;
 
-    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsSpaceOrTab(line.front())) line.remove_prefix(1);
     if (line.empty() || line.front() == ';') continue;
-    std::string_view trimmed = TrimBlanks(line);
+    std::string_view trimmed = TrimSpaceTab(line);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-      current = &file.SectionForWriting(TrimBlanks(trimmed.substr(1, trimmed.size() - 2)));
+      current = &file.SectionForWriting(TrimSpaceTab(trimmed.substr(1, trimmed.size() - 2)));
       continue;
     }
     std::size_t equals = line.find('=');
     if (current == nullptr || equals == std::string_view::npos) continue;
     std::string_view value = line.substr(equals + 1);
-    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
-    AddEntry(*current, std::string(TrimBlanks(line.substr(0, equals))), std::string(value));
+    while (!value.empty() && IsSpaceOrTab(value.front())) value.remove_prefix(1);
+    AddEntry(*current, std::string(TrimSpaceTab(line.substr(0, equals))), std::string(value));
   }
   return file;
 }

@@ -1,8 +1,21 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace velmora {
+
+// Removes the later copies of equal entries; the first of each stays where it was.
+template <class T>
+void RemoveLaterDuplicates(std::vector<T>& list) {
+  std::vector<T> kept;
+  kept.reserve(list.size());
+  for (T& entry : list)
+    if (std::find(kept.begin(), kept.end(), entry) == kept.end()) kept.push_back(std::move(entry));
+  list = std::move(kept);
+}
 
 // The capacity after one growth step: +Capacity/4 above 64, +16 above 8, else +4.
 inline int32_t NextCapacity(int32_t capacity) {

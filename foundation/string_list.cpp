@@ -5,18 +5,12 @@
 #include <unordered_set>
 #include <utility>
 
+#include "foundation/ascii_text.h"
 #include "foundation/kx_errors.h"
 #include "foundation/list_algorithms.h"
 #include "foundation/text_mode.h"
 
 namespace velmora {
-
-std::string_view TrimText(std::string_view text) {
-  const auto is_space = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 TkxStringList::~TkxStringList() {
   Clear();
@@ -114,7 +108,7 @@ void TkxStringList::RemoveDuplicates(bool ignore_case) {
 void TkxStringList::RemoveEmpty(bool trimmed) {
   for (int32_t i = Count() - 1; i >= 0; --i) {
     const std::string_view text = items_[i].Text;
-    if ((trimmed ? TrimText(text) : text).empty()) Delete(i);
+    if ((trimmed ? TrimBlanks(text) : text).empty()) Delete(i);
   }
 }
 
@@ -141,7 +135,7 @@ std::vector<std::string> TkxStringList::CopyRange(int32_t first, int32_t last, b
   ClampRange(first, last);
   std::vector<std::string> copies;
   for (int32_t i = first; i <= last; ++i) {
-    const std::string_view text = trimmed ? TrimText(items_[i].Text) : std::string_view(items_[i].Text);
+    const std::string_view text = trimmed ? TrimBlanks(items_[i].Text) : std::string_view(items_[i].Text);
     if (skip_empty && text.empty()) continue;
     copies.emplace_back(text);
   }

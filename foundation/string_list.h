@@ -91,7 +91,4 @@ class TkxStringList_FastAddFind : public TkxStringList {
   int CompareStrings(std::string_view a, std::string_view b) const override;
 };
 
-// Removes blanks and control bytes (codes up to 32) from both ends.
-std::string_view TrimText(std::string_view text);
-
 }  // namespace velmora

@@ -12,21 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
 #include "foundation/text_mode.h"
+#include "fuzz/fuzz_check.h"
 #include "sitedata/uri_address.h"
 
 using namespace velmora;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 // Bytes windows-1252 leaves undefined: they leave the code page as their Latin-1
 // character and cannot come back.
@@ -42,7 +36,8 @@ bool HasUndefinedWindows1252Byte(std::string_view text) {
 void CheckEncodedForm(std::string_view encoded) {
   for (std::size_t i = 0; i < encoded.size(); ++i) {
     Check(static_cast<unsigned char>(encoded[i]) < 0x80);
-    if (encoded[i] == '%') Check(i + 2 < encoded.size() && IsHexDigit(encoded[i + 1]) && IsHexDigit(encoded[i + 2]));
+    if (encoded[i] == '%')
+      Check(i + 2 < encoded.size() && HexDigitValue(encoded[i + 1]) >= 0 && HexDigitValue(encoded[i + 2]) >= 0);
   }
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "sitedata/data_file_output.h"
 #include "sitedata/data_file_reader.h"
 #include "sitedata/data_file_writer.h"
@@ -26,10 +27,6 @@
 using namespace velmora;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 // The reader opens files by path; a memory file of this process named through
 // /proc/self/fd serves as one and leaves nothing behind on disk, however the fuzzer ends.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "parsing/sgml_doc_reader.h"
 #include "parsing/sgml_doc_utilities.h"
 
@@ -16,10 +17,6 @@ using velmora::TkxElementKind;
 using velmora::TkxSgmlDocReader;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 void CheckSpan(const velmora::TkxElementExSpan& span, int32_t length) {
   if (span.Start < 0) return;

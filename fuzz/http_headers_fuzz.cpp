@@ -17,14 +17,11 @@
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/fetch/header_parser.h"
 #include "foundation/code_tables.h"
+#include "fuzz/fuzz_check.h"
 
 using namespace velmora;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 constexpr std::string_view kAddresses[] = {
     "http://example.com/dir/page.html?q=1#top",

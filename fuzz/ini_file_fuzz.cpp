@@ -10,14 +10,11 @@
 #include <string_view>
 
 #include "foundation/ini_file.h"
+#include "fuzz/fuzz_check.h"
 
 using velmora::IniFile;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 void CheckSameContent(const IniFile& a, const IniFile& b) {
   const auto sections = a.SectionNames();

@@ -17,14 +17,11 @@
 #include "crawler/robots/robots_txt.h"
 #include "crawler/scope/clean_link.h"
 #include "crawler/scope/link_scope.h"
+#include "fuzz/fuzz_check.h"
 
 using namespace velmora;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 TkxWebSiteLinksFetcher_Options RobotsOptions(uint8_t flags) {
   TkxWebSiteLinksFetcher_Options options;

@@ -1,6 +1,7 @@
 #include <array>
 #include <string_view>
 
+#include "foundation/ascii_text.h"
 #include "parsing/sgml_doc_utilities.h"
 
 namespace velmora {
@@ -29,33 +30,15 @@ constexpr int kFirstLatin1Code = 160;
 
 constexpr uint8_t kCharsetUtf8 = 2;
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool IsAlnum(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 int NamedReferenceCode(std::string_view name) {
   for (const NamedCode& xml : kXmlNames) {
-    if (SameAsciiText(name, xml.name)) return xml.code;
+    if (EqualsNoCase(name, xml.name)) return xml.code;
   }
   for (std::size_t i = 0; i < kLatin1Names.size(); ++i) {
     if (name == kLatin1Names[i]) return kFirstLatin1Code + static_cast<int>(i);
   }
   for (std::size_t i = 0; i < kLatin1Names.size(); ++i) {
-    if (SameAsciiText(name, kLatin1Names[i])) return kFirstLatin1Code + static_cast<int>(i);
+    if (EqualsNoCase(name, kLatin1Names[i])) return kFirstLatin1Code + static_cast<int>(i);
   }
   return -1;
 }
@@ -79,14 +62,14 @@ int ReadReference(std::string_view text, std::size_t amp, std::size_t& end) {
     ++i;
     const std::size_t digits_start = i;
     int code = 0;
-    while (IsDigit(at(i)) && i - digits_start < 4) code = code * 10 + (text[i++] - '0');
+    while (IsAsciiDigit(at(i)) && i - digits_start < 4) code = code * 10 + (text[i++] - '0');
     const std::size_t digits = i - digits_start;
     if (digits < 1 || digits > 3 || at(i) != ';') return -1;
     end = i + 1;
     return code;
   }
   const std::size_t name_start = i;
-  while (IsAlnum(at(i)) && i - name_start < 7) ++i;
+  while (IsAsciiAlnum(at(i)) && i - name_start < 7) ++i;
   const std::size_t length = i - name_start;
   if (length < 1 || length > 6 || at(i) != ';') return -1;
   end = i + 1;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "parsing/byte_classes.h"
 
@@ -9,15 +10,14 @@ namespace velmora {
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && parsing_detail::IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && parsing_detail::IsBlank(text.back())) text.remove_suffix(1);
-  return text;
+// The reader's blanks (codes 1..32): a NUL byte is text to the document reader.
+std::string_view TrimReaderBlanks(std::string_view text) {
+  return TrimWhere(text, parsing_detail::IsBlank);
 }
 
 // The whole (blank-trimmed) text as a decimal integer, else 0.
 int ParseDelay(std::string_view text) {
-  text = TrimBlanks(text);
+  text = TrimReaderBlanks(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -39,18 +39,15 @@ TkxMetaRefresh TkxHtmlDocUtilities::ParseMetaRefresh(std::string_view content) {
   if (url == std::string_view::npos) return result;
   const std::size_t equals = content.find('=', url + 3);
   if (equals == std::string_view::npos) return result;
-  std::size_t start = equals + 1;
+  const std::size_t start = equals + 1;
   std::size_t end = content.find(';', start);
   if (end == std::string_view::npos) end = content.find('"', start);
-  if (end == std::string_view::npos) {
-    end = content.size();
-  } else {
-    while (start < end && parsing_detail::IsBlank(content[start])) ++start;
-    while (end > start && parsing_detail::IsBlank(content[end - 1])) --end;
-  }
-  if (end > start) {
-    result.Address.assign(content.substr(start, end - start));
-    result.Position = static_cast<int>(start) + 1;
+  // Only an address cut short by a delimiter is trimmed.
+  const std::string_view address =
+      end == std::string_view::npos ? content.substr(start) : TrimReaderBlanks(content.substr(start, end - start));
+  if (!address.empty()) {
+    result.Address.assign(address);
+    result.Position = static_cast<int>(address.data() - content.data()) + 1;
   }
   return result;
 }

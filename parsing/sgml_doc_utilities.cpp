@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "parsing/byte_classes.h"
 #include "parsing/regex.h"
@@ -10,35 +11,6 @@
 namespace velmora {
 
 namespace {
-
-// Replaces the five XML characters in one left-to-right pass.
-std::string Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-        break;
-    }
-  }
-  return out;
-}
 
 // "scheme:" at the start of `text` (blanks around it allowed, any case); `rest` receives
 // what follows the ":" and its blanks.
@@ -68,35 +40,18 @@ constexpr std::string_view kCommentExpression =
 }  // namespace
 
 std::string TkxSgmlDocUtilities::EscapeXml(std::string_view text) {
-  return Escape(text);
+  static constexpr TextReplacement kEscapes[] = {
+      {"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"\"", "&quot;"}, {"'", "&apos;"}};
+  return ReplaceInOnePass(text, kEscapes);
 }
 
 std::string TkxSgmlDocUtilities::UnescapeXml(std::string_view text) {
   // One pass gives the same result as replacing "&lt;", "&gt;", "&quot;", "&apos;" and
   // then "&amp;" over the whole text: no replacement produces an "&", so "&amp;lt;"
   // becomes "&lt;" either way.
-  static constexpr struct {
-    std::string_view reference;
-    char character;
-  } kReferences[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    bool replaced = false;
-    if (text[i] == '&') {
-      for (const auto& r : kReferences) {
-        if (text.substr(i, r.reference.size()) == r.reference) {
-          out += r.character;
-          i += r.reference.size();
-          replaced = true;
-          break;
-        }
-      }
-    }
-    if (!replaced) out += text[i++];
-  }
-  return out;
+  static constexpr TextReplacement kReferences[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  return ReplaceInOnePass(text, kReferences);
 }
 
 bool TkxSgmlDocUtilities::ContainsMarkup(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "foundation/ascii_text.h"
+#include "foundation/text_mode.h"
 #include "text/builtin_messages.h"
 #include "text/program_identity.h"
 
@@ -9,29 +11,12 @@ namespace velmora {
 
 namespace {
 
-std::string ReplaceEvery(std::string text, std::string_view what, std::string_view with) {
-  for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size())) {
-    text.replace(pos, what.size(), with);
-  }
-  return text;
-}
-
 // Query values must not carry "#", "%", blanks or non-ASCII bytes as they are.
 std::string PercentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-                 c == '.' || c == '~' || c == '[' || c == ']' || c == ':';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return PercentEncodeExcept(text, [](unsigned char byte) {
+    return IsAsciiAlnum(static_cast<char>(byte)) ||
+           std::string_view("-_.~[]:").find(static_cast<char>(byte)) != std::string_view::npos;
+  });
 }
 
 }  // namespace
@@ -54,12 +39,12 @@ std::string ErrorReportText(TkxlgLanguageController& controller, std::string_vie
 }
 
 std::string SupportPageUrl(std::string_view class_name, std::string_view message) {
-  std::string prepared = ReplaceEvery(std::string(message), "\r\n", " ");
-  prepared = ReplaceEvery(prepared, "\r", " ");
-  prepared = ReplaceEvery(prepared, "\n", " ");
-  while (prepared.find("  ") != std::string::npos) prepared = ReplaceEvery(prepared, "  ", " ");
-  prepared = ReplaceEvery(prepared, "?", "[Question]");
-  prepared = ReplaceEvery(prepared, "&", "[And]");
+  std::string prepared = ReplaceAll(std::string(message), "\r\n", " ");
+  prepared = ReplaceAll(prepared, "\r", " ");
+  prepared = ReplaceAll(prepared, "\n", " ");
+  while (prepared.find("  ") != std::string::npos) prepared = ReplaceAll(prepared, "  ", " ");
+  prepared = ReplaceAll(prepared, "?", "[Question]");
+  prepared = ReplaceAll(prepared, "&", "[And]");
   return std::string(kCompanyUrlFull) + "home/support.php?pn=" + std::string(kProgramNameShort) +
          "&pv=" + std::string(kProgramVersion) + "&ec=" + PercentEncode(class_name) + "&em=" + PercentEncode(prepared);
 }

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "foundation/ascii_text.h"
 #include "project/command_line_operations.h"
 #include "project/program_log.h"
-#include "sitedata/uri_address_scan.h"
 #include "text/program_identity.h"
 
 namespace velmora {
@@ -20,12 +20,6 @@ constexpr std::string_view kToolSwitches[] = {
     "buildvideoxml",    "buildimagexml",     "buildcodexml", "buildrss",     "buildtext",
     "buildtemplate",    "buildaspnet",       "build",        "buildall",     "robotstxt",
     "upload",           "uploadall",         "ping"};
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-  return text;
-}
 
 bool IsSwitch(const std::string& argument) {
   return argument.size() > 1 && argument.front() == '-' && argument.find(':') == std::string::npos;
@@ -68,11 +62,11 @@ void TModuleShared::ParseAppParams(const std::vector<std::string>& args, const T
   GoOn = false;
   std::vector<std::string> trimmed;
   trimmed.reserve(args.size());
-  for (const std::string& arg : args) trimmed.emplace_back(uri_scan::Trim(arg));
+  for (const std::string& arg : args) trimmed.emplace_back(TrimBlanks(arg));
 
   for (const std::string& arg : trimmed) {
     if (!IsSwitch(arg)) continue;
-    const std::string name = Lower(arg.substr(1));
+    const std::string name = AsciiLowerCase(arg.substr(1));
     if (name == "hide") Hide = true;
     if (name == "exit") Exit = true;
   }
@@ -92,7 +86,7 @@ void TModuleShared::ParseAppParams(const std::vector<std::string>& args, const T
       continue;
     }
     if (!IsSwitch(arg)) continue;
-    const std::string name = Lower(arg.substr(1));
+    const std::string name = AsciiLowerCase(arg.substr(1));
     if (name == "scan") {
       Scan = true;
     } else if (name == "save") {

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "foundation/ascii_text.h"
 #include "foundation/ini_file.h"
 #include "foundation/text_mode.h"
 #include "project/project_file_format.h"
 #include "project/project_file_password.h"
-#include "sitedata/uri_address_scan.h"
 
 namespace velmora {
 namespace {
@@ -58,7 +58,7 @@ std::string SystemError(int code) {
 
 std::string RootFromCommandLine(const std::string& address, const std::string& working_folder, std::string& problem) {
   problem.clear();
-  const std::string text(uri_scan::Trim(address));
+  const std::string text(TrimBlanks(address));
   if (text.empty()) {
     problem = "the address is empty";
     return {};

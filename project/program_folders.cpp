@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "foundation/ascii_text.h"
 #include "foundation/ini_file.h"
 #include "foundation/text_mode.h"
 
@@ -47,9 +48,7 @@ bool MakeDirs(const std::string& path) {
 }
 
 std::string TrimLower(std::string_view text) {
-  std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return std::string();
-  return LowerCase(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+  return LowerCase(TrimSpaceTab(text));
 }
 
 // The XDG_DOCUMENTS_DIR line of "user-dirs.dirs": XDG_DOCUMENTS_DIR="$HOME/Documents".

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "crawler/validation/validation_requests.h"
+#include "foundation/ascii_text.h"
 #include "text/program_identity.h"
 
 namespace velmora {
@@ -48,13 +49,6 @@ std::string ReplaceFromEnd(std::string_view text, std::string_view what, std::st
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-std::string Trim(std::string_view text) {
-  std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return std::string();
-  std::size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
 }
 
 }  // namespace
@@ -130,7 +124,7 @@ bool TkxSharedProgramOptions::UpdateCheckDue(std::time_t now) const {
 }
 
 void TkxSharedProgramOptions::ReadFrom(const IniFile& ini) {
-  std::string language = Trim(ini.ReadString(kGeneral, "LanguageCulture", ""));
+  std::string language(TrimSpaceTab(ini.ReadString(kGeneral, "LanguageCulture", "")));
   if (language.size() == 5 && strncasecmp(language.c_str(), "en-us", 5) == 0) language = "en-us";
   if (!language.empty()) LanguageCulture = language;
   SaveWindowsSetup = ini.ReadBool(kVisuals, "SaveWindowsSetup", SaveWindowsSetup);

@@ -4,22 +4,11 @@
 
 #include <array>
 
+#include "foundation/ascii_text.h"
 #include "foundation/ini_file.h"
 
 namespace velmora {
-namespace {
-
-bool IsTrimmed(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsTrimmed(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsTrimmed(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string ScrambleBytes(std::string_view bytes, std::string_view key) {
   std::string out(bytes);
@@ -49,7 +38,7 @@ std::string NetworkGroupName() {
 }
 
 std::string EncodeProjectPassword(std::string_view plain, std::string_view group_key, std::string_view file_name) {
-  return IniEscapeValue(ScrambleBytes(ScrambleBytes(Trim(plain), group_key), file_name));
+  return IniEscapeValue(ScrambleBytes(ScrambleBytes(TrimBlanks(plain), group_key), file_name));
 }
 
 std::string DecodeProjectPassword(std::string_view stored, std::string_view group_key, std::string_view file_name) {

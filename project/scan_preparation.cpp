@@ -8,10 +8,10 @@
 
 #include "crawler/fetch/http_url.h"
 #include "crawler/scope/clean_link.h"
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "project/save_folder_check.h"
 #include "sitedata/uri_address.h"
-#include "sitedata/uri_address_scan.h"
 #include "text/language_controller.h"
 
 namespace velmora {
@@ -33,7 +33,7 @@ constexpr TkxlgMessage kLgMsgCaptionFlashTool{kLgFileProgram, "__MixedText__Fron
 constexpr std::string_view kForbiddenNameChars = "/\\:*?\"<>|";
 
 std::string TrimmedText(std::string_view text) {
-  return std::string(uri_scan::Trim(text));
+  return std::string(TrimBlanks(text));
 }
 
 bool IsDelimiter(char c) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "crawler/options/crawl_state.h"
+#include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
 #include "foundation/ini_file.h"
 #include "project/export_records.h"
@@ -64,19 +65,10 @@ bool SitemapListsRecord(const TkxUriInfo& record) {
 }
 
 std::string SitemapLocation(std::string_view address) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string escaped;
-  escaped.reserve(address.size());
-  for (const char c : address) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7F || std::string_view("\"<>\\^`{|}").find(c) != std::string_view::npos) {
-      escaped += '%';
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 0xF];
-    } else {
-      escaped += c;
-    }
-  }
+  const std::string escaped = PercentEncodeExcept(address, [](unsigned char byte) {
+    return byte > 0x20 && byte < 0x7F &&
+           std::string_view("\"<>\\^`{|}").find(static_cast<char>(byte)) == std::string_view::npos;
+  });
   std::string location;
   AppendXmlText(location, escaped, true);
   return location;

@@ -2,6 +2,7 @@
 #include <limits>
 #include <string>
 
+#include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
 #include "sitedata/data_file_items.h"
 #include "sitedata/data_file_scope.h"
@@ -103,13 +104,13 @@ class CoreItemHandler : public DataFileItemHandler {
         if (r.Extension != nullptr) r.Extension->SetSearchStrings(decoder_.Decode(value));
         break;
       case E::Charset:
-        if (!TrimXmlText(value).empty()) r.CharsetCode = CharsetCode(TrimXmlText(value));
+        if (!TrimBlanks(value).empty()) r.CharsetCode = CharsetCode(TrimBlanks(value));
         break;
       case E::Mime:
-        if (!TrimXmlText(value).empty()) r.MimeCode = ContentKindCode(TrimXmlText(value));
+        if (!TrimBlanks(value).empty()) r.MimeCode = ContentKindCode(TrimBlanks(value));
         break;
       case E::Lc:
-        if (!TrimXmlText(value).empty()) r.LanguageCode = LanguageCode(TrimXmlText(value));
+        if (!TrimBlanks(value).empty()) r.LanguageCode = LanguageCode(TrimBlanks(value));
         break;
       case E::ResponseCode:
         r.ResponseCode = ResponseCodeToIndex(static_cast<int>(XmlTextToIntegerIn(value, -1, INT32_MIN, INT32_MAX)));
@@ -175,7 +176,7 @@ class CoreItemHandler : public DataFileItemHandler {
         r.SummaryFoundAll = ReadUnsigned32(value);
         break;
       case E::KindExt:
-        if (TrimXmlText(value) == ".html") r.CrawlState = r.CrawlState | kCrawlStatePageLike;
+        if (TrimBlanks(value) == ".html") r.CrawlState = r.CrawlState | kCrawlStatePageLike;
         break;
       case E::PathRoot:
         root_ = decoder_.Decode(value);

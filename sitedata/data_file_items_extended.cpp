@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ascii_text.h"
 #include "sitedata/data_file_items.h"
 #include "sitedata/data_file_reader.h"
 #include "sitedata/data_file_values.h"
@@ -247,10 +248,10 @@ class ExtendedItemHandler : public DataFileItemHandler {
         if (XmlTextToBool(value)) item_.Flags |= TkxUriInfo_SummaryStatsFound_Item::kFlagDirectory;
         break;
       case E::SummaryFoundItemExtReal:
-        item_.Extension = decoder_.Decode(TrimXmlText(value));
+        item_.Extension = decoder_.Decode(TrimBlanks(value));
         break;
       case E::SummaryFoundItemExtKind:
-        if (TrimXmlText(value) == ".html") item_.Flags |= TkxUriInfo_SummaryStatsFound_Item::kFlagPageLike;
+        if (TrimBlanks(value) == ".html") item_.Flags |= TkxUriInfo_SummaryStatsFound_Item::kFlagPageLike;
         break;
       case E::SummaryFoundItemResponseCode:
         item_.ResponseCodeIndex =

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "parsing/sgml_doc_reader.h"
 #include "sitedata/data_file_items.h"
@@ -131,7 +132,7 @@ void ReadHeaderValues(std::string_view text, TkxUriList& list, bool core_file) {
       if (name == E::DataExSres) list.DataExSres = XmlTextToBool(value);
     } else if (section == E::Structure && core_file) {
       if (name == E::Kidi) list.IdCounter = total();
-      if (name == E::RootPath) list.RootPath = XmlDecodeText(TrimXmlText(value));
+      if (name == E::RootPath) list.RootPath = XmlDecodeText(TrimBlanks(value));
     } else if (section == E::Totals && core_file) {
       switch (name) {
         case E::AllPagesTo:

@@ -2,12 +2,10 @@
 
 #include <cstring>
 
+#include "foundation/ascii_text.h"
+
 namespace velmora {
 namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 std::size_t Find(std::string_view text, char c, std::size_t from) {
   if (from >= text.size()) return std::string_view::npos;
@@ -34,7 +32,7 @@ bool NextDataFileTag(std::string_view text, std::size_t& pos, DataFileTag& tag) 
     tag.IsEnd = first == '/';
     if (tag.IsEnd) ++name_start;
     std::size_t name_end = name_start;
-    while (name_end < close && !IsBlank(text[name_end]) && text[name_end] != '/') ++name_end;
+    while (name_end < close && !IsSpaceTabCrLf(text[name_end]) && text[name_end] != '/') ++name_end;
     tag.Name = text.substr(name_start, name_end - name_start);
     tag.SelfClosing = !tag.IsEnd && close > name_start && close < text.size() && text[close - 1] == '/';
     const std::size_t attributes_end = tag.SelfClosing ? close - 1 : close;
@@ -48,15 +46,15 @@ bool NextDataFileTag(std::string_view text, std::size_t& pos, DataFileTag& tag) 
 std::optional<std::string_view> DataFileTagAttribute(std::string_view attributes, std::string_view name) {
   std::size_t pos = 0;
   while (pos < attributes.size()) {
-    while (pos < attributes.size() && (IsBlank(attributes[pos]) || attributes[pos] == '/')) ++pos;
+    while (pos < attributes.size() && (IsSpaceTabCrLf(attributes[pos]) || attributes[pos] == '/')) ++pos;
     const std::size_t name_start = pos;
-    while (pos < attributes.size() && !IsBlank(attributes[pos]) && attributes[pos] != '=') ++pos;
+    while (pos < attributes.size() && !IsSpaceTabCrLf(attributes[pos]) && attributes[pos] != '=') ++pos;
     const std::string_view found = attributes.substr(name_start, pos - name_start);
-    while (pos < attributes.size() && IsBlank(attributes[pos])) ++pos;
+    while (pos < attributes.size() && IsSpaceTabCrLf(attributes[pos])) ++pos;
     std::string_view value;
     if (pos < attributes.size() && attributes[pos] == '=') {
       ++pos;
-      while (pos < attributes.size() && IsBlank(attributes[pos])) ++pos;
+      while (pos < attributes.size() && IsSpaceTabCrLf(attributes[pos])) ++pos;
       if (pos < attributes.size() && (attributes[pos] == '"' || attributes[pos] == '\'')) {
         const char quote = attributes[pos++];
         std::size_t end = attributes.find(quote, pos);
@@ -65,7 +63,7 @@ std::optional<std::string_view> DataFileTagAttribute(std::string_view attributes
         pos = end < attributes.size() ? end + 1 : end;
       } else {
         const std::size_t value_start = pos;
-        while (pos < attributes.size() && !IsBlank(attributes[pos])) ++pos;
+        while (pos < attributes.size() && !IsSpaceTabCrLf(attributes[pos])) ++pos;
         value = attributes.substr(value_start, pos - value_start);
       }
     }

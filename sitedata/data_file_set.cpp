@@ -1,5 +1,6 @@
 #include "sitedata/data_file_set.h"
 
+#include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
 #include "foundation/ini_file.h"
 #include "foundation/text_mode.h"
@@ -57,7 +58,7 @@ bool WriteListFiles(const std::filesystem::path& folder, const TkxUriTree& tree,
 void LoadDataSharedText(TkxUriContainerBox& box, std::string_view text) {
   if (text.find("<data>") == std::string_view::npos || text.find("<structure>") == std::string_view::npos) return;
   const auto factor = Between(text, "importancestatsscorescalefactor");
-  box.ImportanceScaleFactor = factor ? TkxUriCommons::XmlTextToFloat(TrimXmlText(*factor), -1.0) : -1.0;
+  box.ImportanceScaleFactor = factor ? TkxUriCommons::XmlTextToFloat(TrimBlanks(*factor), -1.0) : -1.0;
   const auto last_scan = Between(text, "lastscanupdate");
   box.LastScanUpdate = last_scan ? XmlTextToDateTime(*last_scan) : 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "parsing/sgml_doc_utilities.h"
 
@@ -69,14 +70,8 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string_view TrimXmlText(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
 bool XmlTextToBool(std::string_view text) {
-  text = TrimXmlText(text);
+  text = TrimBlanks(text);
   if (text.empty() || text == "0") return false;
   switch (text.front()) {
     case 'F':
@@ -114,7 +109,7 @@ std::string DateTimeToXmlText(double value) {
 }
 
 double XmlTextToDateTime(std::string_view text) {
-  text = TrimXmlText(text.substr(0, text.find('+')));
+  text = TrimBlanks(text.substr(0, text.find('+')));
   std::size_t pos = 0;
   int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
   if (!ReadNumber(text, pos, 4, 4, y) || !Expect(text, pos, '-') || !ReadNumber(text, pos, 1, 2, m) ||
@@ -137,7 +132,7 @@ double XmlTextToDateTime(std::string_view text) {
 }
 
 bool XmlTextToInteger(std::string_view text, int64_t& value) {
-  text = TrimXmlText(text);
+  text = TrimBlanks(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   int64_t number = 0;

@@ -51,7 +51,4 @@ class DataFileTextDecoder {
   std::string buffer_;
 };
 
-// Without leading and trailing blanks and control characters.
-std::string_view TrimXmlText(std::string_view text);
-
 }  // namespace velmora

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
-#include "sitedata/uri_address_scan.h"
 
 namespace velmora {
 namespace {
@@ -54,7 +54,7 @@ void AppendEscapes(std::string& out, std::string_view bytes, const char* hex) {
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  const char lower = uri_scan::AsciiLower(c);
+  const char lower = AsciiLower(c);
   if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
   return -1;
 }

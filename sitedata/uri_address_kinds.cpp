@@ -39,7 +39,7 @@ bool UriIsAbsolute(std::string_view address) {
 }
 
 bool UriIsFtp(std::string_view address) {
-  return StartsWithNoCase(Trim(address), "ftp://");
+  return StartsWithNoCase(TrimBlanks(address), "ftp://");
 }
 
 bool UriIsSiteRoot(std::string_view address) {
@@ -50,7 +50,7 @@ bool UriIsSiteRoot(std::string_view address) {
 }
 
 bool PathIsLocal(std::string_view address) {
-  const std::string_view text = Trim(address);
+  const std::string_view text = TrimBlanks(address);
   if (StartsWithNoCase(text, "\\\\") || FileSchemeLength(text) != 0) return true;
   const char drive = AsciiLower(text.empty() ? '\0' : text[0]);
   return text.size() >= 3 && drive >= 'a' && drive <= 'z' && text[1] == ':' && text[2] == '\\';

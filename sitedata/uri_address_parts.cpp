@@ -49,7 +49,7 @@ DirectorySplit SplitDirectory(std::string_view address) {
 }
 
 std::string_view StripQueryView(std::string_view address) {
-  return CutBefore(Trim(address), "?#@");
+  return CutBefore(TrimBlanks(address), "?#@");
 }
 
 // The part of `text` that follows its last "." when no character of `blockers` follows it.

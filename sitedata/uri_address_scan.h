@@ -8,36 +8,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "foundation/ascii_text.h"
+
 namespace velmora::uri_scan {
-
-constexpr char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-constexpr bool IsAsciiDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-constexpr bool IsAsciiLetter(char c) {
-  return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z';
-}
-
-// `lower_prefix` must be written in lower case.
-constexpr bool StartsWithNoCase(std::string_view text, std::string_view lower_prefix) {
-  if (text.size() < lower_prefix.size()) return false;
-  for (std::size_t i = 0; i < lower_prefix.size(); ++i)
-    if (AsciiLower(text[i]) != lower_prefix[i]) return false;
-  return true;
-}
-
-constexpr bool EndsWithNoCase(std::string_view text, std::string_view lower_suffix) {
-  return text.size() >= lower_suffix.size() &&
-         StartsWithNoCase(text.substr(text.size() - lower_suffix.size()), lower_suffix);
-}
-
-constexpr bool ContainsNoCase(std::string_view text, std::string_view lower_needle) {
-  for (std::size_t i = 0; i + lower_needle.size() <= text.size(); ++i)
-    if (StartsWithNoCase(text.substr(i), lower_needle)) return true;
-  return false;
-}
 
 // Length of a leading "http://" or "https://", or 0.
 constexpr std::size_t HttpSchemeLength(std::string_view text) {
@@ -77,15 +50,6 @@ constexpr std::size_t RootSchemeLength(std::string_view text) {
   const std::size_t skipped = SkippedSchemeLength(text);
   if (skipped != 0) return skipped;
   return StartsWithNoCase(text, "ftp://") ? 6 : 0;
-}
-
-// Trim: characters with codes 0..32 at both ends.
-constexpr std::string_view Trim(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return text.substr(begin, end - begin);
 }
 
 // Skips leading characters with codes 1..32, as the kind tests do.

@@ -2,15 +2,14 @@
 
 #include <charconv>
 
+#include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
-#include "sitedata/uri_address_scan.h"
 
 namespace velmora {
 namespace {
 
-using uri_scan::IsAsciiDigit;
 constexpr auto npos = std::string_view::npos;
 
 // A date field of `length_a` or `length_b` digits with a value in [low, high]; 0 when not.
@@ -43,9 +42,9 @@ std::chrono::year_month_day DateOfRun(std::string_view run) {
 }
 
 std::string_view TrimBlanksAndQuotes(std::string_view text) {
-  text = uri_scan::Trim(text);
+  text = TrimBlanks(text);
   if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
-    text = uri_scan::Trim(text.substr(1, text.size() - 2));
+    text = TrimBlanks(text.substr(1, text.size() - 2));
   return text;
 }
 
@@ -55,7 +54,7 @@ uint16_t ContentTypeDecode(std::string_view value) {
   const std::string lower = LowerCase(value);
   const std::string_view text = lower;
   const std::size_t semicolon = text.find(';');
-  const uint8_t kind = ContentKindCode(uri_scan::Trim(text.substr(0, semicolon)));
+  const uint8_t kind = ContentKindCode(TrimBlanks(text.substr(0, semicolon)));
   uint8_t charset = 0;
   const std::size_t name = text.find("charset=", semicolon == npos ? 0 : semicolon + 1);
   if (name != npos) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/ascii_text.h"
 #include "sitedata/uri_address.h"
-#include "sitedata/uri_address_scan.h"
 
 namespace velmora {
 namespace {
@@ -25,7 +25,7 @@ std::string FormatFixed(double value) {
 
 template <typename Float>
 Float ParseFixed(std::string_view text, Float default_value) {
-  text = uri_scan::Trim(text);
+  text = TrimBlanks(text);
   if (text.starts_with('+')) {
     text.remove_prefix(1);
     if (text.starts_with('-')) return default_value;

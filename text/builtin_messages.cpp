@@ -1,5 +1,7 @@
 #include "text/builtin_messages.h"
 
+#include "foundation/ascii_text.h"
+
 namespace velmora {
 
 namespace {
@@ -87,10 +89,6 @@ constexpr const TkxlgMessage* kBuiltInMessages[] = {
 };
 
 constexpr std::string_view kDialogSection = "__MixedText__Dialogs__VCL__RS";
-
-bool IsAsciiAlnum(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
 
 }  // namespace
 

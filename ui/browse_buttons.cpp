@@ -1,12 +1,10 @@
 #include "ui/browse_buttons.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
 
 #include "crawler/scope/clean_link.h"
-#include "foundation/string_list.h"
+#include "foundation/ascii_text.h"
 
 namespace velmora {
 namespace {
@@ -22,12 +20,6 @@ constexpr std::array<std::pair<std::string_view, TBrowseKind>, 8> kBrowseFields{
     {"TidyToolPath", TBrowseKind::Program},
 }};
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return a == std::tolower(static_cast<unsigned char>(b));
-         });
-}
-
 }  // namespace
 
 std::optional<TBrowseKind> BrowseKindOf(std::string_view key) {
@@ -38,16 +30,16 @@ std::optional<TBrowseKind> BrowseKindOf(std::string_view key) {
 }
 
 bool AddressBrowseIsFolder(TProjectScannerEngine engine, std::string_view text) {
-  if (engine == TProjectScannerEngine::Auto) return RootAddressIsDisk(TrimText(text));
+  if (engine == TProjectScannerEngine::Auto) return RootAddressIsDisk(TrimBlanks(text));
   return engine == TProjectScannerEngine::Disk;
 }
 
 bool IsWebAddress(std::string_view text) {
-  return StartsWithIgnoringCase(text, "http://") || StartsWithIgnoringCase(text, "https://");
+  return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://");
 }
 
 std::string BrowserAddressFor(std::string_view typed) {
-  const std::string_view text = TrimText(typed);
+  const std::string_view text = TrimBlanks(typed);
   return IsWebAddress(text) ? std::string(text) : "about:blank";
 }
 

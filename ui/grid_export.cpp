@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/string_list.h"
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "text/program_identity.h"
 
@@ -28,13 +28,6 @@ class MarkupLines {
  private:
   std::string text_;
 };
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
 
 std::string EscapeMarkup(std::string text, bool quotes) {
   text = ReplaceAll(std::move(text), "&", "&amp;");
@@ -64,7 +57,7 @@ std::string_view AlignmentWord(TGridAlignment alignment) {
 // ---- Separated forms.
 
 std::string SeparatedCell(std::string_view cell, char separator) {
-  const std::string_view trimmed = TrimText(cell);
+  const std::string_view trimmed = TrimBlanks(cell);
   std::string text;
   for (std::size_t i = 0; i < trimmed.size(); ++i) {
     const char c = trimmed[i];
@@ -94,7 +87,7 @@ std::string SeparatedBlock(const TkxGridCells& grid, const TkxCollectionGridColu
       block += SeparatedCell(grid.Cell(col, row), separator);
     }
   }
-  return std::string(TrimText(block));
+  return std::string(TrimBlanks(block));
 }
 
 std::string SeparatedForm(const TkxGridCells& grid, const TkxCollectionGridColumns& columns, char separator) {
@@ -261,9 +254,9 @@ class BinaryReader {
 }  // namespace
 
 const TkxCollectionGridColumn* TkxCollectionGridColumns::FindByName(std::string_view name) const {
-  const std::string_view wanted = TrimText(name);
+  const std::string_view wanted = TrimBlanks(name);
   for (const TkxCollectionGridColumn& column : Items) {
-    if (SameText(TrimText(column.NameID), wanted)) return &column;
+    if (SameText(TrimBlanks(column.NameID), wanted)) return &column;
   }
   return nullptr;
 }

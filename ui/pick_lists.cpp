@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
-#include "foundation/string_list.h"
 #include "foundation/text_mode.h"
 #include "project/project_options.h"
 
@@ -37,7 +37,7 @@ std::vector<std::string> UserAgentPickList(const std::string& file_path, std::st
   std::vector<std::string> values;
   for (const std::string& line : lines) {
     if (line.starts_with(';')) continue;
-    std::string value(TrimText(line));
+    std::string value(TrimBlanks(line));
     if (value == "<DefaultApp>") value = default_agent;
     if (value == "<DefaultIE>") value = SystemBrowserUserAgent();
     if (!value.empty() && std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
@@ -79,7 +79,7 @@ std::string MenuCaptionOf(std::string_view value) {
 }
 
 bool DictionaryEditEnabled(std::string_view text) {
-  const std::string_view trimmed = TrimText(text);
+  const std::string_view trimmed = TrimBlanks(text);
   return trimmed.empty() || LowerCase(trimmed).find("--custom-user.dic") != std::string::npos;
 }
 

@@ -2,37 +2,19 @@
 
 #include <algorithm>
 
+#include "foundation/ascii_text.h"
+#include "foundation/list_algorithms.h"
 #include "foundation/text_mode.h"
 
 namespace velmora {
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
 std::string Pair(std::string_view name, std::string_view value) {
   std::string pair;
   pair.reserve(name.size() + 1 + value.size());
   pair.append(name).append("=").append(value);
   return pair;
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
-// Removes later duplicates, keeping the first of each.
-void DropDuplicates(std::vector<std::string>& list) {
-  std::vector<std::string> kept;
-  kept.reserve(list.size());
-  for (std::string& entry : list) {
-    if (std::find(kept.begin(), kept.end(), entry) == kept.end()) kept.push_back(std::move(entry));
-  }
-  list = std::move(kept);
 }
 
 }  // namespace
@@ -78,21 +60,21 @@ void TkxFormFields::EndSelect() {
 }
 
 void TkxFormFields::MergeRadioGroups() {
-  DropDuplicates(radio_names_);
+  RemoveLaterDuplicates(radio_names_);
   for (const std::string& name : radio_names_) {
     const std::string prefix = name + "=";
     std::size_t receiver = groups_.size();  // none yet
     for (std::size_t g = groups_.size(); g-- > 0;) {
       std::vector<std::string>& group = groups_[g];
       if (receiver == groups_.size()) {
-        if (std::any_of(group.begin(), group.end(), [&](const std::string& e) { return StartsWith(e, prefix); })) {
+        if (std::any_of(group.begin(), group.end(), [&](const std::string& e) { return e.starts_with(prefix); })) {
           receiver = g;
         }
         continue;
       }
       bool moved = false;
       for (std::size_t e = group.size(); e-- > 0;) {
-        if (!StartsWith(group[e], prefix)) continue;
+        if (!group[e].starts_with(prefix)) continue;
         groups_[receiver].push_back(std::move(group[e]));
         group.erase(group.begin() + static_cast<std::ptrdiff_t>(e));
         moved = true;
@@ -102,7 +84,7 @@ void TkxFormFields::MergeRadioGroups() {
         --receiver;  // it lies after the erased group
       }
     }
-    if (receiver != groups_.size()) DropDuplicates(groups_[receiver]);
+    if (receiver != groups_.size()) RemoveLaterDuplicates(groups_[receiver]);
   }
   std::erase_if(groups_, [](const std::vector<std::string>& group) { return group.empty(); });
 }

@@ -12,6 +12,7 @@
 #include "crawler/scope/clean_link.h"
 #include "crawler/session/tag_table.h"
 #include "crawler/workers/work_items.h"
+#include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
 #include "foundation/read_write_lock.h"
 #include "foundation/text_mode.h"
@@ -37,12 +38,6 @@ namespace {
 
 using Reader = TkxSgmlDocReader;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
 std::optional<std::string> Attribute(std::string_view text, const TkxElementExCore& element, std::string_view name) {
   return Reader::GetAttributeValue(text, element.Attributes, name);
 }
@@ -51,16 +46,17 @@ std::optional<std::string> Attribute(std::string_view text, const TkxElementExCo
 // trimmed and lower-cased.
 std::string MetaKey(std::string_view text, const TkxElementExCore& element) {
   std::optional<std::string> key = Attribute(text, element, "name");
-  if (!key || Trim(*key).empty()) key = Attribute(text, element, "http-equiv");
-  return key ? LowerCase(Trim(*key)) : std::string();
+  if (!key || TrimBlanks(*key).empty()) key = Attribute(text, element, "http-equiv");
+  return key ? LowerCase(TrimBlanks(*key)) : std::string();
 }
 
 // "7 days" -> minutes; 0 for anything that is not a positive count and a known unit.
 int64_t RevisitMinutes(std::string_view content) {
-  content = Trim(content);
+  content = TrimBlanks(content);
   const std::size_t blank = content.find(' ');
   const std::string_view count_text = content.substr(0, blank);
-  const std::string unit = blank == std::string_view::npos ? std::string() : LowerCase(Trim(content.substr(blank + 1)));
+  const std::string unit =
+      blank == std::string_view::npos ? std::string() : LowerCase(TrimBlanks(content.substr(blank + 1)));
   if (count_text.empty() || count_text.size() > 9 ||
       !std::all_of(count_text.begin(), count_text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return 0;
@@ -111,7 +107,7 @@ void TkxPageAnalyzer::HeadPass(std::string_view text, WalkState& walk) {
     if (!walk.in_head) continue;
     if (code == kTagMeta) {
       if (MetaKey(text, element) != "robots") continue;
-      const std::string content = LowerCase(Trim(Attribute(text, element, "content").value_or("")));
+      const std::string content = LowerCase(TrimBlanks(Attribute(text, element, "content").value_or("")));
       CrawlStateWord bits = 0;
       if (content.find("none") != std::string::npos || content.find("noindex") != std::string::npos) {
         bits |= kCrawlStateMetaNoIndex;
@@ -122,17 +118,17 @@ void TkxPageAnalyzer::HeadPass(std::string_view text, WalkState& walk) {
       if (bits != 0) SetStateBits(bits);
     } else if (code == kTagBase) {
       const std::optional<std::string> href = Attribute(text, element, "href");
-      if (!href || Trim(*href).empty()) continue;
+      if (!href || TrimBlanks(*href).empty()) continue;
       TkxCleanLinkData data;
       data.Base = page_address_;
-      data.Address =
-          PageTextToCodePage(TkxSgmlDocUtilities::DecodeEntities(Trim(*href), DecodingCharset(charset_)), charset_);
+      data.Address = PageTextToCodePage(
+          TkxSgmlDocUtilities::DecodeEntities(TrimBlanks(*href), DecodingCharset(charset_)), charset_);
       CleanLink(data, s_);
       // Relative references are resolved in the folder the base address names.
       if (!data.Address.empty()) page_.Item->BasePath = UriCutToDirectory(UriStripQuery(data.Address), false);
     } else if (code == kTagLink && !walk.canonical_seen) {
       const std::optional<std::string> href = Attribute(text, element, "href");
-      if (!href || LowerCase(Trim(Attribute(text, element, "rel").value_or(""))) != "canonical") continue;
+      if (!href || LowerCase(TrimBlanks(Attribute(text, element, "rel").value_or(""))) != "canonical") continue;
       walk.canonical_seen = true;
       SetStateBits(kCrawlStateCanonicalSeen);
       if (s_.RobotsLinkObeyCanonical) Report(*href, TkxRelationKind::Redirect, true);
@@ -188,7 +184,7 @@ void TkxPageAnalyzer::MainPass(std::string_view text, WalkState& walk) {
     }
     if (code == kTagTitle && walk.in_head && !walk.title_found && s_.StoreContentTitles) {
       if (RawTextContent(text, "title", element, position, content)) {
-        const std::string title = RecordText(Trim(content));
+        const std::string title = RecordText(TrimBlanks(content));
         walk.title_found = true;
         TkxWriteLock hold(*page_.RecordLock);
         record_->SetTitle(title);
@@ -243,7 +239,7 @@ void TkxPageAnalyzer::StartTag(std::string_view text, int32_t code, TkxElementEx
       std::optional<std::string> lang = Attribute(text, element, "lang");
       if (!lang) lang = Attribute(text, element, "xml:lang");
       if (!lang) break;
-      const uint8_t found = LanguageCode(Trim(*lang));
+      const uint8_t found = LanguageCode(TrimBlanks(*lang));
       TkxWriteLock hold(*page_.RecordLock);
       record_->LanguageCode = found;
       break;
@@ -377,7 +373,7 @@ void TkxPageAnalyzer::Meta(std::string_view text, const TkxElementExCore& elemen
   if (key == "refresh") {
     if (!content_value) return;
     const TkxMetaRefresh refresh = TkxHtmlDocUtilities::ParseMetaRefresh(content);
-    std::string_view address = Unquoted(Trim(refresh.Address));
+    std::string_view address = Unquoted(TrimBlanks(refresh.Address));
     if (address.empty()) address = page_address_;
     if (refresh.Delay == 0) {
       SetStateBits(kCrawlStateMetaRefreshSeen);
@@ -394,16 +390,16 @@ void TkxPageAnalyzer::Meta(std::string_view text, const TkxElementExCore& elemen
       TkxReadLock hold(*page_.RecordLock);
       if (record_->LastModified >= 1.0) return;
     }
-    const double date = ParseHttpDate(Trim(content));
+    const double date = ParseHttpDate(TrimBlanks(content));
     if (date < 1.0) return;
     TkxWriteLock hold(*page_.RecordLock);
     record_->LastModified = date;
   } else if (key == "content-language") {
-    const uint8_t found = LanguageCode(Trim(content));
+    const uint8_t found = LanguageCode(TrimBlanks(content));
     TkxWriteLock hold(*page_.RecordLock);
     if (record_->LanguageCode <= 1) record_->LanguageCode = found;
   } else if ((key == "description" && s_.StoreContentDescs) || (key == "keywords" && s_.StoreContentKeys)) {
-    const std::string_view trimmed = Trim(content);
+    const std::string_view trimmed = TrimBlanks(content);
     const std::string stored = RecordText(trimmed);
     {
       TkxWriteLock hold(*page_.RecordLock);
@@ -459,7 +455,7 @@ void TkxPageAnalyzer::RuleReferences(std::string_view text, int32_t code, const 
     if (!RuleApplies(rule, s_, follow)) continue;
     const std::optional<std::string> value = Attribute(text, element, rule.Attribute);
     // A fragment names a part of this page (an SVG symbol), not another file.
-    if (!value || Trim(*value).starts_with('#')) continue;
+    if (!value || TrimBlanks(*value).starts_with('#')) continue;
     switch (rule.Value) {
       case TkxRuleValue::Address:
         Report(*value, rule.Kind, true);
@@ -477,7 +473,7 @@ void TkxPageAnalyzer::RuleReferences(std::string_view text, int32_t code, const 
 }
 
 void TkxPageAnalyzer::AnalyzeHref(std::string_view value) {
-  const std::string_view href = Trim(value);
+  const std::string_view href = TrimBlanks(value);
   if (href.size() >= 11 && LowerCase(href.substr(0, 11)) == "javascript:") {
     if (s_.SearchLinksJavascript) AnalyzeScript(href.substr(11));
     return;

@@ -7,6 +7,7 @@
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/analysis/script_words.h"
 #include "crawler/workers/work_items.h"
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "parsing/regex.h"
 #include "parsing/sgml_doc_utilities.h"
@@ -37,15 +38,11 @@ bool IsTrackingScript(std::string_view text) {
          host.substr(0, dot).find_first_of("/:") == std::string_view::npos;
 }
 
-bool IsLetterOrDigit(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 // Texts that are code rather than an address: an escape sequence ("\n", "\\", "\x41"),
 // braces, or a bare scheme.
 bool LooksLikeScriptCode(std::string_view text) {
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == '\\' && (IsLetterOrDigit(text[i + 1]) || text[i + 1] == '\\')) return true;
+    if (text[i] == '\\' && (IsAsciiAlnum(text[i + 1]) || text[i + 1] == '\\')) return true;
   }
   return text.find_first_of("{}") != std::string_view::npos || text == "http://" || text == "https://";
 }

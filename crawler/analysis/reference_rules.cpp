@@ -4,6 +4,7 @@
 #include <array>
 
 #include "crawler/session/tag_table.h"
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 
 namespace velmora {
@@ -45,10 +46,6 @@ constexpr std::array<TkxReferenceRule, 27> kRules{{
     {kTagUse, "xlink:href", Kind::Source, Gate::AllTags, Value::Address},
 }};
 
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-
 }  // namespace
 
 std::span<const TkxReferenceRule> ReferenceRulesOf(int32_t tag) {
@@ -76,9 +73,9 @@ std::vector<std::pair<std::size_t, std::size_t>> SrcSetAddresses(std::string_vie
   std::vector<std::pair<std::size_t, std::size_t>> addresses;
   std::size_t at = 0;
   while (at < value.size()) {
-    while (at < value.size() && (IsBlank(value[at]) || value[at] == ',')) ++at;
+    while (at < value.size() && (IsBlankOrControl(value[at]) || value[at] == ',')) ++at;
     const std::size_t start = at;
-    while (at < value.size() && !IsBlank(value[at])) ++at;
+    while (at < value.size() && !IsBlankOrControl(value[at])) ++at;
     std::size_t end = at;
     // A comma right after the address ends the candidate; otherwise its descriptors run
     // to the next comma.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
 #include "foundation/text_mode.h"
 #include "parsing/sgml_doc_reader.h"
@@ -28,16 +29,12 @@ uint8_t ConversionOf(uint8_t charset) {
   return charset == kCharsetUtf8 || charset == kCharsetUtf16 || charset == kCharsetUtf32 ? charset : 0;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
-
 // Decodes a UTF-16 or UTF-32 text; a byte order mark chooses the byte order and is
 // dropped, without one the text is read little-endian.
 std::string DecodeWide(std::string_view content, std::string_view big_mark, std::string_view little_mark,
                        const char* big_name, const char* little_name) {
-  if (StartsWith(content, big_mark)) return Utf8ToCodePage(ToUtf8(content.substr(big_mark.size()), big_name));
-  if (StartsWith(content, little_mark)) {
+  if (content.starts_with(big_mark)) return Utf8ToCodePage(ToUtf8(content.substr(big_mark.size()), big_name));
+  if (content.starts_with(little_mark)) {
     return Utf8ToCodePage(ToUtf8(content.substr(little_mark.size()), little_name));
   }
   return Utf8ToCodePage(ToUtf8(content, little_name));
@@ -51,7 +48,7 @@ void Convert(std::string_view content, uint8_t charset, std::string& text) {
   switch (ConversionOf(charset)) {
     case kCharsetUtf8: {
       std::string_view body = content;
-      if (StartsWith(body, "\xEF\xBB\xBF"sv)) body.remove_prefix(3);
+      if (body.starts_with("\xEF\xBB\xBF"sv)) body.remove_prefix(3);
       if (IsValidUtf8(body)) text = Utf8ToCodePage(body);
       break;
     }
@@ -85,12 +82,6 @@ uint8_t CharsetOfByteOrderMark(std::string_view content) {
   }
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
 // What the first declaring <meta> of the document's head says.
 struct MetaDeclaration {
   bool found = false;
@@ -105,7 +96,7 @@ std::string CharsetOfContentType(std::string_view content) {
   if (at == std::string::npos) return {};
   const std::size_t start = at + 8;
   const std::size_t end = lower.find_first_of("\";>", start);
-  return std::string(Trim(std::string_view(lower).substr(start, end == std::string::npos ? end : end - start)));
+  return std::string(TrimBlanks(std::string_view(lower).substr(start, end == std::string::npos ? end : end - start)));
 }
 
 // Reads the elements before <body> or </head> up to the first <meta> that declares the
@@ -127,7 +118,7 @@ MetaDeclaration FindMetaDeclaration(std::string_view text) {
         break;
       } else if (name == "meta") {
         const auto equiv = TkxSgmlDocReader::GetAttributeValue(text, element.Attributes, "http-equiv");
-        if (equiv && LowerCase(Trim(*equiv)) == "content-type") {
+        if (equiv && LowerCase(TrimBlanks(*equiv)) == "content-type") {
           meta.found = true;
           meta.has_content_type = true;
           meta.content_type = TkxSgmlDocReader::GetAttributeValue(text, element.Attributes, "content").value_or("");
@@ -137,7 +128,7 @@ MetaDeclaration FindMetaDeclaration(std::string_view text) {
         const auto charset = TkxSgmlDocReader::GetAttributeValue(text, element.Attributes, "charset");
         if (charset) {
           meta.found = true;
-          meta.charset = std::string(Trim(*charset));
+          meta.charset = std::string(TrimBlanks(*charset));
           return meta;
         }
       }

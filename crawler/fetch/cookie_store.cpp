@@ -5,23 +5,11 @@
 
 #include "crawler/analysis/http_date.h"
 #include "crawler/fetch/http_url.h"
+#include "foundation/ascii_text.h"
 #include "foundation/date_time.h"
 
 namespace velmora {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // The host is the domain or ends with "." + domain.
 bool DomainMatches(std::string_view host, std::string_view domain) {
@@ -56,7 +44,7 @@ bool CookieAddressOf(std::string_view address, TkxCookieAddress& out) {
   TkxHttpUrl url;
   if (!ParseHttpUrl(address, url)) return false;
   out.Secure = url.Https;
-  out.Host = Lower(url.Host);
+  out.Host = AsciiLowerCase(url.Host);
   out.Path = url.Target.substr(0, url.Target.find('?'));
   return true;
 }
@@ -72,8 +60,8 @@ bool TkxCookieStore::ParseSetCookie(std::string_view header_value, const TkxCook
   const std::string_view pair = header_value.substr(0, end);
   const std::size_t equals = pair.find('=');
   if (equals == std::string_view::npos) return false;
-  out.Name = std::string(Trim(pair.substr(0, equals)));
-  out.Value = std::string(Trim(pair.substr(equals + 1)));
+  out.Name = std::string(TrimSpaceTab(pair.substr(0, equals)));
+  out.Value = std::string(TrimSpaceTab(pair.substr(equals + 1)));
   if (out.Name.empty()) return false;
   out.Domain = from.Host;
   out.Path = DefaultPath(from.Path);
@@ -83,10 +71,11 @@ bool TkxCookieStore::ParseSetCookie(std::string_view header_value, const TkxCook
     end = header_value.find(';', start);
     const std::string_view attribute = header_value.substr(start, end == std::string_view::npos ? end : end - start);
     const std::size_t eq = attribute.find('=');
-    const std::string key = Lower(Trim(attribute.substr(0, eq)));
-    const std::string_view value = eq == std::string_view::npos ? std::string_view() : Trim(attribute.substr(eq + 1));
+    const std::string key = AsciiLowerCase(TrimSpaceTab(attribute.substr(0, eq)));
+    const std::string_view value =
+        eq == std::string_view::npos ? std::string_view() : TrimSpaceTab(attribute.substr(eq + 1));
     if (key == "domain" && !value.empty()) {
-      std::string domain = Lower(value);
+      std::string domain = AsciiLowerCase(value);
       if (domain.front() == '.') domain.erase(0, 1);
       if (domain.empty() || !DomainMatches(from.Host, domain)) return false;
       out.Domain = domain;

@@ -1,5 +1,6 @@
 #include "crawler/fetch/disk_path.h"
 
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
 
@@ -10,14 +11,14 @@ constexpr std::string_view kFileScheme = "file://";
 
 // Characters a file URL keeps as they are (those the request encoding keeps).
 bool KeptInFileUrl(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-._~!$()*+,/:;[]").find(static_cast<char>(c)) != std::string_view::npos;
+  return IsAsciiAlnum(static_cast<char>(c)) ||
+         std::string_view("-._~!$()*+,/:;[]").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace
 
 bool IsFileUrl(std::string_view address) {
-  return address.size() >= kFileScheme.size() && SameText(address.substr(0, kFileScheme.size()), kFileScheme);
+  return StartsWithNoCase(address, kFileScheme);
 }
 
 std::string_view DiskPathWithoutQuery(std::string_view address) {
@@ -42,20 +43,7 @@ std::optional<std::string> DiskAddressToPath(std::string_view address) {
 }
 
 std::string FileUrlEncode(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(path.size());
-  for (const char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (KeptInFileUrl(c)) {
-      encoded.push_back(ch);
-    } else {
-      encoded.push_back('%');
-      encoded.push_back(kHex[c >> 4]);
-      encoded.push_back(kHex[c & 15]);
-    }
-  }
-  return encoded;
+  return PercentEncodeExcept(path, KeptInFileUrl);
 }
 
 std::string PathToFileUrl(std::string_view path) {

@@ -3,30 +3,15 @@
 #include <charconv>
 
 #include "crawler/analysis/http_date.h"
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
 
 namespace velmora {
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 bool ParseNumber(std::string_view text, int32_t& value) {
-  text = Trim(text);
+  text = TrimSpaceTabCrLf(text);
   if (text.empty()) return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
@@ -88,7 +73,7 @@ TkxParsedHeaders ParseRawHeaderText(std::string_view raw, std::string_view curre
   while (start <= text.size()) {
     std::size_t end = text.find("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = Trim(text.substr(start, end - start));
+    const std::string_view line = TrimSpaceTabCrLf(text.substr(start, end - start));
     start = end + 2;
     if (line.empty()) continue;
     if (first) {
@@ -106,20 +91,20 @@ TkxParsedHeaders ParseRawHeaderText(std::string_view raw, std::string_view curre
       continue;
     }
     if (line.starts_with("Location:")) {
-      parsed.RedirectTarget = ResolveRedirectLocation(current_address, Trim(line.substr(9)));
+      parsed.RedirectTarget = ResolveRedirectLocation(current_address, TrimSpaceTabCrLf(line.substr(9)));
     } else if (line.starts_with("Last-Modified:")) {
-      const double when = ParseHttpDate(Trim(line.substr(14)));
+      const double when = ParseHttpDate(TrimSpaceTabCrLf(line.substr(14)));
       if (when >= 1) parsed.LastModified = when;
     } else if (line.starts_with("Content-")) {
       const std::string_view rest = line.substr(8);
       if (rest.starts_with("Type:")) {
         parsed.HasContentType = true;
-        parsed.HeaderKinds = ContentTypeDecode(Trim(rest.substr(5)));
+        parsed.HeaderKinds = ContentTypeDecode(TrimSpaceTabCrLf(rest.substr(5)));
       } else if (rest.starts_with("Length:")) {
         parsed.HasContentLength = true;
         if (!ParseNumber(rest.substr(7), parsed.ContentLength)) parsed.ContentLength = 0;
       } else if (rest.starts_with("Language:")) {
-        parsed.ContentLanguage = std::string(Trim(rest.substr(9)));
+        parsed.ContentLanguage = std::string(TrimSpaceTabCrLf(rest.substr(9)));
       }
     }
   }

@@ -16,6 +16,7 @@
 
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/fetch/http_url.h"
+#include "foundation/ascii_text.h"
 
 namespace velmora {
 namespace {
@@ -29,17 +30,6 @@ using error_code = boost::system::error_code;
 constexpr std::size_t kReadChunk = 64 * 1024;
 // How often a running request looks at its whole-transfer deadline and its abort hook.
 constexpr auto kInterruptPoll = std::chrono::milliseconds(200);
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && Lower(a) == Lower(b);
-}
 
 std::string Base64(const std::string& text) {
   std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
@@ -92,7 +82,8 @@ struct SinkBody {
         : field_([&header](http::field name) { return std::string(header[name]); }), body_(body) {}
 
     void init(const boost::optional<std::uint64_t>& length, error_code& ec) {
-      const std::string encoding = body_.inflate ? Lower(field_(http::field::content_encoding)) : std::string();
+      const std::string encoding =
+          body_.inflate ? AsciiLowerCase(field_(http::field::content_encoding)) : std::string();
       body_.sink->Begin(field_(http::field::content_type), encoding,
                         length ? std::optional<uint64_t>(*length) : std::nullopt);
       ec = body_.sink->Status() == TkxBodySink::State::Open ? error_code() : http::error::body_limit;
@@ -124,7 +115,7 @@ struct SinkBody {
 
 std::string TkxHttpResponse::Header(std::string_view name) const {
   for (const auto& [key, value] : Headers)
-    if (SameText(key, name)) return value;
+    if (EqualsNoCase(key, name)) return value;
   return {};
 }
 
@@ -508,12 +499,12 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
       return Classify(ec, false);
     }
     const auto& message = parser->get();
-    if (!message.keep_alive() || SameText(Connection, "close")) impl_->Close();
+    if (!message.keep_alive() || EqualsNoCase(Connection, "close")) impl_->Close();
 
     if (cookie_address_ok && cookie_store_ != nullptr) {
       const double now = CookieNow();
       for (const auto& [name, value] : response_.Headers) {
-        if (!SameText(name, "Set-Cookie")) continue;
+        if (!EqualsNoCase(name, "Set-Cookie")) continue;
         TkxCookie cookie;
         if (!TkxCookieStore::ParseSetCookie(value, cookie_address, now, cookie)) continue;
         if (!AllowCookies) continue;

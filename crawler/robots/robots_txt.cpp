@@ -3,23 +3,13 @@
 #include <charconv>
 #include <limits>
 
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
 
 namespace velmora {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
-}
 
 // Whether a group's user-agent value names this crawler.
 bool UserAgentApplies(std::string_view value, const TkxWebSiteLinksFetcher_Options& options) {
@@ -36,7 +26,7 @@ bool UserAgentApplies(std::string_view value, const TkxWebSiteLinksFetcher_Optio
 // folder or a prefix of it) becomes the empty path, which every relative part begins with.
 void AddDisallow(std::string_view value, std::string_view subdirectory_prefix, TkxWebSiteLinksFetcher_Options& options,
                  int& patterns_added) {
-  value = Trim(value);
+  value = TrimBlanks(value);
   if (value.empty()) return;
   if (value.front() == '/' || value.front() == '\\') value.remove_prefix(1);
   const bool wildcard = value.find('*') != std::string_view::npos;
@@ -78,7 +68,7 @@ TkxRobotsTxtLocations RobotsTxtLocations(std::string_view first_root_alias, std:
 }
 
 std::optional<int32_t> CrawlDelayToMilliseconds(std::string_view seconds) {
-  seconds = Trim(seconds);
+  seconds = TrimBlanks(seconds);
   if (seconds.empty()) return std::nullopt;
   std::string digits;
   const std::size_t dot = seconds.find('.');
@@ -125,11 +115,11 @@ int ApplyRobotsTxt(std::string_view text, std::string_view subdirectory_prefix,
   while (pos < text.size()) {
     std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = Trim(text.substr(pos, end - pos));
+    std::string_view line = TrimBlanks(text.substr(pos, end - pos));
     pos = end + 1;
     if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     const std::size_t colon = line.find(':');
-    const std::string key = LowerCase(Trim(line.substr(0, colon)));
+    const std::string key = LowerCase(TrimBlanks(line.substr(0, colon)));
     const std::string_view value = colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
 
     if (key == "user-agent") {
@@ -137,7 +127,7 @@ int ApplyRobotsTxt(std::string_view text, std::string_view subdirectory_prefix,
         group_applies = false;
         rule_seen = false;
       }
-      if (!group_applies) group_applies = UserAgentApplies(Trim(value), options);
+      if (!group_applies) group_applies = UserAgentApplies(TrimBlanks(value), options);
     } else if (key == "crawl-delay") {
       rule_seen = true;
       if (options.RobotsFileObey_CrawlDelay && group_applies) {

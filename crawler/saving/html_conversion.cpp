@@ -15,6 +15,7 @@
 #include "crawler/scope/clean_link.h"
 #include "crawler/scope/link_scope.h"
 #include "crawler/session/tag_table.h"
+#include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
 #include "foundation/text_mode.h"
 #include "parsing/html_doc_utilities.h"
@@ -29,16 +30,6 @@ namespace {
 using Reader = TkxSgmlDocReader;
 
 constexpr std::string_view kJavascriptScheme = "javascript:";
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
-bool StartsWithText(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
-}
 
 enum class EmbeddedKind { Script, Style };
 
@@ -79,7 +70,7 @@ class HtmlConverter {
 
   // The page's own text of a reference, cleaned against the page and its base address.
   std::string Cleaned(std::string_view value) const {
-    const std::string decoded = TkxSgmlDocUtilities::DecodeEntities(Trim(value), DecodingCharset(data_.Charset));
+    const std::string decoded = TkxSgmlDocUtilities::DecodeEntities(TrimBlanks(value), DecodingCharset(data_.Charset));
     TkxCleanLinkData clean;
     clean.Base = data_.PageAddress;
     clean.Address = PageTextToCodePage(decoded, data_.Charset);
@@ -94,7 +85,7 @@ class HtmlConverter {
   // A page names the same few addresses over and over (menus, indexes, footers): each
   // text of a reference is converted once per page and its answer reused.
   void Reference(std::size_t position, std::string_view value, bool page_reference) {
-    if (Trim(value).empty()) return;
+    if (TrimBlanks(value).empty()) return;
     auto& known = converted_[page_reference ? 1 : 0];
     auto found = known.find(value);
     if (found == known.end()) {
@@ -116,7 +107,7 @@ class HtmlConverter {
       done.push_back(rule.Attribute);
       const std::optional<Attribute> attribute = Find(element, rule.Attribute);
       // A fragment names a part of this page (an SVG symbol), not another file.
-      if (!attribute || Trim(attribute->value).starts_with('#')) continue;
+      if (!attribute || TrimBlanks(attribute->value).starts_with('#')) continue;
       const bool page_reference = rule.Kind == TkxRelationKind::Link;
       switch (rule.Value) {
         case TkxRuleValue::Address:
@@ -154,7 +145,7 @@ class HtmlConverter {
   void HrefRule(const Attribute& attribute, bool page_reference) {
     const std::string_view value = attribute.value;
     if (value.starts_with('#')) return;
-    if (StartsWithText(value, kJavascriptScheme)) {
+    if (StartsWithNoCase(value, kJavascriptScheme)) {
       if (s_.SearchLinksJavascript) {
         Embedded(attribute.position + kJavascriptScheme.size(), value.substr(kJavascriptScheme.size()),
                  EmbeddedKind::Script);
@@ -168,7 +159,7 @@ class HtmlConverter {
     if (!s_.SearchLinksJavascript) return;
     if (lower_name == "onchange" || lower_name == "onclick" || lower_name == "onmouseout" ||
         lower_name == "onmouseover" || lower_name == "onmousemove") {
-      std::size_t skip = StartsWithText(attribute.value, kJavascriptScheme) ? kJavascriptScheme.size() : 0;
+      std::size_t skip = StartsWithNoCase(attribute.value, kJavascriptScheme) ? kJavascriptScheme.size() : 0;
       Embedded(attribute.position + skip, attribute.value.substr(skip), EmbeddedKind::Script);
     } else if (lower_name == "style") {
       Embedded(attribute.position, attribute.value, EmbeddedKind::Style);
@@ -217,7 +208,8 @@ class HtmlConverter {
         TkxCleanLinkData clean;
         clean.Base = data_.PageAddress;
         clean.Address = PageTextToCodePage(
-            TkxSgmlDocUtilities::DecodeEntities(Trim(href->value), DecodingCharset(data_.Charset)), data_.Charset);
+            TkxSgmlDocUtilities::DecodeEntities(TrimBlanks(href->value), DecodingCharset(data_.Charset)),
+            data_.Charset);
         copy_.Scope().CleanLink(clean);
         if (!clean.Address.empty()) data_.BaseAddress = clean.Address;
       }
@@ -264,7 +256,7 @@ class HtmlConverter {
         content_type_done_ = true;
       }
       const std::optional<Attribute> equiv = Find(element, "http-equiv");
-      const std::string key = equiv ? LowerCase(Trim(equiv->value)) : std::string();
+      const std::string key = equiv ? LowerCase(TrimBlanks(equiv->value)) : std::string();
       if (key == "content-type") {
         if (content && !charset_name_.empty()) {
           data_.Replace(content->position, content->value, "text/html; charset=" + std::string(charset_name_));
@@ -279,9 +271,9 @@ class HtmlConverter {
       return;
     }
     std::optional<Attribute> key_attribute = Find(element, "name");
-    if (!key_attribute || Trim(key_attribute->value).empty()) key_attribute = Find(element, "http-equiv");
+    if (!key_attribute || TrimBlanks(key_attribute->value).empty()) key_attribute = Find(element, "http-equiv");
     if (!key_attribute || !content) return;
-    const std::string key = LowerCase(Trim(key_attribute->value));
+    const std::string key = LowerCase(TrimBlanks(key_attribute->value));
     const std::string lower = LowerCase(content->value);
     if (key == "refresh") {
       const std::size_t url = lower.find("url");
@@ -297,7 +289,7 @@ class HtmlConverter {
       const std::size_t start = equals + 1;
       const std::size_t end = ValueEnd(lower, start);
       const std::string_view declared = content->value.substr(start, end - start);
-      if (!charset_name_.empty() && !SameText(Trim(declared), charset_name_)) {
+      if (!charset_name_.empty() && !SameText(TrimBlanks(declared), charset_name_)) {
         data_.Replace(content->position + start, declared, std::string(charset_name_));
       }
       data_.ReEncoded = false;
@@ -318,7 +310,7 @@ class HtmlConverter {
     const std::optional<Attribute> name = Find(element, "name");
     const std::optional<Attribute> value = Find(element, "value");
     if (!name || !value) return;
-    const std::string key = LowerCase(Trim(name->value));
+    const std::string key = LowerCase(TrimBlanks(name->value));
     if (key == "code" || key == "movie" || key == "url" || key == "src" || key == "data") {
       Reference(value->position, value->value, false);
     } else if (key == "flashvars") {

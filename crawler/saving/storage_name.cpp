@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crawler/scope/link_scope.h"
+#include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
 #include "foundation/text_mode.h"
 
@@ -14,12 +15,6 @@ constexpr std::string_view kFolderForbidden = ":*?\"<>|%";
 constexpr std::string_view kNameForbidden = ":*?\"<>|%/\\";
 constexpr std::string_view kDefaultPrefix = "KX_";
 constexpr std::size_t kLongName = 256;
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
 
 // Cuts `text` before the first of each character of `stops`, one after the other.
 std::string_view CutBefore(std::string_view text, std::string_view stops) {
@@ -134,7 +129,7 @@ TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> cont
   std::string_view cut = CutBefore(CutBefore(work, "@"), "#?;&");
   std::size_t skipped = 0;
   while (skipped < cut.size() && static_cast<unsigned char>(cut[skipped]) <= ' ') ++skipped;
-  cut = Trim(cut);
+  cut = TrimBlanks(cut);
   const std::size_t backslash = cut.rfind('\\');
   const std::size_t colon = cut.rfind(':');
   std::string folder;
@@ -153,7 +148,7 @@ TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> cont
   const std::string_view name_part = CutBefore(rest, "#?@;&");
   std::string_view query = rest.substr(name_part.size());
   if (settings.CutoutLinksPageGetParamsPartInternal) query = query.substr(0, query.find('?'));
-  std::string_view trimmed_name = Trim(name_part);
+  std::string_view trimmed_name = TrimBlanks(name_part);
   const std::size_t last = trimmed_name.find_last_of("\\:");
   if (last != std::string_view::npos) trimmed_name.remove_prefix(last + 1);
   std::string name(trimmed_name);

@@ -6,6 +6,7 @@
 
 #include "crawler/fetch/fetcher_helper.h"
 #include "crawler/scope/scope_filters.h"
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
 
@@ -17,20 +18,6 @@ namespace {
 const std::string& FirstAlias(const TkxWebSiteLinksFetcher_Options& options) {
   static const std::string kNone;
   return options.RootAliases.empty() ? kNone : options.RootAliases.front();
-}
-
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
 
 // "http:" of "http://host/..."; empty when the text has no "scheme://".
@@ -205,7 +192,7 @@ void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& opt
   // 1. One line, no surrounding blanks.
   std::string address;
   address.reserve(data.Address.size());
-  for (char c : Trim(data.Address)) {
+  for (char c : TrimBlanks(data.Address)) {
     if (c != '\r' && c != '\n') address += c;
   }
 
@@ -347,7 +334,7 @@ void ExpandRootAliases(TkxWebSiteLinksFetcher_Options& options) {
 }
 
 bool RootAddressIsDisk(std::string_view typed_root) {
-  const std::string_view root = Trim(typed_root);
+  const std::string_view root = TrimBlanks(typed_root);
   if (root.starts_with('/') || root.starts_with("~/") || StartsWithNoCase(root, "file://") ||
       root.starts_with("\\\\")) {
     return true;
@@ -357,7 +344,7 @@ bool RootAddressIsDisk(std::string_view typed_root) {
 }
 
 std::string PrepareRootAddress(std::string_view typed_root, TkxScannerEngine engine) {
-  std::string root(Trim(typed_root));
+  std::string root(TrimBlanks(typed_root));
   if (engine != TkxScannerEngine::Disk) {
     if (!StartsWithNoCase(root, "http://") && !StartsWithNoCase(root, "https://")) root = "http://" + root;
     return CanonicalAddress(root);

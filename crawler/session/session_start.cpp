@@ -12,6 +12,7 @@
 #include "crawler/scope/clean_link.h"
 #include "crawler/session/links_fetcher.h"
 #include "crawler/workers/worker_thread.h"
+#include "foundation/list_algorithms.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
 #include "sitedata/uri_info.h"
@@ -22,15 +23,6 @@ namespace velmora {
 namespace {
 
 constexpr auto kDriverPoll = std::chrono::milliseconds(500);
-
-void RemoveDuplicatesKeepFirst(TkxStringArray& list) {
-  TkxStringArray kept;
-  kept.reserve(list.size());
-  for (std::string& entry : list) {
-    if (std::find(kept.begin(), kept.end(), entry) == kept.end()) kept.push_back(std::move(entry));
-  }
-  list = std::move(kept);
-}
 
 int32_t ListCount(TkxUriList& list, TkxMultiReadExclusiveWrite_CounterLock& lock) {
   TkxReadLock hold(lock);
@@ -111,9 +103,9 @@ void TkxWebSiteLinksFetcher::ProbeRoot() {
   } else if (root_only) {
     aliases.insert(aliases.begin(), target);
   }
-  RemoveDuplicatesKeepFirst(aliases);
+  RemoveLaterDuplicates(aliases);
   settings_.StartPaths.insert(settings_.StartPaths.begin(), target);
-  RemoveDuplicatesKeepFirst(settings_.StartPaths);
+  RemoveLaterDuplicates(settings_.StartPaths);
 }
 
 void TkxWebSiteLinksFetcher::ReadRobotsTxt() {

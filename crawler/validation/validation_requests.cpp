@@ -1,13 +1,12 @@
 #include "crawler/validation/validation_requests.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <memory>
 
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/validation/query_controller.h"
-#include "foundation/string_list.h"
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_address.h"
@@ -22,24 +21,15 @@ constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
 // A form value: only letters, digits and "-._~" stay, so a "+" in the page is not read
 // back as a blank.
 std::string FormValue(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) != 0 || c == '-' || c == '.' || c == '_' || c == '~') {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0x0F];
-    }
-  }
-  return encoded;
+  return PercentEncodeExcept(text, [](unsigned char byte) {
+    return IsAsciiAlnum(static_cast<char>(byte)) ||
+           std::string_view("-._~").find(static_cast<char>(byte)) != std::string_view::npos;
+  });
 }
 
 std::string_view HeaderValue(const TkxNameValueList& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
-    if (SameText(key, name)) return TrimText(value);
+    if (SameText(key, name)) return TrimBlanks(value);
   }
   return {};
 }

@@ -2,8 +2,6 @@
 // compression, time-outs, broken connections, authentication, proxies, header names.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -23,6 +21,7 @@
 #include "foundation/critical_section.h"
 #include "tests/crawler/gzip_test_support.h"
 #include "tests/crawler/http_test_support.h"
+#include "tests/support/loopback.h"
 #include "tests/support/script_server.h"
 
 namespace velmora::test {
@@ -48,15 +47,7 @@ ScriptResponse Text(int status, const std::string& reason, const std::string& bo
 
 // A loopback address that nothing listens on: connections are refused at once.
 std::string RefusingAddress() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+  return "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/";
 }
 
 class HttpEngineTest : public ::testing::TestWithParam<Engine> {

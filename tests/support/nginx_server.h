@@ -1,18 +1,18 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora::test {
 
-// A real nginx serving `root` on a free loopback port for the lifetime of the object.
-// It runs as one process of the current user (no master, no daemon) with every
-// temporary file in a folder of its own, so tests need neither root nor /var.
+// A real nginx serving `root` on a free loopback port for the lifetime of the object,
+// started and stopped by scripts/serve-site (as the demo and the benchmarks start it):
+// one process of the current user with every file in a folder of its own, so tests
+// need neither root nor /var.
 // `extra_server_config` is pasted into the server block (locations, redirects...).
 // Throws std::runtime_error when nginx is missing or does not come up.
 class NginxServer {
@@ -29,17 +29,8 @@ class NginxServer {
   std::string error_log() const;
 
  private:
-  void Stop();
-
   TempDir work_;
   uint16_t port_ = 0;
-  pid_t pid_ = -1;
 };
-
-// Finds an unused TCP port on 127.0.0.1 (free when asked; a race with other processes
-// is possible but harmless in tests).
-uint16_t FreeLoopbackPort();
-// True when a TCP connection to 127.0.0.1:`port` succeeds.
-bool LoopbackPortAccepts(uint16_t port);
 
 }  // namespace velmora::test

@@ -13,22 +13,17 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "foundation/ascii_text.h"
+#include "tests/support/loopback.h"
+
 namespace velmora::test {
 namespace {
-
-sockaddr_in Loopback(uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
 
 int ListenOnLoopback(int backlog, uint16_t& port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address = LoopbackAddress(0);
   socklen_t length = sizeof address;
   if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, backlog) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -64,17 +59,6 @@ void Reset(int fd) {
   close(fd);
 }
 
-bool SameText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-std::string Trim(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 // Reads one request from `fd`, keeping bytes of the next one in `pending`. False when
 // the client closed the connection.
 bool ReadRequest(int fd, std::string& pending, ScriptRequest& request) {
@@ -99,7 +83,8 @@ bool ReadRequest(int fd, std::string& pending, ScriptRequest& request) {
     line_end = head.find("\r\n", start);
     const std::string line = head.substr(start, line_end == std::string::npos ? std::string::npos : line_end - start);
     const std::size_t colon = line.find(':');
-    if (colon != std::string::npos) request.headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
+    if (colon != std::string::npos)
+      request.headers.emplace_back(line.substr(0, colon), std::string(TrimSpaceTabCrLf(line.substr(colon + 1))));
   }
   const std::string length = request.Header("Content-Length");
   const std::size_t body_size = length.empty() ? 0 : std::stoul(length);
@@ -130,7 +115,7 @@ bool SendResponse(int fd, const ScriptRequest& request, const ScriptResponse& re
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   if (!response.omit_content_length) head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   const bool close_after = response.close_after || response.omit_content_length ||
-                           SameText(request.Header("Connection"), "close") || request.version == "HTTP/1.0";
+                           EqualsNoCase(request.Header("Connection"), "close") || request.version == "HTTP/1.0";
   if (close_after) head += "Connection: close\r\n";
   head += "\r\n";
   if (!SendAll(fd, head)) return false;
@@ -154,7 +139,7 @@ bool SendResponse(int fd, const ScriptRequest& request, const ScriptResponse& re
 
 std::string ScriptRequest::Header(const std::string& name) const {
   for (const auto& [key, value] : headers)
-    if (SameText(key, name)) return value;
+    if (EqualsNoCase(key, name)) return value;
   return {};
 }
 
@@ -238,7 +223,7 @@ void ScriptServer::Tunnel(int client, const std::string& authority, const std::s
   const std::size_t colon = authority.rfind(':');
   const uint16_t port = static_cast<uint16_t>(std::stoi(authority.substr(colon + 1)));
   const int upstream = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = Loopback(port);  // tests tunnel to loopback only
+  sockaddr_in address = LoopbackAddress(port);  // tests tunnel to loopback only
   if (connect(upstream, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     close(upstream);
     return;
@@ -267,7 +252,7 @@ UnacceptingPort::UnacceptingPort() {
   // full, further SYNs are dropped and the client keeps waiting.
   for (int i = 0; i < 3; ++i) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    sockaddr_in address = Loopback(port_);
+    sockaddr_in address = LoopbackAddress(port_);
     connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     fillers_.push_back(fd);
   }

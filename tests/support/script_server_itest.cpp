@@ -1,35 +1,19 @@
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "tests/support/loopback.h"
 #include "tests/support/script_server.h"
 
 namespace velmora::test {
 namespace {
 
-int Connect(uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // Sends `request` and reads until the server closes; the second value is false when
 // the connection ended with a reset.
 std::pair<std::string, bool> Exchange(uint16_t port, const std::string& request) {
-  const int fd = Connect(port);
+  const int fd = ConnectToLoopback(port);
   if (fd < 0) return {"", false};
   send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::string response;
@@ -88,13 +72,8 @@ TEST(ScriptServer, TunnelsConnectToAnotherLoopbackServer) {
 
 TEST(UnacceptingPort, ConnectionAttemptsHang) {
   UnacceptingPort port;
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port.port());
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int rc = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ASSERT_TRUE(rc == 0 || errno == EINPROGRESS);
+  const int fd = ConnectToLoopback(port.port(), SOCK_NONBLOCK);
+  ASSERT_GE(fd, 0);
   pollfd waiting{fd, POLLOUT, 0};
   EXPECT_EQ(poll(&waiting, 1, 300), 0) << "the connection completed although the queue was full";
   close(fd);
