@@ -205,6 +205,17 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   // Marks a page whose references are all through InitLink as finished.
   void CompletePage(TkxUriInfo* page, void* scan_entry, bool settled_by_reference);
   TkxUriInfo* InitLinkRecord(TkxUriInitLinkItem& item, TkxThread_Worker* worker);
+  // The steps of InitLinkRecord after the address is classified (init_link_steps.h) and
+  // claimed in the links map: request it (`clean` follows a move; `target` is none for a
+  // new address), fill the record with what the response told, queue the redirect target
+  // and the analysis.
+  struct LinkRequest;
+  LinkRequest RequestLink(const TkxUriInitLinkItem& item, TkxCleanLinkData& clean, TkxUriInfo* target);
+  void FillRecord(const TkxUriInitLinkItem& item, TkxUriInfo* target, const TkxCleanLinkData& clean, bool non_http,
+                  LinkRequest& request);
+  void QueueRedirect(TkxUriInfo* target, const std::string& redirect, TkxThread_Worker* worker);
+  void QueueAnalysis(const TkxUriInitLinkItem& item, TkxUriInfo* target, bool external, const LinkRequest& request,
+                     TkxThread_Worker* worker);
 
   TkxWebSiteLinksFetcher_Options options_;   // as given
   TkxWebSiteLinksFetcher_Options settings_;  // the working copy every step reads
