@@ -69,7 +69,9 @@ void BM_DiskCrawl(benchmark::State& state) {
   for (auto _ : state) {
     TkxWebSiteLinksFetcher session;
     session.OnProgress = [](TkxWebSiteLinksFetcher* sender, const TkxFetchProgressCounters& counters) {
-      if (counters[3] == kAddresses && counters[2] == kAddresses) sender->StopFetch();
+      if (counters[kProgressInternalListedFound] == kAddresses &&
+          counters[kProgressInternalAnalyzedReferences] == kAddresses)
+        sender->StopFetch();
     };
     // Poll the counters often instead of the driver's 500 ms wait, so the end is seen at once.
     session.OnWait = [](TkxWebSiteLinksFetcher*) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -41,12 +42,20 @@ class TkxSavedCopy;
 class TkxUriContainerBox;
 class TkxUriList;
 
-// The nine progress counters, copied as one block.
-//   0 internal pages analysed             1 analysed pages that are not internal
-//   2 internal pages with every reference resolved
-//   3 internal addresses listed           5 external addresses listed
-//   4, 6, 7, 8 are not written by the session (the main window uses 6 and 8).
-using TkxFetchProgressCounters = std::array<int32_t, 9>;
+// Positions of the nine progress counters, copied as one block; named as the progress
+// page shows them. 4 and 7 are spare, 6 and 8 are the main window's.
+enum TkxProgressCounter : size_t {
+  kProgressInternalAnalyzedContent = 0,     // internal pages whose content has been analysed
+  kProgressOtherAnalyzedContent = 1,        // analysed pages that are not internal (and, on a recrawl,
+                                            // the internal pages analysed before)
+  kProgressInternalAnalyzedReferences = 2,  // internal pages with every reference resolved
+  kProgressInternalListedFound = 3,         // internal addresses listed
+  kProgressExternalListedFound = 5,         // external addresses listed (CollectWebsiteDataExAllCats)
+  kProgressElapsedTime = 6,                 // the window's time since the scan began, in ms
+  kProgressSessionMark = 8,                 // the window's mark of the session that reported
+  kProgressCounterCount = 9,
+};
+using TkxFetchProgressCounters = std::array<int32_t, kProgressCounterCount>;
 
 class TkxWebSiteLinksFetcher : public TkxRequestSession {
  public:
@@ -197,6 +206,17 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   // Marks a page whose references are all through InitLink as finished.
   void CompletePage(TkxUriInfo* page, void* scan_entry, bool settled_by_reference);
   TkxUriInfo* InitLinkRecord(TkxUriInitLinkItem& item, TkxThread_Worker* worker);
+  // The steps of InitLinkRecord after the address is classified (init_link_steps.h) and
+  // claimed in the links map: request it (`clean` follows a move; `target` is none for a
+  // new address), fill the record with what the response told, queue the redirect target
+  // and the analysis.
+  struct LinkRequest;
+  LinkRequest RequestLink(const TkxUriInitLinkItem& item, TkxCleanLinkData& clean, TkxUriInfo* target);
+  void FillRecord(const TkxUriInitLinkItem& item, TkxUriInfo* target, const TkxCleanLinkData& clean, bool non_http,
+                  LinkRequest& request);
+  void QueueRedirect(TkxUriInfo* target, const std::string& redirect, TkxThread_Worker* worker);
+  void QueueAnalysis(const TkxUriInitLinkItem& item, TkxUriInfo* target, bool external, const LinkRequest& request,
+                     TkxThread_Worker* worker);
 
   TkxWebSiteLinksFetcher_Options options_;   // as given
   TkxWebSiteLinksFetcher_Options settings_;  // the working copy every step reads

@@ -56,8 +56,8 @@ void TkxWebSiteLinksFetcher::StartFetch(bool pump_messages) {
     const int32_t internal_count = ListCount(*internal_list_, internal_list_lock_);
     const int32_t external_count = ListCount(*external_list_, external_list_lock_);
     std::lock_guard<TkxCriticalSection> hold(counters_lock_);
-    counters_[3] = internal_count;
-    counters_[5] = external_count;
+    counters_[kProgressInternalListedFound] = internal_count;
+    counters_[kProgressExternalListedFound] = external_count;
     changed_ = true;
   }
   NotifyProgress();
@@ -159,8 +159,8 @@ bool TkxWebSiteLinksFetcher::RequeuePreviousData(bool pump_messages) {
   {
     const int32_t external_count = ListCount(*external_list_, external_list_lock_);
     std::lock_guard<TkxCriticalSection> hold(counters_lock_);
-    counters_[3] = static_cast<int32_t>(snapshot.size());
-    counters_[5] = external_count;
+    counters_[kProgressInternalListedFound] = static_cast<int32_t>(snapshot.size());
+    counters_[kProgressExternalListedFound] = external_count;
     changed_ = true;
   }
   const TkxWebSiteLinksFetcher_Options& s = settings_;
@@ -190,9 +190,9 @@ bool TkxWebSiteLinksFetcher::RequeuePreviousData(bool pump_messages) {
       }
     }
     std::lock_guard<TkxCriticalSection> hold(counters_lock_);
-    counters_[1] += recrawled;
-    counters_[0] += analysed;
-    counters_[2] += references;
+    counters_[kProgressOtherAnalyzedContent] += recrawled;
+    counters_[kProgressInternalAnalyzedContent] += analysed;
+    counters_[kProgressInternalAnalyzedReferences] += references;
   }
   int32_t done = 0;
   for (TkxUriInfo* record : snapshot) {
@@ -244,12 +244,12 @@ void TkxWebSiteLinksFetcher::SyncListCounters() {
   const int32_t external_count =
       settings_.CollectWebsiteDataExAllCats ? ListCount(*external_list_, external_list_lock_) : 0;
   std::lock_guard<TkxCriticalSection> hold(counters_lock_);
-  if (counters_[3] != internal_count) {
-    counters_[3] = internal_count;
+  if (counters_[kProgressInternalListedFound] != internal_count) {
+    counters_[kProgressInternalListedFound] = internal_count;
     changed_ = true;
   }
-  if (settings_.CollectWebsiteDataExAllCats && counters_[5] != external_count) {
-    counters_[5] = external_count;
+  if (settings_.CollectWebsiteDataExAllCats && counters_[kProgressExternalListedFound] != external_count) {
+    counters_[kProgressExternalListedFound] = external_count;
     changed_ = true;
   }
 }

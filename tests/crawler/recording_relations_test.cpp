@@ -43,12 +43,12 @@ TEST_F(RecordingTest, LinksAndSourcesAreCountedAndThePageCompletesAtItsLastRefer
   session_.AddFoundLink("target.txt", TkxRelationKind::Link, false, nullptr, *item);
   session_.AddFoundLink("target.txt", TkxRelationKind::Link, false, nullptr, *item);
   session_.AddFoundLink("image.txt", TkxRelationKind::Source, false, nullptr, *item);
-  const int32_t references_done = session_.Counters()[2];
+  const int32_t references_done = session_.Counters()[kProgressInternalAnalyzedReferences];
   session_.CompleteAnalyzedPage(*item);
   EXPECT_FALSE(page->CrawlState & kCrawlStateAnalysisFinished) << "three references still wait";
   RunQueuedWork();
   EXPECT_TRUE(HasCrawlState(page->CrawlState, kCrawlStateAnalysisFinished | kCrawlStateAnalysisReferencesDone));
-  EXPECT_EQ(session_.Counters()[2], references_done + 1);
+  EXPECT_EQ(session_.Counters()[kProgressInternalAnalyzedReferences], references_done + 1);
   EXPECT_EQ(page->LinksTotal, 2);
   EXPECT_EQ(target->LinkedTotal, 2u);
   EXPECT_EQ(page->SourcesTotal, 1);

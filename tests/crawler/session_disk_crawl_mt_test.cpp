@@ -78,7 +78,8 @@ TEST(SessionDiskCrawl, StopMidCrawlEndsPromptlyWithAPartialList) {
   options.CrawlDelayConnect = 5;  // slow enough to stop in the middle
   session.SetOptions(options);
   std::thread stopper([&] {
-    while (session.Counters()[3] < 10) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (session.Counters()[kProgressInternalListedFound] < 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     session.StopFetch();
   });
   const auto started = std::chrono::steady_clock::now();

@@ -60,7 +60,8 @@ TEST(SessionResume, ResumeOfAnInterruptedScanCompletesIt) {
     options.CrawlDelayConnect = 3;
     session.SetOptions(options);
     std::thread stopper([&] {
-      while (session.Counters()[3] < 40) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (session.Counters()[kProgressInternalListedFound] < 40)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       session.StopFetch();
     });
     session.StartFetch(false);
@@ -77,9 +78,9 @@ TEST(SessionResume, ResumeOfAnInterruptedScanCompletesIt) {
   session.StartFetch(false);
   EXPECT_EQ(Summarise(session.InternalList()), full);
   const TkxFetchProgressCounters counters = session.Counters();
-  EXPECT_EQ(counters[3], expected);
-  EXPECT_EQ(counters[0], expected);
-  EXPECT_EQ(counters[2], expected);
+  EXPECT_EQ(counters[kProgressInternalListedFound], expected);
+  EXPECT_EQ(counters[kProgressInternalAnalyzedContent], expected);
+  EXPECT_EQ(counters[kProgressInternalAnalyzedReferences], expected);
 }
 
 TEST(SessionResume, ResumeOfAFinishedScanRequestsNothing) {
@@ -106,9 +107,9 @@ TEST(SessionResume, ResumeOfAFinishedScanRequestsNothing) {
   EXPECT_EQ(requests.load(), 0);
   EXPECT_EQ(Summarise(session.InternalList()), full);
   const TkxFetchProgressCounters counters = session.Counters();
-  EXPECT_EQ(counters[0], expected);  // the stored totals
-  EXPECT_EQ(counters[2], expected);
-  EXPECT_EQ(counters[3], expected);
+  EXPECT_EQ(counters[kProgressInternalAnalyzedContent], expected);  // the stored totals
+  EXPECT_EQ(counters[kProgressInternalAnalyzedReferences], expected);
+  EXPECT_EQ(counters[kProgressInternalListedFound], expected);
 }
 
 TEST(SessionResume, RecrawlAnalysesEveryRecordAgain) {
@@ -133,7 +134,7 @@ TEST(SessionResume, RecrawlAnalysesEveryRecordAgain) {
   session.StartFetch(false);
   EXPECT_EQ(session.InternalList().Count(), expected + 1);  // the folder was listed again
   EXPECT_EQ(analysed.load(), expected + 1);
-  EXPECT_EQ(session.Counters()[0], expected + 1);
+  EXPECT_EQ(session.Counters()[kProgressInternalAnalyzedContent], expected + 1);
 }
 
 }  // namespace

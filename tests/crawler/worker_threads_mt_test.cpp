@@ -85,7 +85,8 @@ TEST(WorkerThreads, CrawlDelaySpacesTheRequestsOfAllWorkers) {
     const auto began = Clock::now();
     Clock::duration done_after{};
     session.OnProgress = [&](TkxWebSiteLinksFetcher*, const TkxFetchProgressCounters& counters) {
-      if (counters[2] == addresses && done_after == Clock::duration{}) done_after = Clock::now() - began;
+      if (counters[kProgressInternalAnalyzedReferences] == addresses && done_after == Clock::duration{})
+        done_after = Clock::now() - began;
     };
     session.OnWait = [](TkxWebSiteLinksFetcher*) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     session.SetOptions(options);

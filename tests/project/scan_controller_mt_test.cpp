@@ -86,7 +86,7 @@ TEST_F(ScanControllerTest, ThreadedScanEndsInTheProjectData) {
   EXPECT_TRUE(controller.ScanRunning());
   WaitForEnd(controller);
   EXPECT_EQ(RecordCount(data_.Internal.get()), kAddresses);
-  EXPECT_EQ(controller.Counters()[3], kAddresses);
+  EXPECT_EQ(controller.Counters()[kProgressInternalListedFound], kAddresses);
   EXPECT_EQ(options_.RootPath, "file://" + (site_.path() / "site").string() + "/");
   EXPECT_EQ(options_.RootAliases.front(), options_.RootPath);
   EXPECT_FALSE(options_.SpellCheckEnable);

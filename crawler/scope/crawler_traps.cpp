@@ -1,4 +1,4 @@
-#include "crawler/recording/crawler_traps.h"
+#include "crawler/scope/crawler_traps.h"
 
 #include <algorithm>
 #include <string>

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "crawler/recording/crawler_traps.h"
+#include "crawler/scope/crawler_traps.h"
 
 namespace velmora {
 namespace {
 
-TEST(RecordingCrawlerTraps, Cases) {
+TEST(CrawlerTraps, Cases) {
   struct Case {
     const char* referrer;
     const char* address;

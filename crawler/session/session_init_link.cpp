@@ -8,8 +8,9 @@
 #include "crawler/fetch/fetcher_helper.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
-#include "crawler/recording/crawler_traps.h"
 #include "crawler/saving/saved_copy.h"
+#include "crawler/scope/crawler_traps.h"
+#include "crawler/session/init_link_steps.h"
 #include "crawler/session/links_fetcher.h"
 #include "foundation/code_tables.h"
 #include "foundation/date_time.h"
@@ -134,6 +135,33 @@ static TkxFilterFlags FilterFlagsOf(TkxLinkScope& scope, const TkxWebSiteLinksFe
   return flags;
 }
 
+// What the request step hands to the next ones.
+struct TkxWebSiteLinksFetcher::LinkRequest {
+  TkxThreadCacheDataItem* Cache;
+  TkxWebPageContentFetcher* Fetcher;
+  TkxFilterFlags Flags;
+  TkxRequestResult Result;
+  bool Moved;  // the request ended at another address, which `clean` now holds
+};
+
+TkxLinkClass ClassifyLink(const TkxWebSiteLinksFetcher_Options& s, const TkxCleanLinkData& clean,
+                          TkxRelationKind kind) {
+  const bool save_files = !s.SaveFilesPath.empty();
+  const bool is_source = kind == TkxRelationKind::Source;
+  TkxLinkClass link;
+  if (clean.Internal) {
+    if (s.IgnoreDynamicCircular && IsCrawlerTrap(clean.Base, clean.Address, clean.RelativePart)) return link;
+    if (s.IgnorePathsCharsCount > 0 && clean.Address.size() > static_cast<size_t>(s.IgnorePathsCharsCount)) {
+      return link;
+    }
+  }
+  if (clean.External && !(is_source && save_files) && !s.CollectWebsiteDataExAllCats) return link;
+  link.NonHttp = clean.Other && IsNonHttpFamily(clean.Address);
+  if (!clean.Internal && !clean.External && !link.NonHttp) return link;  // no list files it
+  link.Kept = true;
+  return link;
+}
+
 void TkxWebSiteLinksFetcher::InitLink(TkxUriInitLinkItem& item, TkxThread_Worker* worker) {
   ScanLog(nullptr, &item, "InitLink:Begin");
   TkxThreadCacheDataItem* cache = nullptr;
@@ -151,6 +179,8 @@ void TkxWebSiteLinksFetcher::InitLink(TkxUriInitLinkItem& item, TkxThread_Worker
   ScanLog(item.Target, &item, "InitLink:End");
 }
 
+// Classify and filter, claim the address in the links map and the list, request, fill
+// the record, queue what follows from it.
 TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, TkxThread_Worker* worker) {
   const TkxWebSiteLinksFetcher_Options& s = settings_;
   const bool save_files = !s.SaveFilesPath.empty();
@@ -160,16 +190,8 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
   if (item.Referrer != nullptr) clean.Base = item.Referrer->GetFullAddress();
   clean.Address = item.Address;
   scope_.CleanLink(clean);
-
-  if (clean.Internal) {
-    if (s.IgnoreDynamicCircular && IsCrawlerTrap(clean.Base, clean.Address, clean.RelativePart)) return nullptr;
-    if (s.IgnorePathsCharsCount > 0 && clean.Address.size() > static_cast<size_t>(s.IgnorePathsCharsCount)) {
-      return nullptr;
-    }
-  }
-  if (clean.External && !(is_source && save_files) && !s.CollectWebsiteDataExAllCats) return nullptr;
-  const bool non_http = clean.Other && IsNonHttpFamily(clean.Address);
-  if (!clean.Internal && !clean.External && !non_http) return nullptr;  // no list files it
+  const TkxLinkClass link = ClassifyLink(s, clean, item.Kind);
+  if (!link.Kept) return nullptr;
   const bool external = !clean.Internal;
 
   const TkxLinksMapBufferController::Ticket ticket = links_map_->Enter(clean.Key);
@@ -209,7 +231,38 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     }
   }
 
-  // Request.
+  LinkRequest request = RequestLink(item, clean, target);
+  if (is_new) {
+    const bool with_extension =
+        s.CollectWebsiteDataExAllRefs || s.StoreResponseHeadersText || !s.SearchContentNames.empty();
+    target = list.CreateRecord(with_extension);
+    if (clean.Internal) {
+      target->SetPath(clean.RootPart, clean.RelativePart);
+    } else {
+      target->SetAddress(clean.Address, 1);
+    }
+  }
+
+  FillRecord(item, target, clean, link.NonHttp, request);
+  const std::string& redirect = request.Fetcher->RedirectTarget();
+  if (!redirect.empty()) QueueRedirect(target, redirect, worker);
+
+  RecordLinkRelation(item, target, clean);
+  if (is_new) {
+    AddAdmittedRecord(list, list_lock, target);
+    admission.Ended();
+  }
+  published.Publish(target);
+
+  if (!external || (is_source && save_files)) QueueAnalysis(item, target, external, request, worker);
+  return target;
+}
+
+TkxWebSiteLinksFetcher::LinkRequest TkxWebSiteLinksFetcher::RequestLink(const TkxUriInitLinkItem& item,
+                                                                        TkxCleanLinkData& clean, TkxUriInfo* target) {
+  const TkxWebSiteLinksFetcher_Options& s = settings_;
+  const bool save_files = !s.SaveFilesPath.empty();
+  const bool is_source = item.Kind == TkxRelationKind::Source;
   TkxThreadCacheDataItem* cache = CacheItemOfCurrentThread();
   cache->Busy = TkxThreadBusy::InitLink;
   cache->Record = target;
@@ -233,19 +286,20 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     scope_.CleanLink(clean);
     moved = true;
   }
+  return {cache, fetcher, flags, result, moved};
+}
 
-  if (is_new) {
-    const bool with_extension =
-        s.CollectWebsiteDataExAllRefs || s.StoreResponseHeadersText || !s.SearchContentNames.empty();
-    target = list.CreateRecord(with_extension);
-    if (clean.Internal) {
-      target->SetPath(clean.RootPart, clean.RelativePart);
-    } else {
-      target->SetAddress(clean.Address, 1);
-    }
-  }
+void TkxWebSiteLinksFetcher::FillRecord(const TkxUriInitLinkItem& item, TkxUriInfo* target,
+                                        const TkxCleanLinkData& clean, bool non_http, LinkRequest& request) {
+  const TkxWebSiteLinksFetcher_Options& s = settings_;
+  const bool save_files = !s.SaveFilesPath.empty();
+  const bool external = !clean.Internal;
+  TkxThreadCacheDataItem* cache = request.Cache;
+  TkxWebPageContentFetcher* fetcher = request.Fetcher;
+  TkxFilterFlags& flags = request.Flags;
+  const TkxRequestResult& result = request.Result;
+  const bool moved = request.Moved;
 
-  // What the response told.
   const uint8_t code = fetcher->GetResponseCode();
   const uint16_t kinds = fetcher->GetHeaderKinds();
   const uint8_t content_kind = static_cast<uint8_t>(kinds & 0xFF);
@@ -308,47 +362,43 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     // settles its page, lets the page's conversion link the name the save will use.
     saved_copy_->StorageName(target->GetPathRelative(), content_kind, false);
   }
-  if (!redirect.empty()) {
-    TkxUriScanDataController::Entry* entry = scan_data_->Acquire(target);
-    {
-      TkxWriteLock hold(RecordLock(target));
-      entry->Payload.InScan = true;
-      entry->Payload.RefsQueued = true;
-      ++entry->Payload.Redirects;
-    }
-    QueueInitLink(TakeInitLinkItem(redirect, false, TkxRelationKind::Redirect, target), worker);
-  }
+}
 
-  RecordLinkRelation(item, target, clean);
-  if (is_new) {
-    AddAdmittedRecord(list, list_lock, target);
-    admission.Ended();
+void TkxWebSiteLinksFetcher::QueueRedirect(TkxUriInfo* target, const std::string& redirect, TkxThread_Worker* worker) {
+  TkxUriScanDataController::Entry* entry = scan_data_->Acquire(target);
+  {
+    TkxWriteLock hold(RecordLock(target));
+    entry->Payload.InScan = true;
+    entry->Payload.RefsQueued = true;
+    ++entry->Payload.Redirects;
   }
-  published.Publish(target);
+  QueueInitLink(TakeInitLinkItem(redirect, false, TkxRelationKind::Redirect, target), worker);
+}
 
-  if (!external || (is_source && save_files)) {
-    {
-      TkxWriteLock hold(RecordLock(target));
-      target->CrawlState = target->CrawlState | kCrawlStateAnalysisRequired;
-    }
-    TkxAnalyzeLinkItem* analysis = TakeAnalyzeLinkItem(target, item.Referrer);
-    analysis->External = external;
-    analysis->Source = is_source;
-    if (result.Content != nullptr) {
-      // The fetcher's next request starts by emptying its stream anyway: take the bytes
-      // over instead of copying them.
-      analysis->Content.swap(*result.Content);
-      analysis->Spill = std::move(fetcher->SpilledContent());
-      analysis->HasContent = true;
-    }
-    const std::string& headers = fetcher->GetResponseHeaders();
-    if (!headers.empty()) {
-      analysis->HeaderLines = SplitHeaderLines(headers);
-      analysis->HasHeaders = true;
-    }
-    QueueAnalyzeLink(analysis, worker);
+void TkxWebSiteLinksFetcher::QueueAnalysis(const TkxUriInitLinkItem& item, TkxUriInfo* target, bool external,
+                                           const LinkRequest& request, TkxThread_Worker* worker) {
+  TkxWebPageContentFetcher* fetcher = request.Fetcher;
+  const TkxRequestResult& result = request.Result;
+  {
+    TkxWriteLock hold(RecordLock(target));
+    target->CrawlState = target->CrawlState | kCrawlStateAnalysisRequired;
   }
-  return target;
+  TkxAnalyzeLinkItem* analysis = TakeAnalyzeLinkItem(target, item.Referrer);
+  analysis->External = external;
+  analysis->Source = item.Kind == TkxRelationKind::Source;
+  if (result.Content != nullptr) {
+    // The fetcher's next request starts by emptying its stream anyway: take the bytes
+    // over instead of copying them.
+    analysis->Content.swap(*result.Content);
+    analysis->Spill = std::move(fetcher->SpilledContent());
+    analysis->HasContent = true;
+  }
+  const std::string& headers = fetcher->GetResponseHeaders();
+  if (!headers.empty()) {
+    analysis->HeaderLines = SplitHeaderLines(headers);
+    analysis->HasHeaders = true;
+  }
+  QueueAnalyzeLink(analysis, worker);
 }
 
 }  // namespace velmora

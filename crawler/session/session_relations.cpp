@@ -88,7 +88,7 @@ void TkxWebSiteLinksFetcher::CompletePage(TkxUriInfo* page, void* scan_entry, bo
   }
   if (count_references) {
     std::lock_guard<TkxCriticalSection> hold(counters_lock_);
-    ++counters_[2];
+    ++counters_[kProgressInternalAnalyzedReferences];
     changed_ = true;
   }
 }
@@ -108,7 +108,7 @@ void TkxWebSiteLinksFetcher::CompleteAnalyzedPage(TkxAnalyzeLinkItem& item) {
   }
   {
     std::lock_guard<TkxCriticalSection> hold(counters_lock_);
-    ++counters_[internal ? 0 : 1];
+    ++counters_[internal ? kProgressInternalAnalyzedContent : kProgressOtherAnalyzedContent];
     changed_ = true;
   }
   // Otherwise the last InitLink of the page's references completes it.
