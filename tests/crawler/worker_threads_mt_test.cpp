@@ -33,7 +33,8 @@ TEST(WorkerThreads, AWorkerEndsOnceTheScanHasNothingLeftAndAQueueCallStartsAnoth
 
   ASSERT_TRUE(session.QueueInitLink(
       session.TakeInitLinkItem(root + "a.txt", false, TkxRelationKind::StartPath, nullptr), nullptr));
-  EXPECT_EQ(session.ActiveWorkers(), 1);
+  // Nothing but a worker started by the queue call records the address here (no driver loop
+  // runs); counting workers instead would race with a worker that is already done.
   ASSERT_TRUE(WaitUntil([&] { return session.InternalListCount() == 1; }, std::chrono::seconds(5)));
   const auto idle_from = Clock::now();
   ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::seconds(5)));
@@ -42,9 +43,8 @@ TEST(WorkerThreads, AWorkerEndsOnceTheScanHasNothingLeftAndAQueueCallStartsAnoth
 
   ASSERT_TRUE(
       session.QueueInitLink(session.TakeInitLinkItem(root, false, TkxRelationKind::StartPath, nullptr), nullptr));
-  EXPECT_EQ(session.ActiveWorkers(), 1);
-  session.StopFetch();
-  ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::seconds(2)));
+  ASSERT_TRUE(WaitUntil([&] { return session.InternalListCount() == 2; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(WaitUntil([&] { return session.ActiveWorkers() == 0; }, std::chrono::seconds(5)));
 }
 
 TEST(WorkerThreads, ABurstCreatesWorkersUpToTheLimitAndStopEndsThemAtTheNextPoll) {
