@@ -665,10 +665,14 @@ void TFormFront::EndShown() {
 
 void TFormFront::RefreshProgress() {
   const TkxFetchProgressCounters counters = scan_.Counters();
-  progress_page_->SetValue(TProgressField::InternalListedFound, QString::number(counters[3]));
-  progress_page_->SetValue(TProgressField::InternalAnalyzedContent, QString::number(counters[0]));
-  progress_page_->SetValue(TProgressField::InternalAnalyzedReferences, QString::number(counters[2]));
-  progress_page_->SetValue(TProgressField::ExternalListedFound, QString::number(counters[5]));
+  progress_page_->SetValue(TProgressField::InternalListedFound,
+                           QString::number(counters[kProgressInternalListedFound]));
+  progress_page_->SetValue(TProgressField::InternalAnalyzedContent,
+                           QString::number(counters[kProgressInternalAnalyzedContent]));
+  progress_page_->SetValue(TProgressField::InternalAnalyzedReferences,
+                           QString::number(counters[kProgressInternalAnalyzedReferences]));
+  progress_page_->SetValue(TProgressField::ExternalListedFound,
+                           QString::number(counters[kProgressExternalListedFound]));
   if (timer_state_ == TimerState::None && data_.Internal && data_.Internal->Root.Record != nullptr) {
     progress_page_->SetValue(TProgressField::InternalListedDeduced,
                              QString::number(data_.Internal->Root.Record->SummaryFoundAll));
