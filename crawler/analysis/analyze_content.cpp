@@ -59,18 +59,25 @@ void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
   }
 
   TkxPageAnalyzer analyzer({&s, &item, &lock, &session.Tags(), [&](std::string_view found, TkxRelationKind kind) {
-                              session.AddFoundLink(found, kind, false, worker, item);
+                              session.AddFoundLink(found, kind, false, item);
                             }});
-  if (s.SearchLinksJavascript && extension == ".css") {
-    analyzer.AnalyzeStyleSheet(text);
-  } else if (s.SearchLinksJavascriptEx && extension == ".js") {
-    analyzer.AnalyzeScript(text);
-  } else if (!(s.SearchLinksFlashSWF && flash)) {
-    analyzer.AnalyzeHtml(text);
-    analyzer.SearchContent(text);
-  } else {
-    analyzer.AnalyzeFlash();
+  try {
+    if (s.SearchLinksJavascript && extension == ".css") {
+      analyzer.AnalyzeStyleSheet(text);
+    } else if (s.SearchLinksJavascriptEx && extension == ".js") {
+      analyzer.AnalyzeScript(text);
+    } else if (!(s.SearchLinksFlashSWF && flash)) {
+      analyzer.AnalyzeHtml(text);
+      analyzer.SearchContent(text);
+    } else {
+      analyzer.AnalyzeFlash();
+    }
+  } catch (...) {
+    // What was found before the failure is followed all the same.
+    session.QueueFoundLinks(item, worker);
+    throw;
   }
+  session.QueueFoundLinks(item, worker);
   analyzer.StoreSpellingErrors();
 
   const TkxPageValidation validation = ValidatePageOnline(address, s);

@@ -114,12 +114,15 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
 
   // --- used by the per-address steps, the workers and the link extraction ---
 
-  // Hands a reference found in a page to the session (see the recording steps).
-  void AddFoundLink(std::string_view text, TkxRelationKind kind, bool decode_entities, TkxThread_Worker* worker,
-                    TkxAnalyzeLinkItem& page);
+  // Hands a reference found in a page to the session (see the recording steps); it
+  // waits with the page's other references until QueueFoundLinks.
+  void AddFoundLink(std::string_view text, TkxRelationKind kind, bool decode_entities, TkxAnalyzeLinkItem& page);
+  // Queues the page's found references, each distinct one once with its repeat count.
+  void QueueFoundLinks(TkxAnalyzeLinkItem& page, TkxThread_Worker* worker);
   // Counts a reference on its page (which completes once every counted reference has
-  // been through InitLink) and queues it for InitLink.
-  bool QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind, TkxThread_Worker* worker);
+  // been through InitLink) and queues it for InitLink; `repeats` namings of it are recorded.
+  bool QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind, TkxThread_Worker* worker,
+                          int32_t repeats = 1);
   // Queue an item, creating a worker when allowed; false (item released) once stopped.
   bool QueueInitLink(TkxUriInitLinkItem* item, TkxThread_Worker* worker);
   bool QueueAnalyzeLink(TkxAnalyzeLinkItem* item, TkxThread_Worker* worker);

@@ -1,5 +1,5 @@
 // AddFoundLink: the entry point through which the link extraction hands every
-// reference of a page to the session.
+// reference of a page to the session; QueueFoundLinks queues them once the page is read.
 
 #include "crawler/session/links_fetcher.h"
 #include "parsing/sgml_doc_utilities.h"
@@ -26,7 +26,7 @@ bool BeginsWithSlash(std::string_view text) {
 }  // namespace
 
 void TkxWebSiteLinksFetcher::AddFoundLink(std::string_view found, TkxRelationKind kind, bool decode_entities,
-                                          TkxThread_Worker* worker, TkxAnalyzeLinkItem& page) {
+                                          TkxAnalyzeLinkItem& page) {
   if (!page.AcceptAnyText && HasGuessedLinkCharacters(found)) return;
   if (!page.AcceptRelative && !IsAbsoluteAddress(found) && !BeginsWithSlash(found)) return;
   uint8_t charset;
@@ -42,11 +42,17 @@ void TkxWebSiteLinksFetcher::AddFoundLink(std::string_view found, TkxRelationKin
     const char last = page.BasePath.back();
     text = page.BasePath + (last == '/' || last == '\\' ? "" : "/") + text;
   }
-  QueuePageReference(page.Record, std::move(text), kind, worker);
+  page.Found.Add(std::move(text), kind);
+}
+
+void TkxWebSiteLinksFetcher::QueueFoundLinks(TkxAnalyzeLinkItem& page, TkxThread_Worker* worker) {
+  for (TkxFoundLinks::Link& link : page.Found.Take()) {
+    QueuePageReference(page.Record, std::move(link.Address), link.Kind, worker, link.Repeats);
+  }
 }
 
 bool TkxWebSiteLinksFetcher::QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind,
-                                                TkxThread_Worker* worker) {
+                                                TkxThread_Worker* worker, int32_t repeats) {
   TkxUriScanDataController::Entry* entry = scan_data_->Acquire(page);
   {
     TkxWriteLock hold(RecordLock(page));
@@ -55,7 +61,9 @@ bool TkxWebSiteLinksFetcher::QueuePageReference(TkxUriInfo* page, std::string ad
   }
   // A reference refused because the scan stops stays counted: the page is then never
   // completed, so a resumed scan analyses it again and finds the reference.
-  return QueueInitLink(TakeInitLinkItem(std::move(address), false, kind, page), worker);
+  TkxUriInitLinkItem* item = TakeInitLinkItem(std::move(address), false, kind, page);
+  item->Repeats = repeats;
+  return QueueInitLink(item, worker);
 }
 
 }  // namespace velmora

@@ -30,7 +30,9 @@ void TkxWebSiteLinksFetcher::RecordLinkRelation(TkxUriInitLinkItem& item, TkxUri
   const UriTargetClass target_class =
       clean.Internal ? UriTargetClass::Internal
                      : (clean.External || clean.Other ? UriTargetClass::External : UriTargetClass::Other);
-  RecordUriRelation(item.Referrer, target, kind, target_class, settings_.CollectWebsiteDataExAllRefs, &record_locks_);
+  for (int32_t i = 0; i < item.Repeats; ++i) {
+    RecordUriRelation(item.Referrer, target, kind, target_class, settings_.CollectWebsiteDataExAllRefs, &record_locks_);
+  }
 }
 
 void TkxWebSiteLinksFetcher::SettleReferrer(TkxUriInitLinkItem& item) {

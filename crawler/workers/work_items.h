@@ -10,6 +10,7 @@
 
 #include "crawler/fetch/spilled_body.h"
 #include "crawler/options/crawl_state.h"
+#include "crawler/workers/found_links.h"
 #include "foundation/critical_section.h"
 
 namespace velmora {
@@ -53,6 +54,7 @@ class TkxUriInitLinkItem {
   TkxRelationKind Kind = TkxRelationKind::StartPath;
   TkxUriInfo* Referrer = nullptr;  // none for start paths
   TkxUriInfo* Target = nullptr;    // found or created
+  int32_t Repeats = 1;             // how often the referrer names the address
   bool InUse = false;
   TkxCriticalSection* Lock = nullptr;
   TkxUriInitLinkItem* Next = nullptr;
@@ -66,6 +68,7 @@ class TkxUriInitLinkItem {
     Kind = kind;
     Referrer = referrer;
     Target = nullptr;
+    Repeats = 1;
   }
 };
 
@@ -90,6 +93,7 @@ struct TkxAnalyzeLinkItem {
   TkxWebPageContentFetcher* Fetcher = nullptr;
   std::string BasePath;  // put in front of relative texts instead of the page's folder
   int32_t Counter = 0;
+  TkxFoundLinks Found;  // the references found so far, queued when the analysis ends
 
   // Also gives back the storage of the content and the headers: the pool keeps an item
   // per page ever queued at once, and pages wait long between two uses of an item.
@@ -109,6 +113,7 @@ struct TkxAnalyzeLinkItem {
     Fetcher = nullptr;
     BasePath.clear();
     Counter = 0;
+    Found.Take();
   }
 };
 

@@ -40,10 +40,11 @@ TEST_F(RecordingTest, LinksAndSourcesAreCountedAndThePageCompletesAtItsLastRefer
   // The page is being analysed again.
   page->CrawlState = page->CrawlState & ~(kCrawlStateAnalysisFinished | kCrawlStateAnalysisReferencesDone);
   TkxAnalyzeLinkItem* item = session_.TakeAnalyzeLinkItem(page, nullptr);
-  session_.AddFoundLink("target.txt", TkxRelationKind::Link, false, nullptr, *item);
-  session_.AddFoundLink("target.txt", TkxRelationKind::Link, false, nullptr, *item);
-  session_.AddFoundLink("image.txt", TkxRelationKind::Source, false, nullptr, *item);
+  session_.AddFoundLink("target.txt", TkxRelationKind::Link, false, *item);
+  session_.AddFoundLink("target.txt", TkxRelationKind::Link, false, *item);
+  session_.AddFoundLink("image.txt", TkxRelationKind::Source, false, *item);
   const int32_t references_done = session_.Counters()[kProgressInternalAnalyzedReferences];
+  session_.QueueFoundLinks(*item, nullptr);
   session_.CompleteAnalyzedPage(*item);
   EXPECT_FALSE(page->CrawlState & kCrawlStateAnalysisFinished) << "three references still wait";
   RunQueuedWork();
@@ -67,8 +68,9 @@ TEST_F(RecordingTest, NofollowDropsLinksButKeepsSources) {
   TkxUriInfo* page = Find("page.txt");
   page->CrawlState = page->CrawlState | kCrawlStateMetaNoFollow;
   TkxAnalyzeLinkItem* item = session_.TakeAnalyzeLinkItem(page, nullptr);
-  session_.AddFoundLink("missing-link.txt", TkxRelationKind::Link, false, nullptr, *item);
-  session_.AddFoundLink("missing-source.txt", TkxRelationKind::Source, false, nullptr, *item);
+  session_.AddFoundLink("missing-link.txt", TkxRelationKind::Link, false, *item);
+  session_.AddFoundLink("missing-source.txt", TkxRelationKind::Source, false, *item);
+  session_.QueueFoundLinks(*item, nullptr);
   session_.CompleteAnalyzedPage(*item);
   RunQueuedWork();
   EXPECT_EQ(Find("missing-link.txt"), nullptr);
@@ -81,9 +83,10 @@ TEST_F(RecordingTest, GuessedTextsAndRelativeTextsFollowTheItemsFlags) {
   TkxAnalyzeLinkItem* item = session_.TakeAnalyzeLinkItem(page, nullptr);
   item->AcceptAnyText = false;
   item->AcceptRelative = false;
-  session_.AddFoundLink("a<b>.txt", TkxRelationKind::Link, false, nullptr, *item);
-  session_.AddFoundLink("relative.txt", TkxRelationKind::Link, false, nullptr, *item);
-  session_.AddFoundLink("/rooted.txt", TkxRelationKind::Link, false, nullptr, *item);
+  session_.AddFoundLink("a<b>.txt", TkxRelationKind::Link, false, *item);
+  session_.AddFoundLink("relative.txt", TkxRelationKind::Link, false, *item);
+  session_.AddFoundLink("/rooted.txt", TkxRelationKind::Link, false, *item);
+  session_.QueueFoundLinks(*item, nullptr);
   session_.CompleteAnalyzedPage(*item);
   RunQueuedWork();
   EXPECT_EQ(session_.InternalList().Count(), 5);
@@ -94,7 +97,8 @@ TEST_F(RecordingTest, AMissingFolderIs404AndFinishedWithoutAnalysis) {
   Crawl(Options());
   TkxUriInfo* page = Find("page.txt");
   TkxAnalyzeLinkItem* item = session_.TakeAnalyzeLinkItem(page, nullptr);
-  session_.AddFoundLink("no-such-folder/x.txt", TkxRelationKind::Link, false, nullptr, *item);
+  session_.AddFoundLink("no-such-folder/x.txt", TkxRelationKind::Link, false, *item);
+  session_.QueueFoundLinks(*item, nullptr);
   session_.CompleteAnalyzedPage(*item);
   RunQueuedWork();
   TkxUriInfo* missing = Find("no-such-folder/x.txt");
@@ -111,9 +115,10 @@ TEST_F(RecordingTest, LengthLimitAndTrapsDropInternalAddresses) {
   Crawl(options);
   TkxUriInfo* page = Find("page.txt");
   TkxAnalyzeLinkItem* item = session_.TakeAnalyzeLinkItem(page, nullptr);
-  session_.AddFoundLink("a/a/a/x.txt", TkxRelationKind::Link, false, nullptr, *item);
-  session_.AddFoundLink("a-name-longer-than-twenty.txt", TkxRelationKind::Link, false, nullptr, *item);
-  session_.AddFoundLink("a/a/kept.txt", TkxRelationKind::Link, false, nullptr, *item);
+  session_.AddFoundLink("a/a/a/x.txt", TkxRelationKind::Link, false, *item);
+  session_.AddFoundLink("a-name-longer-than-twenty.txt", TkxRelationKind::Link, false, *item);
+  session_.AddFoundLink("a/a/kept.txt", TkxRelationKind::Link, false, *item);
+  session_.QueueFoundLinks(*item, nullptr);
   session_.CompleteAnalyzedPage(*item);
   RunQueuedWork();
   EXPECT_EQ(Find("a/a/a/x.txt"), nullptr);

@@ -35,7 +35,8 @@ TEST(RecordingSharedTarget, OneRecordAndEveryRelationWhenPagesRaceForANewAddress
   session.WaitCrawlDelay();  // the first request of the race waits a whole delay
   for (TkxUriInfo* page : pages) {
     TkxAnalyzeLinkItem* item = session.TakeAnalyzeLinkItem(page, nullptr);
-    session.AddFoundLink("later/shared.txt", TkxRelationKind::Link, false, nullptr, *item);
+    session.AddFoundLink("later/shared.txt", TkxRelationKind::Link, false, *item);
+    session.QueueFoundLinks(*item, nullptr);
     session.CompleteAnalyzedPage(*item);
   }
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -1,0 +1,40 @@
+#pragma once
+
+// The references of one page while it is analysed, each distinct text of a relation kind
+// once. Pages name the same addresses again and again (menus, indexes, footers); every
+// repeat would otherwise go through the whole recording step only to add one to the
+// same relation, so a repeat is counted instead and the relation takes the count.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "crawler/options/crawl_state.h"
+
+namespace velmora {
+
+class TkxFoundLinks {
+ public:
+  struct Link {
+    std::string Address;
+    TkxRelationKind Kind = TkxRelationKind::Link;
+    int32_t Repeats = 0;
+    std::size_t Latest = 0;  // position of the latest naming among all the page's references
+  };
+
+  void Add(std::string address, TkxRelationKind kind);
+  // The links in the order of their latest naming, and the collection emptied. The
+  // init-link stack hands out its latest item first: queued in this order, the page's
+  // addresses are met in the same order as when every naming was queued on its own.
+  std::vector<Link> Take();
+  bool Empty() const { return links_.empty(); }
+
+ private:
+  std::vector<Link> links_;
+  std::unordered_map<std::string, std::size_t> index_;  // kind and text -> position in links_
+  std::size_t named_ = 0;
+};
+
+}  // namespace velmora
