@@ -18,6 +18,22 @@ inline constexpr int kUnknownResult = -2;
 // Every record starts with this until it is requested.
 inline constexpr int kNoRequest = -1;
 
+// The request broke off in transport (socket, time-out, decompression): no answer to
+// judge the page by, and one a later resume may get.
+constexpr bool IsTransportFailure(int code) {
+  switch (code) {
+    case kCommErrorSocket:
+    case kCommErrorDecompress:
+    case kTimeoutRead:
+    case kTimeoutConnect:
+    case kCommError:
+    case kTimeoutGeneric:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Redirects no server sent: a meta refresh, a canonical link, or a folder's index file
 // that duplicates the folder itself.
 inline constexpr int kMetaRefreshRedirect = -11;

@@ -17,19 +17,8 @@ namespace {
 // Response codes after which nothing can be analysed and the page stays open for a
 // later resume to retry.
 bool IsRetryableFailure(uint8_t code) {
-  switch (ResponseIndexToCode(code)) {
-    case kCommErrorSocket:
-    case kCommErrorDecompress:
-    case kTimeoutRead:
-    case kTimeoutConnect:
-    case kCommError:
-    case kTimeoutGeneric:
-    case kUnknownResult:
-    case kNoRequest:
-      return true;
-    default:
-      return false;
-  }
+  const int value = ResponseIndexToCode(code);
+  return IsTransportFailure(value) || value == kUnknownResult || value == kNoRequest;
 }
 
 }  // namespace

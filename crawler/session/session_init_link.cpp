@@ -26,20 +26,8 @@ namespace {
 
 // Request failures after which the content is not counted as downloaded.
 bool IsFailedTransfer(uint8_t code) {
-  switch (ResponseIndexToCode(code)) {
-    case kResponseTooLarge:
-    case kCommErrorSocket:
-    case kCommErrorDecompress:
-    case kTimeoutRead:
-    case kTimeoutConnect:
-    case kCommError:
-    case kTimeoutGeneric:
-      return true;
-    default: {
-      const int http = ResponseIndexToCode(code);
-      return http >= 500 && http <= 505;
-    }
-  }
+  const int value = ResponseIndexToCode(code);
+  return value == kResponseTooLarge || IsTransportFailure(value) || (value >= 500 && value <= 505);
 }
 
 bool IsNonHttpFamily(std::string_view address) {
