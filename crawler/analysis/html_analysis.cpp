@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "crawler/analysis/form_combinations.h"
+#include "crawler/analysis/head_elements.h"
 #include "crawler/analysis/http_date.h"
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/analysis/page_text.h"
@@ -87,53 +88,38 @@ void TkxPageAnalyzer::AnalyzeHtml(std::string_view text) {
 }
 
 void TkxPageAnalyzer::HeadPass(std::string_view text, WalkState& walk) {
-  TkxElementExCore element;
-  Reader::InitElement(text, element);
-  for (int32_t position = 0;;) {
-    Reader::ReadElement(text, position, element);
-    if (element.Result.ElementStart < 0) break;
-    position = std::max(element.Result.Cursor, position + 1);
-    if (!IsClosedTag(element)) continue;
-    const int32_t code = TagCode(LowerCase(Reader::ElementName(text, element)));
-    if (element.Kind == TkxElementKind::ekEndTag) {
-      if (code == kTagHead) break;
-      continue;
-    }
-    if (code == kTagBody) break;
-    if (code == kTagHead) {
-      walk.in_head = true;
-      continue;
-    }
-    if (!walk.in_head) continue;
-    if (code == kTagMeta) {
-      if (MetaKey(text, element) != "robots") continue;
-      const std::string content = LowerCase(TrimBlanks(Attribute(text, element, "content").value_or("")));
-      CrawlStateWord bits = 0;
-      if (content.find("none") != std::string::npos || content.find("noindex") != std::string::npos) {
-        bits |= kCrawlStateMetaNoIndex;
-      }
-      if (content.find("none") != std::string::npos || content.find("nofollow") != std::string::npos) {
-        bits |= kCrawlStateMetaNoFollow;
-      }
-      if (bits != 0) SetStateBits(bits);
-    } else if (code == kTagBase) {
-      const std::optional<std::string> href = Attribute(text, element, "href");
-      if (!href || TrimBlanks(*href).empty()) continue;
-      TkxCleanLinkData data;
-      data.Base = page_address_;
-      data.Address = PageTextToCodePage(
-          TkxSgmlDocUtilities::DecodeEntities(TrimBlanks(*href), DecodingCharset(charset_)), charset_);
-      CleanLink(data, s_);
-      // Relative references are resolved in the folder the base address names.
-      if (!data.Address.empty()) page_.Item->BasePath = UriCutToDirectory(UriStripQuery(data.Address), false);
-    } else if (code == kTagLink && !walk.canonical_seen) {
-      const std::optional<std::string> href = Attribute(text, element, "href");
-      if (!href || LowerCase(TrimBlanks(Attribute(text, element, "rel").value_or(""))) != "canonical") continue;
-      walk.canonical_seen = true;
-      SetStateBits(kCrawlStateCanonicalSeen);
-      if (s_.RobotsLinkObeyCanonical) Report(*href, TkxRelationKind::Redirect, true);
-    }
-  }
+  ForEachHeadElement(
+      text, [this](std::string_view lower_name) { return TagCode(lower_name); },
+      [&](TkxElementExCore& element, int32_t code) {
+        if (code == kTagMeta) {
+          if (MetaKey(text, element) != "robots") return;
+          const std::string content = LowerCase(TrimBlanks(Attribute(text, element, "content").value_or("")));
+          CrawlStateWord bits = 0;
+          if (content.find("none") != std::string::npos || content.find("noindex") != std::string::npos) {
+            bits |= kCrawlStateMetaNoIndex;
+          }
+          if (content.find("none") != std::string::npos || content.find("nofollow") != std::string::npos) {
+            bits |= kCrawlStateMetaNoFollow;
+          }
+          if (bits != 0) SetStateBits(bits);
+        } else if (code == kTagBase) {
+          const std::optional<std::string> href = Attribute(text, element, "href");
+          if (!href || TrimBlanks(*href).empty()) return;
+          TkxCleanLinkData data;
+          data.Base = page_address_;
+          data.Address = PageTextToCodePage(
+              TkxSgmlDocUtilities::DecodeEntities(TrimBlanks(*href), DecodingCharset(charset_)), charset_);
+          CleanLink(data, s_);
+          // Relative references are resolved in the folder the base address names.
+          if (!data.Address.empty()) page_.Item->BasePath = UriCutToDirectory(UriStripQuery(data.Address), false);
+        } else if (code == kTagLink && !walk.canonical_seen) {
+          const std::optional<std::string> href = Attribute(text, element, "href");
+          if (!href || LowerCase(TrimBlanks(Attribute(text, element, "rel").value_or(""))) != "canonical") return;
+          walk.canonical_seen = true;
+          SetStateBits(kCrawlStateCanonicalSeen);
+          if (s_.RobotsLinkObeyCanonical) Report(*href, TkxRelationKind::Redirect, true);
+        }
+      });
 }
 
 bool TkxPageAnalyzer::RawTextContent(std::string_view text, std::string_view lower_name, TkxElementExCore& element,

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "crawler/analysis/head_elements.h"
 #include "crawler/analysis/page_text.h"
 #include "crawler/analysis/reference_rules.h"
 #include "crawler/saving/content_conversion.h"
@@ -188,22 +189,8 @@ class HtmlConverter {
   }
 
   void HeadPass() {
-    TkxElementExCore element;
-    Reader::InitElement(text_, element);
-    bool in_head = false;
-    for (int32_t position = 0;;) {
-      Reader::ReadElement(text_, position, element);
-      if (element.Result.ElementStart < 0) break;
-      position = std::max(element.Result.Cursor, position + 1);
-      if (!IsClosedTag(element)) continue;
-      const int32_t code = TagCodeOf(LowerCase(Reader::ElementName(text_, element)));
-      if (element.Kind == TkxElementKind::ekEndTag) {
-        if (code == kTagHead) break;
-        continue;
-      }
-      if (code == kTagBody) break;
-      if (code == kTagHead) in_head = true;
-      if (!in_head || code != kTagBase) continue;
+    ForEachHeadElement(text_, TagCodeOf, [&](TkxElementExCore& element, int32_t code) {
+      if (code != kTagBase) return;
       if (std::optional<Attribute> href = Find(element, "href")) {
         TkxCleanLinkData clean;
         clean.Base = data_.PageAddress;
@@ -213,7 +200,7 @@ class HtmlConverter {
         copy_.Scope().CleanLink(clean);
         if (!clean.Address.empty()) data_.BaseAddress = clean.Address;
       }
-    }
+    });
   }
 
   // The content of a raw-text element up to its end tag, taken as a unit (reading goes on
