@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <semaphore>
 #include <vector>
 
+#include "foundation/counting_semaphore.h"
 #include "foundation/critical_section.h"
 
 namespace velmora {
@@ -48,8 +48,8 @@ class TkxMultiReadExclusiveWrite_CounterLock {
 
   TkxCriticalSection lock_;
   const uint8_t mode_;
-  std::counting_semaphore<2147483647> readers_{0};
-  std::counting_semaphore<2147483647> writers_{0};
+  TkxCountingSemaphore readers_;
+  TkxCountingSemaphore writers_;
   int32_t state_ = 0;
   int32_t waiting_readers_ = 0;
   int32_t waiting_writers_ = 0;

@@ -7,11 +7,11 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "foundation/counting_semaphore.h"
 #include "foundation/data_controller.h"
 #include "foundation/read_write_lock.h"
 
@@ -25,7 +25,7 @@ struct Actor {
   bool writer = false;
   std::thread thread;
   std::atomic<bool> inside{false};
-  std::binary_semaphore leave{0};
+  TkxCountingSemaphore leave;
 };
 
 // Who is inside, by kind: which one of several waiting writers a semaphore wakes is
