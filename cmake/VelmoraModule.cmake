@@ -1,9 +1,14 @@
-# velmora_module(<name> [DEPS <libs...>])
-# Builds every .cpp below the calling folder into the static library velmora_<name>.
+# velmora_module(<name> [DEPS <libs...>] [EXCLUDE <files...>])
+# Builds every .cpp below the calling folder, but the EXCLUDE ones (relative to the
+# folder), into the static library velmora_<name>.
 # Headers are included by their path from the source root ("foundation/thread.h").
 function(velmora_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(TRANSFORM ARG_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+  endif()
   if(sources)
     add_library(velmora_${name} STATIC ${sources})
     set(scope PUBLIC)

@@ -59,10 +59,10 @@ TkxFormCheckUpdates::TkxFormCheckUpdates(TkxSharedProgramOptions& options, Tkxlg
     QToolButton* button = AddButton(name, browser.second);
     tool_bar->addWidget(button);
     connect(button, &QToolButton::clicked, this,
-            [this, program] { StartBrowser(program, view_->Address().toStdString()); });
+            [this, program] { StartBrowser(program, view_->Address().toString().toStdString()); });
   }
 
-  view_ = new TkxPageView(this);
+  view_ = MakeWebView(this);
   view_->setObjectName("kxdvHostUpdates");
 
   auto* footer = new QHBoxLayout();
@@ -101,9 +101,9 @@ TkxFormCheckUpdates::TkxFormCheckUpdates(TkxSharedProgramOptions& options, Tkxlg
   layout->addWidget(status_bar);
   resize(760, 540);
 
-  connect(prior_, &QToolButton::clicked, view_, &TkxPageView::GoBack);
-  connect(next_, &QToolButton::clicked, view_, &TkxPageView::GoForward);
-  connect(refresh, &QToolButton::clicked, view_, &TkxPageView::Reload);
+  connect(prior_, &QToolButton::clicked, view_, &TkxWebView::GoBack);
+  connect(next_, &QToolButton::clicked, view_, &TkxWebView::GoForward);
+  connect(refresh, &QToolButton::clicked, view_, &TkxWebView::Reload);
   connect(go, &QToolButton::clicked, this, &TkxFormCheckUpdates::btnNavClick);
   connect(address_box_->lineEdit(), &QLineEdit::returnPressed, this, &TkxFormCheckUpdates::btnNavClick);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -113,12 +113,18 @@ TkxFormCheckUpdates::TkxFormCheckUpdates(TkxSharedProgramOptions& options, Tkxlg
     progress_->setVisible(position > 0);
   };
   view_->OnStatusText = [this](const QString& text) { status_->setText(text); };
-  view_->OnNewAddress = [this](const QString& address) { NewAddress(address); };
-  view_->OnLoaded = [this] { FirstLoadEnded(); };
+  view_->OnNewAddress = [this](const QUrl& url) { NewAddress(url); };
+  view_->OnLoaded = [this](bool) {
+    // A browser view may record the page in its history only once the page has loaded.
+    EnableHistoryButtons();
+    FirstLoadEnded();
+  };
   prior_->setEnabled(false);
   next_->setEnabled(false);
 
   first_load_limit_.setSingleShot(true);
+  // A coarse timer may end the wait up to 5 % early.
+  first_load_limit_.setTimerType(Qt::PreciseTimer);
   first_load_limit_.setInterval(kFirstLoadLimitMs);
   connect(&first_load_limit_, &QTimer::timeout, this, &TkxFormCheckUpdates::FirstLoadEnded);
 
@@ -143,7 +149,7 @@ void TkxFormCheckUpdates::showEvent(QShowEvent* event) {
 void TkxFormCheckUpdates::FirstLoad() {
   loading_ = true;
   first_load_limit_.start();
-  view_->Navigate(Q(options_.UpdateHistoryPage()));
+  view_->Navigate(TypedAddress(Q(options_.UpdateHistoryPage())));
 }
 
 void TkxFormCheckUpdates::FirstLoadEnded() {
@@ -154,11 +160,12 @@ void TkxFormCheckUpdates::FirstLoadEnded() {
 }
 
 void TkxFormCheckUpdates::btnNavClick() {
-  view_->Navigate(address_box_->currentText());
+  view_->Navigate(TypedAddress(address_box_->currentText()));
 }
 
-void TkxFormCheckUpdates::NewAddress(const QString& address) {
+void TkxFormCheckUpdates::NewAddress(const QUrl& url) {
   // The box lists every address once, sorted.
+  const QString address = url.toString();
   int index = address_box_->findText(address);
   if (index < 0) {
     index = 0;
@@ -166,6 +173,10 @@ void TkxFormCheckUpdates::NewAddress(const QString& address) {
     address_box_->insertItem(index, address);
   }
   address_box_->setCurrentIndex(index);
+  EnableHistoryButtons();
+}
+
+void TkxFormCheckUpdates::EnableHistoryButtons() {
   prior_->setEnabled(view_->CanGoBack());
   next_->setEnabled(view_->CanGoForward());
 }

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "project/program_options.h"
-#include "ui/page_view.h"
+#include "ui/web_view.h"
 #include "ui/window_texts.h"
 
 namespace velmora {
@@ -32,7 +32,7 @@ class TkxFormCheckUpdates : public QWidget {
   TkxFormCheckUpdates(TkxSharedProgramOptions& options, TkxlgLanguageController& language, QWidget* parent = nullptr);
 
   bool Loading() const { return loading_; }
-  TkxPageView* View() const { return view_; }
+  TkxWebView* View() const { return view_; }
   // Starts an external browser; replaced by the tests.
   std::function<void(const std::string& program, const std::string& address)> StartBrowser;
 
@@ -44,12 +44,13 @@ class TkxFormCheckUpdates : public QWidget {
   void FirstLoad();
   void FirstLoadEnded();
   void btnNavClick();
-  void NewAddress(const QString& address);
+  void NewAddress(const QUrl& url);
+  void EnableHistoryButtons();
   QToolButton* AddButton(const char* name, const QString& caption);
 
   TkxSharedProgramOptions& options_;
   TWindowTexts texts_;
-  TkxPageView* view_ = nullptr;
+  TkxWebView* view_ = nullptr;
   QComboBox* address_box_ = nullptr;
   QToolButton* prior_ = nullptr;
   QToolButton* next_ = nullptr;

@@ -390,6 +390,11 @@ void TFormFront::BuildDataPages() {
   main_tabs_->addTab(data_views_, "Analyze website");
   website_view_ = new TWebsiteViewPage;
   website_view_->StatusText = [this](const QString& text) { status_label_->setText(text); };
+  website_view_->Progress = [this](int maximum, int position) {
+    progress_bar_->setMaximum(maximum);
+    progress_bar_->setValue(position);
+    progress_bar_->setVisible(position > 0);
+  };
   main_tabs_->addTab(website_view_, "View website");
   connect(main_tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     data_views_->SetShown(main_tabs_->widget(index) == data_views_);

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -35,63 +34,34 @@ TWebsiteViewPage::TWebsiteViewPage(QWidget* parent) : QWidget(parent) {
     bar->addWidget(button);
   }
   layout->addLayout(bar);
-  browser_ = new QTextBrowser;
-  browser_->setObjectName("wbViewWebsite");
-  browser_->setOpenLinks(false);
-  layout->addWidget(browser_, 1);
-  connect(go, &QPushButton::clicked, this, [this] { Navigate(address_->currentText().trimmed()); });
-  connect(address_->lineEdit(), &QLineEdit::returnPressed, this,
-          [this] { Navigate(address_->currentText().trimmed()); });
-  connect(address_, &QComboBox::activated, this, [this] { Navigate(address_->currentText().trimmed()); });
-  connect(browser_, &QTextBrowser::anchorClicked, this,
-          [this](const QUrl& url) { Navigate(browser_->source().resolved(url).toString()); });
-  connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { LocationChanged(url); });
-  connect(browser_, &QTextBrowser::highlighted, this, [this](const QUrl& url) {
-    if (StatusText) StatusText(url.toString());
-  });
+  view_ = MakeWebView();
+  view_->setObjectName("wbViewWebsite");
+  layout->addWidget(view_, 1);
+  connect(go, &QPushButton::clicked, this, [this] { Navigate(address_->currentText()); });
+  connect(address_->lineEdit(), &QLineEdit::returnPressed, this, [this] { Navigate(address_->currentText()); });
+  connect(address_, &QComboBox::activated, this, [this] { Navigate(address_->currentText()); });
+  view_->OnNewAddress = [this](const QUrl& url) { LocationChanged(url); };
+  view_->OnStatusText = [this](const QString& text) {
+    if (StatusText) StatusText(text);
+  };
+  view_->OnProgress = [this](int maximum, int position) {
+    if (Progress) Progress(maximum, position);
+  };
 }
 
 void TWebsiteViewPage::Activate(const std::string& save_folder) {
   address_->clear();
   const QString folder = QString::fromStdString(save_folder);
-  if (folder.isEmpty()) {
-    Navigate({});
-    return;
-  }
   const QString index = QDir(folder).filePath("index.html");
-  Navigate(QFileInfo::exists(index) ? index : folder);
+  Navigate(folder.isEmpty() || !QFileInfo::exists(index) ? folder : index);
 }
 
 void TWebsiteViewPage::Navigate(const QString& address) {
-  if (address.isEmpty()) {
-    browser_->setSource({});
-    browser_->clear();
-    return;
-  }
-  const QUrl url = address.startsWith('/') ? QUrl::fromLocalFile(address) : QUrl::fromUserInput(address);
-  if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir()) {
-    ShowFolder(url.toLocalFile());
-    LocationChanged(url);
-    return;
-  }
-  browser_->setSource(url);
-  if (StatusText) StatusText(url.toString());
-}
-
-void TWebsiteViewPage::ShowFolder(const QString& path) {
-  // The text view cannot list a folder itself: it gets a page of links to the entries.
-  QString html = "<h3>" + path.toHtmlEscaped() + "</h3><ul>";
-  for (const QFileInfo& entry :
-       QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name)) {
-    html += "<li><a href=\"" + QUrl::fromLocalFile(entry.absoluteFilePath()).toString().toHtmlEscaped() + "\">" +
-            entry.fileName().toHtmlEscaped() + (entry.isDir() ? "/" : "") + "</a></li>";
-  }
-  browser_->setHtml(html + "</ul>");
+  view_->Navigate(TypedAddress(address));
 }
 
 void TWebsiteViewPage::LocationChanged(const QUrl& url) {
   const QString location = url.toString();
-  if (location.isEmpty() || location == "about:blank") return;
   int entry = address_->findText(location);
   if (entry < 0) {
     address_->addItem(location);

@@ -8,8 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "ui/web_view.h"
+
 class QComboBox;
-class QTextBrowser;
 
 namespace velmora {
 
@@ -24,16 +25,16 @@ class TWebsiteViewPage : public QWidget {
   void Navigate(const QString& address);
 
   QComboBox* AddressBox() const { return address_; }
-  QTextBrowser* Browser() const { return browser_; }
-  // The status bar's text.
+  TkxWebView* View() const { return view_; }
+  // The status bar's text and progress bar.
   std::function<void(const QString&)> StatusText;
+  std::function<void(int maximum, int position)> Progress;
 
  private:
   void LocationChanged(const QUrl& url);
-  void ShowFolder(const QString& path);
 
   QComboBox* address_ = nullptr;
-  QTextBrowser* browser_ = nullptr;
+  TkxWebView* view_ = nullptr;
 };
 
 }  // namespace velmora

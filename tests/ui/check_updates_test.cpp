@@ -2,13 +2,16 @@
 // opens it.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <atomic>
+#include <chrono>
 
+#include "tests/support/loopback.h"
 #include "tests/support/script_server.h"
 #include "tests/ui/window_fixture.h"
 #include "text/language_controller.h"
@@ -23,7 +26,9 @@ ScriptResponse HistoryPage(const ScriptRequest& request) {
   ScriptResponse page;
   page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
   page.delay_before_ms = 300;
-  page.body = request.target == "/products/velmora/history.php" ? "<h1>Version history</h1><p>2.3.9</p>" : "gone";
+  page.body = request.target == "/products/velmora/history.php"
+                  ? "<html><head><title>Version history</title></head><body><h1>2.3.9</h1></body></html>"
+                  : "<html><head><title>Gone</title></head></html>";
   return page;
 }
 
@@ -41,21 +46,45 @@ TEST(CheckUpdates, RefusesToCloseWhileTheFirstLoadRunsThenKeepsTheIntervalAndThe
   EXPECT_TRUE(window.isVisible());
 
   ASSERT_TRUE(WaitUntil([&] { return !window.Loading(); }, milliseconds(5000)));
-  EXPECT_TRUE(window.View()->toPlainText().contains("Version history"));
+  EXPECT_EQ(window.View()->Title(), "Version history");
   const QString page = QString::fromStdString(site.base_url() + "products/velmora/history.php");
   EXPECT_EQ(window.findChild<QComboBox*>("cbWebsiteSavedOutput_Nav_Addr")->currentText(), page);
   EXPECT_GT(options.CheckUpdatesLast, std::time(nullptr) - 60);
   EXPECT_EQ(window.findChild<QSpinBox*>("seCheckUpdatesDays")->value(), 30);
 
   // Navigating on enables going back; the interval chosen is kept on closing.
-  window.View()->Navigate(QString::fromStdString(site.base_url() + "other"));
+  window.findChild<QComboBox*>("cbWebsiteSavedOutput_Nav_Addr")
+      ->setEditText(QString::fromStdString(site.base_url() + "other"));
+  window.findChild<QToolButton*>("btnNav")->click();
   ASSERT_TRUE(WaitUntil([&] { return !window.View()->Loading(); }, milliseconds(5000)));
+  EXPECT_EQ(window.View()->Title(), "Gone");
   EXPECT_TRUE(window.findChild<QToolButton*>("btnPrior")->isEnabled());
   EXPECT_EQ(window.findChild<QComboBox*>("cbWebsiteSavedOutput_Nav_Addr")->count(), 2);
   window.findChild<QSpinBox*>("seCheckUpdatesDays")->setValue(14);
   EXPECT_TRUE(window.close());
   EXPECT_EQ(options.CheckUpdatesInterval, 14);
   EXPECT_EQ(site.request_count(), 2u);
+}
+
+TEST(CheckUpdates, GivesUpWaitingForTheFirstLoadAfterItsLimitWhenTheSiteNeverAnswers) {
+  uint16_t port = 0;
+  const int silent = ListenOnLoopback(8, port);
+  TkxlgLanguageController language;
+  TkxSharedProgramOptions options;
+  options.CheckUpdatesAddress = "http://127.0.0.1:" + std::to_string(port) + "/";
+  options.CheckUpdatesLast = 0;
+  TkxFormCheckUpdates window(options, language);
+  const auto shown = std::chrono::steady_clock::now();
+  window.show();
+  ASSERT_TRUE(
+      WaitUntil([&] { return !window.Loading(); }, milliseconds(TkxFormCheckUpdates::kFirstLoadLimitMs + 5000)));
+  EXPECT_GE(std::chrono::steady_clock::now() - shown, milliseconds(TkxFormCheckUpdates::kFirstLoadLimitMs));
+  EXPECT_TRUE(window.View()->Loading());
+  EXPECT_GT(options.CheckUpdatesLast, 0);
+  // The view still waits; closing stops it.
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(WaitUntil([&] { return !window.View()->Loading(); }, milliseconds(5000)));
+  close(silent);
 }
 
 TEST(CheckUpdates, ShowsOnlyTheBrowsersFoundAndTheirSeparatorOnlyWithThem) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/form_about.h"
 #include "ui/form_check_updates.h"
+#include "ui/velmora_application.h"
 
 namespace {
 
@@ -26,6 +28,23 @@ void Save(QWidget* widget, const QString& folder, const QString& name) {
   const QString path = folder + "/" + name + ".png";
   if (!widget->grab().save(path)) std::cerr << "could not write " << path.toStdString() << "\n";
   std::cout << path.toStdString() << "\n";
+}
+
+// A browser view paints a loaded page a little after the load ends: waits until the page
+// is loaded and the view shows more than one colour.
+void WaitForPage(velmora::TkxWebView* view) {
+  velmora::test::WaitUntil(
+      [view] {
+        if (view->Loading()) return false;
+        const QImage image = view->grab().toImage();
+        for (int y = 0; y < image.height(); y += 4) {
+          for (int x = 0; x < image.width(); x += 4) {
+            if (image.pixel(x, y) != image.pixel(0, 0)) return true;
+          }
+        }
+        return false;
+      },
+      std::chrono::seconds(20));
 }
 
 QString FileName(QString caption) {
@@ -54,6 +73,7 @@ void SaveDataViews(velmora::TFormFront& window, const QString& folder) {
   window.Action("ALI_View_SideItemsFilter")->trigger();
   Save(&window, folder, "data-list-filtered");
   window.MainTabs()->setCurrentWidget(window.WebsiteView());
+  WaitForPage(window.WebsiteView()->View());
   Save(&window, folder, "website-view");
 }
 
@@ -61,7 +81,7 @@ void SaveDataViews(velmora::TFormFront& window, const QString& folder) {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+  velmora::TVelmoraApplication application(argc, argv);
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : "build/screenshots";
   QDir().mkpath(folder);
 
@@ -141,6 +161,7 @@ int main(int argc, char** argv) {
     velmora::TkxFormCheckUpdates updates(window.Program(), window.Language(), &window);
     updates.show();
     velmora::test::WaitUntil([&updates] { return !updates.Loading(); }, std::chrono::seconds(10));
+    WaitForPage(updates.View());
     Save(&updates, folder, "check-updates");
     updates.close();
   }

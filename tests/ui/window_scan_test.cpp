@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTreeView>
 #include <optional>
 
@@ -103,9 +102,10 @@ TEST(FormFrontScan, DataViewEditsOfAScanAreSavedAndShownAgainAfterOpening) {
   // "Open data after website scan" ends on the saved copy, browsed inside the window.
   TWebsiteViewPage* site = window.WebsiteView();
   EXPECT_EQ(window.MainTabs()->currentWidget(), site);
+  ASSERT_TRUE(WaitUntil([&] { return !site->View()->Loading(); }, 30s));
   EXPECT_TRUE(site->AddressBox()->currentText().endsWith("copy/index.html"))
       << site->AddressBox()->currentText().toStdString();
-  EXPECT_FALSE(site->Browser()->toPlainText().isEmpty());
+  EXPECT_EQ(site->View()->Title(), "Harbour Lights Lamp Shop");
 
   TDataViewsPage* views = window.DataViews();
   window.MainTabs()->setCurrentWidget(views);
