@@ -31,6 +31,7 @@ TkxWebView* MakeWebView(QWidget* parent) {
   return new TkxTextWebView(parent);
 }
 
+// The text browser needs nothing before the application object exists.
 void PrepareWebViews() {}
 
 TkxTextWebView::TkxTextWebView(QWidget* parent) : TkxWebView(parent) {
