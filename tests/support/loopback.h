@@ -8,10 +8,6 @@ namespace velmora::test {
 
 // 127.0.0.1:`port`.
 sockaddr_in LoopbackAddress(uint16_t port);
-// A TCP socket listening on 127.0.0.1 with `backlog`; `port` gets its port. Connections
-// wait in the backlog until accepted, so a socket never accepted is a server that never
-// answers. Throws when no socket can listen.
-int ListenOnLoopback(int backlog, uint16_t& port);
 // A TCP socket connected to 127.0.0.1:`port`, or -1. `type_flags` are added to the socket
 // type (SOCK_NONBLOCK: a connection still under way is returned too).
 int ConnectToLoopback(uint16_t port, int type_flags = 0);

@@ -2,7 +2,6 @@
 // opens it.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -11,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 
-#include "tests/support/loopback.h"
 #include "tests/support/script_server.h"
 #include "tests/ui/window_fixture.h"
 #include "text/language_controller.h"
@@ -67,11 +65,10 @@ TEST(CheckUpdates, RefusesToCloseWhileTheFirstLoadRunsThenKeepsTheIntervalAndThe
 }
 
 TEST(CheckUpdates, GivesUpWaitingForTheFirstLoadAfterItsLimitWhenTheSiteNeverAnswers) {
-  uint16_t port = 0;
-  const int silent = ListenOnLoopback(8, port);
+  UnacceptingPort silent;
   TkxlgLanguageController language;
   TkxSharedProgramOptions options;
-  options.CheckUpdatesAddress = "http://127.0.0.1:" + std::to_string(port) + "/";
+  options.CheckUpdatesAddress = "http://127.0.0.1:" + std::to_string(silent.port()) + "/";
   options.CheckUpdatesLast = 0;
   TkxFormCheckUpdates window(options, language);
   const auto shown = std::chrono::steady_clock::now();
@@ -84,7 +81,6 @@ TEST(CheckUpdates, GivesUpWaitingForTheFirstLoadAfterItsLimitWhenTheSiteNeverAns
   // The view still waits; closing stops it.
   EXPECT_TRUE(window.close());
   EXPECT_TRUE(WaitUntil([&] { return !window.View()->Loading(); }, milliseconds(5000)));
-  close(silent);
 }
 
 TEST(CheckUpdates, ShowsOnlyTheBrowsersFoundAndTheirSeparatorOnlyWithThem) {
