@@ -1,12 +1,15 @@
 # The installed program in the layout Linux expects below CMAKE_INSTALL_PREFIX, and the
 # Debian package made from it (`cpack -G DEB` in the build folder, or ./run.sh package).
-# The program finds its read-only resources in ../share/velmora beside its folder, so
-# "bin" and "share" stay fixed names here.
+# The program finds its read-only resources in ../share/velmora beside its folder, and its
+# browser view module in ../lib/velmora, so "bin", "share" and "lib" stay fixed names here.
 
 set(velmora_desktop_dir ${PROJECT_SOURCE_DIR}/resources/desktop)
 set(velmora_generated_dir ${PROJECT_BINARY_DIR}/resources/desktop)
 
 install(TARGETS velmora RUNTIME DESTINATION bin)
+if(TARGET velmora_web_engine)
+  install(TARGETS velmora_web_engine LIBRARY DESTINATION lib/velmora)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/trans ${PROJECT_SOURCE_DIR}/resources/examples
         DESTINATION share/velmora)
 install(FILES ${velmora_desktop_dir}/velmora.desktop DESTINATION share/applications)

@@ -1,28 +1,12 @@
 #include "ui/engine_web_view.h"
 
-#include <unistd.h>
-
-#include <QApplication>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineSettings>
 
+#include "ui/web_engine_module.h"
+
 namespace velmora {
-
-TkxWebView* MakeWebView(QWidget* parent) {
-  return new TkxEngineWebView(parent);
-}
-
-void PrepareWebViews() {
-  // Chromium's sandbox cannot run as root and refuses to start there (tests and screen
-  // shots run as root in containers); as any other user it stays on.
-  if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  // WebEngine shares the window's OpenGL context, which must be asked for before the
-  // application object exists.
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
 
 TkxEngineWebView::TkxEngineWebView(QWidget* parent) : TkxWebView(parent) {
   auto* layout = new QVBoxLayout(this);
@@ -72,3 +56,7 @@ bool TkxEngineWebView::CanGoForward() const {
 }
 
 }  // namespace velmora
+
+velmora::TkxWebView* VelmoraMakeEngineWebView(QWidget* parent) {
+  return new velmora::TkxEngineWebView(parent);
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-// The browser view of a build with Qt WebEngine: a Chromium page view. It keeps no disk
+// The browser view of the Qt WebEngine module: a Chromium page view. It keeps no disk
 // profile (the default profile is off the record) and fetches no page icons, which no
 // page shows.
 

@@ -27,13 +27,6 @@ std::string LocationOf(const TkxNameValueList& headers) {
 
 }  // namespace
 
-TkxWebView* MakeWebView(QWidget* parent) {
-  return new TkxTextWebView(parent);
-}
-
-// The text browser needs nothing before the application object exists.
-void PrepareWebViews() {}
-
 TkxTextWebView::TkxTextWebView(QWidget* parent) : TkxWebView(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -1,10 +1,10 @@
 #pragma once
 
 // The embedded browser view of the "View website" page and the update check window.
-// Qt WebEngine draws it when the build found that module, otherwise a text browser
-// that loads web pages itself; the pages see only this interface. It reports what a
-// browser control reports: progress, status texts, each new address, and the end of a
-// load.
+// Qt WebEngine draws it when the build made its module and the program finds it,
+// otherwise a text browser that loads web pages itself; the pages see only this
+// interface. It reports what a browser control reports: progress, status texts, each
+// new address, and the end of a load.
 
 #include <QString>
 #include <QUrl>
@@ -48,14 +48,16 @@ class TkxWebView : public QWidget {
   bool loading_ = false;
 };
 
-// The view of this build.
+// The engine view when its module loads (the first call loads it), otherwise the text
+// browser.
 TkxWebView* MakeWebView(QWidget* parent = nullptr);
 
 // The address typed into an address box: an absolute path is a local file, an empty
 // text "about:blank", anything else is read as a browser's address bar reads it.
 QUrl TypedAddress(const QString& text);
 
-// Sets up what the view needs before the application object exists.
+// Sets up what the engine view needs before the application object exists, when the
+// program has its module.
 void PrepareWebViews();
 
 }  // namespace velmora

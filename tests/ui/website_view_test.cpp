@@ -72,6 +72,10 @@ TEST_F(WebsiteView, ShowsTheCopysIndexAndListsThePagesVisitedThroughItsLinks) {
   const std::filesystem::path copy = dir_.path() / "copy";
   std::filesystem::copy(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/site", copy,
                         std::filesystem::copy_options::recursive);
+#ifdef VELMORA_WEB_ENGINE
+  // The page's view came from the engine module, loaded as the program loads it.
+  ASSERT_NE(page_.View()->findChild<QWebEngineView*>(), nullptr);
+#endif
   page_.Activate(copy.string() + "/");
   ASSERT_TRUE(Loaded());
   EXPECT_EQ(page_.View()->Title(), "Harbour Lights Lamp Shop");
