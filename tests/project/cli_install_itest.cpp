@@ -28,6 +28,10 @@ TEST(CliInstall, InstalledProgramFindsItsResourcesAndMirrorsASite) {
         "share/velmora/data/dict-words/en-us--default--cpd.dic", "share/velmora/examples/harbour-lights.ini"}) {
     EXPECT_TRUE(fs::is_regular_file(usr / file)) << file;
   }
+#ifdef VELMORA_WEB_ENGINE_MODULE
+  // Where the installed program looks for its browser view module.
+  EXPECT_TRUE(fs::is_regular_file(usr / VELMORA_WEB_ENGINE_MODULE));
+#endif
   const test::ShellResult desktop = test::RunShell(
       "desktop-file-validate " + test::ShellQuote((usr / "share/applications/velmora.desktop").string()));
   EXPECT_EQ(desktop.status, 0) << desktop.output;

@@ -45,6 +45,12 @@ TEST(CliPackage, DebianPackageHoldsTheInstalledFilesAndDependsOnTheLinkedLibrari
   for (const char* library : {"libc6", "libcurl4", "libssl3", "libpcre2-8-0", "zlib1g", "libqt6widgets6"}) {
     EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
   }
+#ifdef VELMORA_WEB_ENGINE_MODULE
+  // The program loads its browser view module itself, and the package still brings what
+  // the module is linked with.
+  EXPECT_NE(contents.output.find("./usr/" VELMORA_WEB_ENGINE_MODULE "\n"), std::string::npos) << contents.output;
+  EXPECT_NE(depends.output.find("libqt6webenginewidgets6"), std::string::npos) << depends.output;
+#endif
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/ini_file.h"
@@ -148,6 +150,36 @@ TEST(CliScan, WithoutHideTheMissingWindowIsReported) {
   EXPECT_NE(run.err.find("-hide"), std::string::npos) << run.err;
   const RunResult help = box.Run({"--help"});
   EXPECT_EQ(help.status, 0);
+}
+
+// Scheduled scans run without a window, and Qt WebEngine would take more memory than the
+// rest of the program: only a window's browser view maps it.
+TEST(CliScan, AHeadlessScanNeverMapsQtWebEngine) {
+  std::atomic<bool> asked{false};
+  std::atomic<bool> looked{false};
+  // The page is held back until the test has looked at the running scan.
+  test::ScriptServer server([&](const test::ScriptRequest&) {
+    asked = true;
+    for (int i = 0; i < 400 && !looked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    test::ScriptResponse page;
+    page.headers = {{"Content-Type", "text/html"}};
+    page.body = "<html><body>held back</body></html>";
+    return page;
+  });
+  Sandbox box;
+  box.WriteProject("held.ini", server.base_url());
+  const pid_t pid = box.Spawn({"-scan", "-save", "-exit", "-hide", ":held.ini"});
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 1200 && !asked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  const std::string maps = ReadText("/proc/" + std::to_string(pid) + "/maps");
+  looked = true;
+  int status = -1;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(asked) << box.Read("stderr.txt");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << box.Read("stderr.txt");
+  // What was read is the running program's memory map.
+  EXPECT_NE(maps.find(fs::canonical(VELMORA_EXECUTABLE).string()), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libQt6WebEngine"), std::string::npos) << maps;
 }
 
 TEST(CliScan, EmptyRootCannotStart) {
