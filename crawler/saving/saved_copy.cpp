@@ -5,9 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,7 +15,6 @@
 #include "crawler/scope/link_scope.h"
 #include "crawler/session/tag_table.h"
 #include "foundation/ascii_text.h"
-#include "foundation/text_hash.h"
 #include "foundation/text_mode.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_address.h"
@@ -29,10 +26,6 @@ namespace velmora {
 namespace {
 
 constexpr int kMaxRedirectHops = 10;
-// Cleaned link targets kept per thread: a site's menus and indexes name a few hundred
-// addresses on every page; the table starts afresh when full.
-constexpr std::size_t kKeptTargets = 2048;
-
 constexpr char kLinkDelimiter = '/';
 // Most bytes of pages held in memory for their conversion: enough for the pages of the
 // workers' current batch, while a backlog of pages waiting for their links goes to disk.
@@ -250,13 +243,12 @@ std::string TkxSavedCopy::RelativePath(std::string_view page_folder, std::string
 std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string_view reference,
                                       bool keep_absolute_external, bool follow_redirects) {
   if (s_.SaveFilesLinkConversion.empty() || reference.empty()) return std::string(reference);
-  const std::optional<CleanedTarget> cleaned = CleanTarget(page_address, reference);
-  // Mail, news, FTP and telnet addresses have no local copy; a local path would break them.
-  if (!cleaned) return std::string(reference);
   TkxCleanLinkData data;
-  data.Address = cleaned->Address;
-  data.Internal = cleaned->Internal;
-  if (data.Internal) data.RelativePart = cleaned->Address.substr(cleaned->RelativeAt);
+  data.Base.assign(page_address);
+  data.Address.assign(reference);
+  scope_.CleanLink(data);
+  // Mail, news, FTP and telnet addresses have no local copy; a local path would break them.
+  if (data.Address.empty() || data.Other) return std::string(reference);
   if (follow_redirects) {
     std::string address = data.Address;
     bool moved = false;
@@ -295,35 +287,6 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
     }
   }
   return local + std::string(fragment);
-}
-
-std::optional<TkxSavedCopy::CleanedTarget> TkxSavedCopy::CleanTarget(std::string_view page_address,
-                                                                     std::string_view address) {
-  thread_local struct {
-    uint64_t Copy = 0;
-    std::unordered_map<std::string, std::optional<CleanedTarget>, TkxTextHash, std::equal_to<>> Answers;
-  } kept;
-  // Only a full web address is cleaned alike on every page: a relative one, or one
-  // without a scheme, depends on the page's address.
-  const bool page_free = StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
-  if (page_free) {
-    if (kept.Copy != identity_ || kept.Answers.size() >= kKeptTargets) {
-      kept.Answers.clear();
-      kept.Copy = identity_;
-    }
-    if (auto found = kept.Answers.find(address); found != kept.Answers.end()) return found->second;
-  }
-  TkxCleanLinkData data;
-  data.Base.assign(page_address);
-  data.Address.assign(address);
-  scope_.CleanLink(data);
-  std::optional<CleanedTarget> answer;
-  if (!data.Address.empty() && !data.Other) {
-    answer = CleanedTarget{std::move(data.Address), 0, data.Internal};
-    if (data.Internal) answer->RelativeAt = answer->Address.size() - data.RelativePart.size();
-  }
-  if (page_free) kept.Answers.emplace(std::string(address), answer);
-  return answer;
 }
 
 const std::string& TkxSavedCopy::PageFolder(std::string_view page_address) {

@@ -137,16 +137,6 @@ class TkxSavedCopy {
   // one thread, so the last page's answer is kept per thread instead of cleaning and
   // naming the page's address again for every link.
   const std::string& PageFolder(std::string_view page_address);
-  // What a web address that a page's link was cleaned to is cleaned to again: its full
-  // address, whether it is internal and its relative part, or nullopt when it names
-  // nothing to convert. No page changes the answer for a full web address, so each thread
-  // keeps the recent ones.
-  struct CleanedTarget {
-    std::string Address;
-    std::size_t RelativeAt = 0;  // where the relative part begins in Address (internal ones)
-    bool Internal = false;
-  };
-  std::optional<CleanedTarget> CleanTarget(std::string_view page_address, std::string_view address);
 
   const TkxWebSiteLinksFetcher_Options& s_;
   const TkxLinkScope& scope_;
