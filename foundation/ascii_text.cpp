@@ -11,7 +11,8 @@ std::string ReplaceInOnePass(std::string_view text, std::span<const TextReplacem
   std::string out;
   out.reserve(text.size());
   std::size_t done = 0;
-  for (std::size_t at = text.find_first_of(starts); at != std::string_view::npos; at = text.find_first_of(starts, at)) {
+  for (std::size_t at = FindFirstOfSet(text, starts); at != std::string_view::npos;
+       at = FindFirstOfSet(text, starts, at)) {
     const std::string_view rest = text.substr(at);
     const auto entry =
         std::find_if(table.begin(), table.end(), [rest](const TextReplacement& e) { return rest.starts_with(e.from); });

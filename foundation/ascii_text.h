@@ -12,6 +12,7 @@
 //                     and ini values
 //   TrimSpaceTabCrLf  space, tab, CR and LF: header lines and list entries that may keep their line end
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,36 @@ constexpr int HexDigitValue(char c) {
   if (IsAsciiDigit(c)) return c - '0';
   const char lower = AsciiLower(c);
   return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// std::string_view's find_first_of and find_last_of look every character of the text up in
+// the set with a call to memchr. A scan searches millions of short addresses for two or three
+// characters, where those calls cost more than the search: these compare in place.
+constexpr bool IsInSet(char c, std::string_view set) {
+  for (char member : set) {
+    if (c == member) return true;
+  }
+  return false;
+}
+constexpr std::size_t FindFirstOfSet(std::string_view text, std::string_view set, std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (IsInSet(text[i], set)) return i;
+  }
+  return std::string_view::npos;
+}
+constexpr std::size_t FindFirstNotOfSet(std::string_view text, std::string_view set, std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (!IsInSet(text[i], set)) return i;
+  }
+  return std::string_view::npos;
+}
+// The last position at or before `before_or_at`.
+constexpr std::size_t FindLastOfSet(std::string_view text, std::string_view set,
+                                    std::size_t before_or_at = std::string_view::npos) {
+  for (std::size_t i = text.empty() ? 0 : std::min(before_or_at, text.size() - 1) + 1; i-- > 0;) {
+    if (IsInSet(text[i], set)) return i;
+  }
+  return std::string_view::npos;
 }
 
 // `text` without the bytes for which `is_trimmed` holds at either end.

@@ -245,7 +245,7 @@ ByteOrderMark ByteOrderMarkKind(const unsigned char* b) {
 uint32_t DocumentKindFlags(std::string_view address, const std::vector<std::string>& known_extensions,
                            uint32_t default_flags) {
   for (char cut : {'#', '?', '@'}) address = address.substr(0, address.find(cut));
-  const std::size_t dot = address.find_last_of("./\\");
+  const std::size_t dot = FindLastOfSet(address, "./\\");
   std::string extension;
   if (dot != std::string_view::npos && address[dot] == '.') extension = LowerCase(address.substr(dot + 1));
   if (default_flags != 0 && Contains(known_extensions, extension)) return default_flags;

@@ -174,6 +174,18 @@ std::string LowerCase(std::string_view text) {
   return out;
 }
 
+TkxLowerCaseName::TkxLowerCaseName(std::string_view name) {
+  if (name.size() > short_.size()) {
+    long_ = LowerCase(name);
+    view_ = long_;
+    return;
+  }
+  const unsigned char* table = State().lower;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    short_[i] = static_cast<char>(table[static_cast<unsigned char>(name[i])]);
+  view_ = std::string_view(short_.data(), name.size());
+}
+
 void LowerCaseInPlace(std::string& text) {
   const unsigned char* table = State().lower;
   for (char& c : text) c = static_cast<char>(table[static_cast<unsigned char>(c)]);

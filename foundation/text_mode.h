@@ -12,6 +12,7 @@
 // The mode and the code page are read by every thread and changed only at start-up
 // or by tests (before any other thread runs).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,6 +36,21 @@ bool SystemCodePageIsUtf8();
 char LowerChar(char c);
 std::string LowerCase(std::string_view text);
 void LowerCaseInPlace(std::string& text);
+
+// LowerCase of a name, without allocating when the name is short: the name of every
+// element and attribute of every page analysed or converted is looked up this way.
+class TkxLowerCaseName {
+ public:
+  explicit TkxLowerCaseName(std::string_view name);
+  TkxLowerCaseName(const TkxLowerCaseName&) = delete;
+  TkxLowerCaseName& operator=(const TkxLowerCaseName&) = delete;
+  std::string_view View() const { return view_; }
+
+ private:
+  std::array<char, 24> short_;
+  std::string long_;
+  std::string_view view_;
+};
 
 // Locale comparison in the current mode: case-sensitive, <0, 0 or >0.
 int CompareStr(std::string_view a, std::string_view b);

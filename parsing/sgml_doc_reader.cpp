@@ -315,12 +315,12 @@ void TkxSgmlDocReader::SkipToEndTag(std::string_view text, int32_t position, Tkx
   }
 }
 
-std::string TkxSgmlDocReader::ElementName(std::string_view text, const TkxElementExCore& element) {
-  return std::string(Slice(text, element.Name.Start, element.Name.End));
+std::string_view TkxSgmlDocReader::ElementName(std::string_view text, const TkxElementExCore& element) {
+  return Slice(text, element.Name.Start, element.Name.End);
 }
 
-std::string TkxSgmlDocReader::AttributeName(std::string_view text, const TkxElementExAttrData& attribute) {
-  return std::string(Slice(text, attribute.NameStart, attribute.NameEnd));
+std::string_view TkxSgmlDocReader::AttributeName(std::string_view text, const TkxElementExAttrData& attribute) {
+  return Slice(text, attribute.NameStart, attribute.NameEnd);
 }
 
 std::string_view TkxSgmlDocReader::AttributeValueView(std::string_view text, const TkxElementExAttrData& attribute) {

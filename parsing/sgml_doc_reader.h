@@ -42,7 +42,7 @@ class TkxSgmlDocReader {
   static void SkipToEndTag(std::string_view text, int32_t position, TkxElementExCore& element,
                            std::string_view lower_name);
 
-  static std::string ElementName(std::string_view text, const TkxElementExCore& element);
+  static std::string_view ElementName(std::string_view text, const TkxElementExCore& element);
 
   // Index of the first attribute named exactly `lower_name`, else of the first whose
   // lower-cased name equals it; -1 when none.
@@ -54,7 +54,7 @@ class TkxSgmlDocReader {
                                                       const TkxElementExAttrDataItemArray& attributes,
                                                       std::string_view lower_name);
 
-  static std::string AttributeName(std::string_view text, const TkxElementExAttrData& attribute);
+  static std::string_view AttributeName(std::string_view text, const TkxElementExAttrData& attribute);
   static std::string AttributeValue(std::string_view text, const TkxElementExAttrData& attribute);
   static std::string_view AttributeValueView(std::string_view text, const TkxElementExAttrData& attribute);
 

@@ -197,7 +197,7 @@ std::string UriEncodeQuery(std::string_view address, UriEncodeLevel level) {
   out.append(address.substr(0, query_begin));
   std::size_t piece_begin = query_begin;
   while (piece_begin <= query_end) {
-    std::size_t piece_end = address.find_first_of("&;", piece_begin);
+    std::size_t piece_end = FindFirstOfSet(address, "&;", piece_begin);
     if (piece_end == std::string_view::npos || piece_end > query_end) piece_end = query_end;
     const std::string_view piece = address.substr(piece_begin, piece_end - piece_begin);
     const std::size_t equals = piece.find('=');
@@ -220,7 +220,7 @@ std::string UriEncodePathAndQuery(std::string_view address, UriEncodeLevel level
 }
 
 std::string UriEncodeSpaces(std::string_view address) {
-  const std::size_t end = std::min(address.find_first_of("?#"), address.size());
+  const std::size_t end = std::min(FindFirstOfSet(address, "?#"), address.size());
   std::string out;
   out.reserve(address.size() + 8);
   for (std::size_t i = 0; i < end; ++i) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
 #include "sitedata/uri_address_scan.h"
@@ -15,7 +16,7 @@ constexpr auto npos = std::string_view::npos;
 // Directory test over `text`, optionally reading backslashes as "/".
 bool DirectoryLike(std::string_view text, bool backslash_is_slash, bool require_slash, std::size_t* last_slash_pos) {
   const std::string_view cut = CutBefore(text, "?#@");
-  const std::size_t slash = backslash_is_slash ? cut.find_last_of("/\\") : cut.rfind('/');
+  const std::size_t slash = backslash_is_slash ? FindLastOfSet(cut, "/\\") : cut.rfind('/');
   if (last_slash_pos) *last_slash_pos = slash == npos ? 0 : slash + 1;
   if (require_slash && (cut.empty() || !(cut.back() == '/' || (backslash_is_slash && cut.back() == '\\'))))
     return false;
@@ -39,7 +40,7 @@ DirectorySplit SplitDirectory(std::string_view address) {
       start += 2;
   }
   DirectorySplit split;
-  const std::size_t host_end = address.find_first_of("/\\", start);
+  const std::size_t host_end = FindFirstOfSet(address, "/\\", start);
   if (host_end == npos) return split;
   split.has_directory = true;
   std::size_t slash_pos = 0;
@@ -57,7 +58,7 @@ std::string_view ExtensionAfterLastDot(std::string_view text, std::string_view b
   const std::size_t dot = text.rfind('.');
   if (dot == npos) return {};
   const std::string_view extension = text.substr(dot);
-  return extension.find_first_of(blockers) == npos ? extension : std::string_view{};
+  return FindFirstOfSet(extension, blockers) == npos ? extension : std::string_view{};
 }
 
 // Extension of the last path segment of a web (or file) address; empty without a path.
@@ -80,7 +81,7 @@ PortSpan FindPort(std::string_view address) {
   PortSpan span;
   const std::size_t start = HttpSchemeLength(address);
   if (start == 0) return span;
-  const std::size_t end = address.find_first_of("/?#", start);
+  const std::size_t end = FindFirstOfSet(address, "/?#", start);
   if (end == npos || address[end] != '/') return span;
   const std::size_t colon = address.find(':', start);
   if (colon == npos || colon > end) return span;
@@ -95,7 +96,7 @@ UriRootExtent UriFindRoot(std::string_view address, bool scheme_only) {
   std::size_t end;
   if (scheme != 0) {
     // The authority ends at the first "/", "?" or "#": a query that holds a "/" is no path.
-    end = address.find_first_of("/?#", scheme);
+    end = FindFirstOfSet(address, "/?#", scheme);
   } else if (scheme_only) {
     return {};
   } else {
@@ -157,7 +158,7 @@ std::string UriStripQuery(std::string_view address) {
 std::string UriGetFolder(std::string_view address, char default_separator) {
   const std::string_view text = StripQueryView(address);
   if (!text.empty() && IsPathSeparator(text.back())) return std::string(text);
-  const std::size_t separator = text.find_last_of("/\\");
+  const std::size_t separator = FindLastOfSet(text, "/\\");
   const std::size_t dot = text.rfind('.');
   if (dot != npos && (separator == npos || dot > separator))
     return std::string(text.substr(0, separator == npos ? 0 : separator + 1));
@@ -169,13 +170,13 @@ std::string UriGetFolder(std::string_view address, char default_separator) {
 std::string UriGetFileName(std::string_view address) {
   std::string_view text = StripQueryView(address);
   const bool skipped = SkipSchemeAndWww(text, 0);
-  const std::size_t separator = text.find_last_of("/\\");
+  const std::size_t separator = FindLastOfSet(text, "/\\");
   if (separator != npos) {
     text.remove_prefix(separator + 1);
   } else if (skipped) {
     return {};
   }
-  const std::size_t drive_or_scheme = text.find_last_of("\\:");
+  const std::size_t drive_or_scheme = FindLastOfSet(text, "\\:");
   if (drive_or_scheme != npos) text.remove_prefix(drive_or_scheme + 1);
   return std::string(text);
 }
@@ -214,7 +215,7 @@ int UriGetPort(std::string_view address) {
   const PortSpan span = FindPort(address);
   if (!span.found) return -1;
   const std::string_view digits = address.substr(span.colon + 1, span.slash - span.colon - 1);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != npos) return -1;
+  if (digits.empty() || FindFirstNotOfSet(digits, "0123456789") != npos) return -1;
   int port = -1;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
   return error == std::errc() && end == digits.data() + digits.size() ? port : -1;
@@ -223,7 +224,7 @@ int UriGetPort(std::string_view address) {
 bool UriInsertPort(std::string& address, int port) {
   const std::size_t start = HttpSchemeLength(address);
   if (start == 0) return false;
-  const std::size_t stop = address.find_first_of(":/?#", start);
+  const std::size_t stop = FindFirstOfSet(address, ":/?#", start);
   if (stop == std::string::npos || address[stop] != '/') return false;
   address.insert(stop, ":" + std::to_string(port));
   return true;

@@ -61,7 +61,7 @@ constexpr std::string_view SkipLeadingBlanks(std::string_view text) {
 
 // The text before the first of `delimiters` (the whole text when none occurs).
 constexpr std::string_view CutBefore(std::string_view text, std::string_view delimiters) {
-  return text.substr(0, text.find_first_of(delimiters));
+  return text.substr(0, FindFirstOfSet(text, delimiters));
 }
 
 constexpr bool IsPathSeparator(char c) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/ascii_text.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_info_text.h"
@@ -18,7 +19,7 @@ struct PathStep {
 };
 
 PathStep SplitFirstSegment(std::string_view text) {
-  const std::size_t stop = text.find_first_of("/\\@?#");
+  const std::size_t stop = FindFirstOfSet(text, "/\\@?#");
   if (stop == std::string_view::npos || (text[stop] != '/' && text[stop] != '\\')) {
     return {text, {}, false};
   }

@@ -27,7 +27,7 @@ void ForEachHeadElement(std::string_view text, CodeOf code_of, Visit visit) {
     if (element.Result.ElementStart < 0) return;
     position = std::max(element.Result.Cursor, position + 1);
     if (!IsClosedTag(element)) continue;
-    const int32_t code = code_of(LowerCase(TkxSgmlDocReader::ElementName(text, element)));
+    const int32_t code = code_of(TkxLowerCaseName(TkxSgmlDocReader::ElementName(text, element)).View());
     if (element.Kind == TkxElementKind::ekEndTag) {
       if (code == kTagHead) return;
       continue;

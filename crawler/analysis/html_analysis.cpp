@@ -148,7 +148,7 @@ void TkxPageAnalyzer::MainPass(std::string_view text, WalkState& walk) {
       continue;
     }
     if (!IsClosedTag(element)) continue;
-    const int32_t code = TagCode(LowerCase(Reader::ElementName(text, element)));
+    const int32_t code = TagCode(TkxLowerCaseName(Reader::ElementName(text, element)).View());
     if (element.Kind == TkxElementKind::ekEndTag) {
       if (code != 0) EndTag(code, walk);
       continue;
@@ -251,7 +251,8 @@ void TkxPageAnalyzer::StartTag(std::string_view text, int32_t code, TkxElementEx
       }
       for (const TkxElementExAttrData& attribute : element.Attributes) {
         if (!attribute.Valid) continue;
-        const std::string name = LowerCase(Reader::AttributeName(text, attribute));
+        const TkxLowerCaseName lower(Reader::AttributeName(text, attribute));
+        const std::string_view name = lower.View();
         const std::string_view value = Reader::AttributeValueView(text, attribute);
         if (name == "href") {
           AnalyzeHref(value);
@@ -268,7 +269,8 @@ void TkxPageAnalyzer::StartTag(std::string_view text, int32_t code, TkxElementEx
       if (!follow || (!image && !s_.SearchLinksAllTags)) break;
       for (const TkxElementExAttrData& attribute : element.Attributes) {
         if (!attribute.Valid) continue;
-        const std::string name = LowerCase(Reader::AttributeName(text, attribute));
+        const TkxLowerCaseName lower(Reader::AttributeName(text, attribute));
+        const std::string_view name = lower.View();
         const std::string_view value = Reader::AttributeValueView(text, attribute);
         if (name == (image ? "src" : "background")) continue;  // a rule of the table
         if (image ? (name == "title" || name == "alt") : name == "summary") {
@@ -332,7 +334,8 @@ void TkxPageAnalyzer::Input(std::string_view text, const TkxElementExCore& eleme
   if (walk.do_not_follow) return;
   for (const TkxElementExAttrData& attribute : element.Attributes) {
     if (!attribute.Valid) continue;
-    const std::string name = LowerCase(Reader::AttributeName(text, attribute));
+    const TkxLowerCaseName lower(Reader::AttributeName(text, attribute));
+    const std::string_view name = lower.View();
     if (name == "name" || name == "type" || name == "value") continue;
     if (name != "src") AnalyzeEventAttribute(name, Reader::AttributeValueView(text, attribute));
   }
@@ -430,7 +433,7 @@ void TkxPageAnalyzer::EventAttributes(std::string_view text, const TkxElementExC
   if (!s_.SearchLinksJavascript) return;
   for (const TkxElementExAttrData& attribute : element.Attributes) {
     if (!attribute.Valid) continue;
-    AnalyzeEventAttribute(LowerCase(Reader::AttributeName(text, attribute)),
+    AnalyzeEventAttribute(TkxLowerCaseName(Reader::AttributeName(text, attribute)).View(),
                           Reader::AttributeValueView(text, attribute));
   }
 }

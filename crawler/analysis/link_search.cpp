@@ -35,7 +35,7 @@ bool IsTrackingScript(std::string_view text) {
   // "www.google-analytics.com" and "ssl.google-analytics.com" name the same script.
   const std::size_t dot = host.find('.');
   return dot != std::string_view::npos && dot > 0 && host.substr(dot) == kTrackingScriptHost &&
-         host.substr(0, dot).find_first_of("/:") == std::string_view::npos;
+         FindFirstOfSet(host.substr(0, dot), "/:") == std::string_view::npos;
 }
 
 // Texts that are code rather than an address: an escape sequence ("\n", "\\", "\x41"),
@@ -44,7 +44,7 @@ bool LooksLikeScriptCode(std::string_view text) {
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] == '\\' && (IsAsciiAlnum(text[i + 1]) || text[i + 1] == '\\')) return true;
   }
-  return text.find_first_of("{}") != std::string_view::npos || text == "http://" || text == "https://";
+  return FindFirstOfSet(text, "{}") != std::string_view::npos || text == "http://" || text == "https://";
 }
 
 bool BeginsOrEndsWith(std::string_view text, std::string_view delimiter) {

@@ -99,9 +99,9 @@ bool RelHasNoFollow(std::string_view rel) {
   const std::string lower = LowerCase(rel);
   std::size_t pos = 0;
   while (pos < lower.size()) {
-    const std::size_t start = lower.find_first_not_of(" \t\r\n\f", pos);
+    const std::size_t start = FindFirstNotOfSet(lower, " \t\r\n\f", pos);
     if (start == std::string::npos) break;
-    std::size_t end = lower.find_first_of(" \t\r\n\f", start);
+    std::size_t end = FindFirstOfSet(lower, " \t\r\n\f", start);
     if (end == std::string::npos) end = lower.size();
     if (std::string_view(lower).substr(start, end - start) == "nofollow") return true;
     pos = end;

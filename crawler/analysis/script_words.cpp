@@ -4,6 +4,7 @@
 #include <string>
 
 #include "crawler/analysis/link_search_expressions.h"
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 
 namespace velmora {
@@ -29,7 +30,7 @@ void FindScriptWordCandidates(std::string_view text, bool skip_window_open,
                  (text[start + 1] == '"' || text[start + 1] == '\'')) {
         start += 2;
       }
-      const std::size_t end = text.find_first_of("'\",);", start);
+      const std::size_t end = FindFirstOfSet(text, "'\",);", start);
       if (end == std::string_view::npos) break;
       if (text[end] == ';') {
         from = end + 1;

@@ -2,6 +2,13 @@
 
 namespace velmora {
 
+namespace {
+
+// The most memory reserved ahead for a body that never leaves memory.
+constexpr uint64_t kLargestReserve = 8 << 20;
+
+}  // namespace
+
 TkxBodySink::TkxBodySink(std::string& memory, TkxSpilledBody* spill, TkxBodyRulesOf rules)
     : memory_(memory), spill_(spill), rules_of_(std::move(rules)) {}
 
@@ -17,6 +24,12 @@ void TkxBodySink::Begin(const std::string& content_type, std::string_view inflat
         std::make_unique<TkxInflater>(inflate_encoding, rules_.Limit, [this](std::string_view piece) { Store(piece); });
   }
   if (rules_.Limit > 0 && declared && *declared > rules_.Limit) state_ = State::TooLarge;
+  // A body of a declared length arrives without the copies of a growing string. Only a
+  // length that stays in memory is believed: a server may declare more than it sends.
+  const uint64_t in_memory = rules_.InMemory > 0 ? rules_.InMemory : kLargestReserve;
+  if (state_ == State::Open && !inflater_ && declared && *declared <= in_memory) {
+    memory_.reserve(static_cast<std::size_t>(*declared));
+  }
 }
 
 bool TkxBodySink::Put(std::string_view bytes) {

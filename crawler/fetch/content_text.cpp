@@ -95,7 +95,7 @@ std::string CharsetOfContentType(std::string_view content) {
   const std::size_t at = lower.find("charset=");
   if (at == std::string::npos) return {};
   const std::size_t start = at + 8;
-  const std::size_t end = lower.find_first_of("\";>", start);
+  const std::size_t end = FindFirstOfSet(lower, "\";>", start);
   return std::string(TrimBlanks(std::string_view(lower).substr(start, end == std::string::npos ? end : end - start)));
 }
 
@@ -111,7 +111,8 @@ MetaDeclaration FindMetaDeclaration(std::string_view text) {
     if (element.Result.ElementStart < 0) break;
     const TkxElementKind kind = element.Result.Kind;
     if (kind == TkxElementKind::ekStartTag || kind == TkxElementKind::ekEndTag) {
-      const std::string name = LowerCase(TkxSgmlDocReader::ElementName(text, element));
+      const TkxLowerCaseName lower(TkxSgmlDocReader::ElementName(text, element));
+      const std::string_view name = lower.View();
       if (kind == TkxElementKind::ekEndTag) {
         if (name == "head") break;
       } else if (name == "body") {

@@ -23,7 +23,7 @@ bool IsFileUrl(std::string_view address) {
 
 std::string_view DiskPathWithoutQuery(std::string_view address) {
   if (!IsFileUrl(address)) return address;
-  return address.substr(0, address.find_first_of("?#"));
+  return address.substr(0, FindFirstOfSet(address, "?#"));
 }
 
 std::optional<std::string> DiskAddressToPath(std::string_view address) {

@@ -1,6 +1,7 @@
 #include "crawler/fetch/fetcher_helper.h"
 
 #include "crawler/fetch/disk_path.h"
+#include "foundation/ascii_text.h"
 #include "parsing/sgml_doc_utilities.h"
 #include "sitedata/uri_address.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 // The extension of the last name of a path (after "/", a backslash or a drive's ":").
 std::string FileNameExtension(std::string_view path) {
-  const std::size_t separator = path.find_last_of("/\\:");
+  const std::size_t separator = FindLastOfSet(path, "/\\:");
   const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
   const std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));

@@ -20,7 +20,7 @@ bool ParseNumber(std::string_view text, int32_t& value) {
 // The address cut before its query or fragment, up to and including the last "/" of
 // its path; the root with a "/" added when there is no path.
 std::string DirectoryOf(std::string_view address) {
-  const std::size_t cut = address.find_first_of("?#");
+  const std::size_t cut = FindFirstOfSet(address, "?#");
   const std::string_view head = address.substr(0, cut);
   const UriRootExtent root = UriFindRoot(head, true);
   const std::size_t slash = head.rfind('/');

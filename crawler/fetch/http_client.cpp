@@ -428,7 +428,7 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
       start = end + 2;
       const std::size_t colon = line.find(':');
       if (colon == std::string::npos || colon == 0) continue;
-      const std::size_t value_at = line.find_first_not_of(" \t", colon + 1);
+      const std::size_t value_at = FindFirstNotOfSet(line, " \t", colon + 1);
       request.set(line.substr(0, colon), value_at == std::string::npos ? "" : line.substr(value_at));
     }
     if (!body.empty() || method == "POST") {

@@ -5,12 +5,13 @@
 #include "crawler/fetch/header_parser.h"
 #include "crawler/fetch/http_user_agent.h"
 #include "crawler/fetch/response_limits.h"
+#include "foundation/ascii_text.h"
 
 namespace velmora {
 namespace {
 
 bool HasText(const std::string& text) {
-  return text.find_first_not_of(" \t\r\n") != std::string::npos;
+  return FindFirstNotOfSet(text, " \t\r\n") != std::string::npos;
 }
 
 }  // namespace

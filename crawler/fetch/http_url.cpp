@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "foundation/ascii_text.h"
+
 namespace velmora {
 
 std::string TkxHttpUrl::HostHeader() const {
@@ -25,7 +27,7 @@ bool ParseHttpUrl(std::string_view address, TkxHttpUrl& out) {
   } else {
     return false;
   }
-  const std::size_t path_at = address.find_first_of("/?#", start);
+  const std::size_t path_at = FindFirstOfSet(address, "/?#", start);
   std::string_view authority =
       address.substr(start, path_at == std::string_view::npos ? std::string_view::npos : path_at - start);
   const std::size_t at = authority.rfind('@');

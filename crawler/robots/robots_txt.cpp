@@ -113,7 +113,7 @@ int ApplyRobotsTxt(std::string_view text, std::string_view subdirectory_prefix,
   bool rule_seen = false;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
+    std::size_t end = FindFirstOfSet(text, "\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = TrimBlanks(text.substr(pos, end - pos));
     pos = end + 1;

@@ -18,6 +18,7 @@
 #include "crawler/session/tag_table.h"
 #include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
+#include "foundation/text_hash.h"
 #include "foundation/text_mode.h"
 #include "parsing/html_doc_utilities.h"
 #include "parsing/sgml_doc_reader.h"
@@ -33,11 +34,6 @@ using Reader = TkxSgmlDocReader;
 constexpr std::string_view kJavascriptScheme = "javascript:";
 
 enum class EmbeddedKind { Script, Style };
-
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 class HtmlConverter {
  public:
@@ -172,7 +168,8 @@ class HtmlConverter {
   void Attributes(const TkxElementExCore& element, std::string_view href_name, bool page_reference) {
     for (const TkxElementExAttrData& attribute : element.Attributes) {
       if (!attribute.Valid) continue;
-      const std::string name = LowerCase(Reader::AttributeName(text_, attribute));
+      const TkxLowerCaseName lower(Reader::AttributeName(text_, attribute));
+      const std::string_view name = lower.View();
       const std::optional<Attribute> value = Value(attribute);
       if (!value) continue;
       if (!href_name.empty() && name == href_name) {
@@ -395,7 +392,7 @@ class HtmlConverter {
       if (element.Result.ElementStart < 0) break;
       position = std::max(element.Result.Cursor, position + 1);
       if (!IsClosedTag(element)) continue;
-      const int32_t code = TagCodeOf(LowerCase(Reader::ElementName(text_, element)));
+      const int32_t code = TagCodeOf(TkxLowerCaseName(Reader::ElementName(text_, element)).View());
       if (code == 0 && !s_.SearchLinksAllTags) continue;
       if (element.Kind == TkxElementKind::ekEndTag) {
         EndTag(code, element);
@@ -417,7 +414,7 @@ class HtmlConverter {
   bool base_end_pending_ = false;
   // The local forms of the reference texts met so far, for other pages' links and for
   // resources; none when a text names nothing to convert.
-  std::array<std::unordered_map<std::string, std::optional<std::string>, TextHash, std::equal_to<>>, 2> converted_;
+  std::array<std::unordered_map<std::string, std::optional<std::string>, TkxTextHash, std::equal_to<>>, 2> converted_;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "crawler/scope/clean_link.h"
 #include "crawler/scope/link_scope.h"
 #include "crawler/session/tag_table.h"
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_address.h"
@@ -35,7 +36,7 @@ std::vector<std::string_view> Segments(std::string_view folder) {
   std::vector<std::string_view> segments;
   std::size_t start = 0;
   while (start < folder.size()) {
-    std::size_t end = folder.find_first_of("\\/", start);
+    std::size_t end = FindFirstOfSet(folder, "\\/", start);
     if (end == std::string_view::npos) end = folder.size();
     if (end > start) segments.push_back(folder.substr(start, end - start));
     start = end + 1;
@@ -328,7 +329,7 @@ void TkxSavedCopy::WriteRedirectPages(TkxUriList& internal_list) {
       if (!ResponseIndexIsRedirect(record->ResponseCode)) continue;
     }
     const std::string_view relative = facts.Relative;
-    const std::string_view path = relative.substr(0, relative.find_first_of("?#@"));
+    const std::string_view path = relative.substr(0, FindFirstOfSet(relative, "?#@"));
     if (!path.empty() && !path.ends_with('/')) continue;
     const TkxUriInfo* target = redirects_ ? redirects_(facts.Address) : nullptr;
     if (target == nullptr && record->Extension != nullptr) {

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "crawler/fetch/spilled_body.h"
+#include "foundation/ascii_text.h"
 #include "foundation/critical_section.h"
 
 namespace velmora {
@@ -44,7 +45,7 @@ class Descriptor {
 // of separators and zero bytes.
 bool IsPlainSegment(std::string_view segment) {
   return !segment.empty() && segment != "." && segment != ".." &&
-         segment.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+         FindFirstOfSet(segment, std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 // The folder below `save_folder` as an open descriptor, or an invalid one when a segment
@@ -58,7 +59,7 @@ Descriptor OpenFolder(const std::string& save_folder, std::string_view folder, b
   Descriptor current(::open(save_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   std::size_t start = 0;
   while (current.valid() && start < folder.size()) {
-    std::size_t end = folder.find_first_of("\\/", start);
+    std::size_t end = FindFirstOfSet(folder, "\\/", start);
     if (end == std::string_view::npos) end = folder.size();
     const std::string segment(folder.substr(start, end - start));
     start = end + 1;
@@ -101,6 +102,9 @@ Descriptor OpenForWriting(int directory, const char* name) {
 }
 
 Descriptor MakeFolder(const std::string& save_folder, std::string_view folder, TkxCriticalSection* folder_lock) {
+  // Most files go to a folder made for an earlier one: opening it needs neither the lock
+  // nor an attempt to make each level again.
+  if (Descriptor made = OpenFolder(save_folder, folder, false); made.valid()) return made;
   if (folder_lock == nullptr) return OpenFolder(save_folder, folder, true);
   std::lock_guard<TkxCriticalSection> hold(*folder_lock);
   return OpenFolder(save_folder, folder, true);
@@ -139,15 +143,19 @@ std::optional<std::string> ReadSavedFile(const std::string& save_folder, std::st
   const Descriptor file(::openat(directory.get(), file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat info {};
   if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
+  // Read straight into the string, sized by the file; a file that grows meanwhile is read
+  // on to its end all the same.
+  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t size = 0;
   for (;;) {
-    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = ::read(file.get(), bytes.data() + size, bytes.size() - size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    size += static_cast<std::size_t>(got);
   }
+  bytes.resize(size);
   return bytes;
 }
 

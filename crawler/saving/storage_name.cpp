@@ -61,7 +61,7 @@ bool KeepsExtensionWithQuery(std::string_view lower_extension, bool analysable) 
 // backslash, runs of backslashes one, "&" a blank. `altered` tells whether the last three
 // changed anything (the file then needs a numbered name).
 std::string WorkText(std::string_view address, bool& altered) {
-  const std::size_t query = address.find_first_of("?#");
+  const std::size_t query = FindFirstOfSet(address, "?#");
   std::string text = ReplaceAll(address.substr(0, std::min(query, address.size())), "%20", " ");
   if (query != std::string_view::npos) text.append(address.substr(query));
   std::replace(text.begin(), text.end(), '/', '\\');
@@ -149,7 +149,7 @@ TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> cont
   std::string_view query = rest.substr(name_part.size());
   if (settings.CutoutLinksPageGetParamsPartInternal) query = query.substr(0, query.find('?'));
   std::string_view trimmed_name = TrimBlanks(name_part);
-  const std::size_t last = trimmed_name.find_last_of("\\:");
+  const std::size_t last = FindLastOfSet(trimmed_name, "\\:");
   if (last != std::string_view::npos) trimmed_name.remove_prefix(last + 1);
   std::string name(trimmed_name);
 

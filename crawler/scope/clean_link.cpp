@@ -31,7 +31,7 @@ std::string_view SchemeOf(std::string_view address) {
 }
 
 std::size_t FindFirstOf(std::string_view text, std::string_view chars, std::size_t from = 0) {
-  const std::size_t pos = text.find_first_of(chars, from);
+  const std::size_t pos = FindFirstOfSet(text, chars, from);
   return pos == std::string_view::npos ? text.size() : pos;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ascii_text.h"
+
 namespace velmora {
 
 namespace {
@@ -28,7 +30,7 @@ bool RepeatsReferrerQuery(std::string_view referrer, std::string_view address) {
 }
 
 bool RepeatsSegmentThrice(std::string_view relative) {
-  const size_t cut = relative.find_first_of("?#");
+  const size_t cut = FindFirstOfSet(relative, "?#");
   const std::string_view path = relative.substr(0, cut);
   const size_t last_slash = path.rfind('/');
   if (last_slash == std::string_view::npos) return false;

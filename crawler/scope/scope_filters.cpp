@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crawler/scope/clean_link.h"
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 
 namespace velmora {
@@ -16,7 +17,7 @@ void LowerCaseAll(TkxStringArray& entries) {
 // Paths compare without regard to case only before their query or fragment.
 void LowerCaseUpToQuery(TkxStringArray& entries) {
   for (auto& entry : entries) {
-    std::size_t end = entry.find_first_of("?#");
+    std::size_t end = FindFirstOfSet(entry, "?#");
     if (end == std::string::npos) end = entry.size();
     entry.replace(0, end, LowerCase(std::string_view(entry).substr(0, end)));
   }

@@ -2,6 +2,7 @@
 // reference of a page to the session; QueueFoundLinks queues them once the page is read.
 
 #include "crawler/session/links_fetcher.h"
+#include "foundation/ascii_text.h"
 #include "parsing/sgml_doc_utilities.h"
 #include "sitedata/uri_address.h"
 #include "sitedata/uri_info.h"
@@ -11,7 +12,7 @@ namespace velmora {
 namespace {
 
 bool HasGuessedLinkCharacters(std::string_view text) {
-  return text.find_first_of("<>[]$^|") != std::string_view::npos ||
+  return FindFirstOfSet(text, "<>[]$^|") != std::string_view::npos ||
          (!text.empty() && (text[0] == ',' || text[0] == '*'));
 }
 

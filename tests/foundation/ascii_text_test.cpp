@@ -106,6 +106,25 @@ TEST(AsciiText, ClassesAndHexDigits) {
   }
 }
 
+// The set searches must answer exactly as std::string_view's, from every start position,
+// including those past the end.
+TEST(AsciiText, SetSearchesAnswerAsTheStandardOnes) {
+  const std::string_view texts[] = {"", "a", "http://host/a/b?x#y", "??##", "a\\b:c", "x\0y"sv, " \t\r\nz \t"};
+  const std::string_view sets[] = {"", "?#", "/\\:", "\0"sv, " \t\r\n", "z"};
+  for (std::string_view text : texts) {
+    for (std::string_view set : sets) {
+      for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)) + " set " + testing::PrintToString(std::string(set)) +
+                     " from " + std::to_string(from));
+        EXPECT_EQ(FindFirstOfSet(text, set, from), text.find_first_of(set, from));
+        EXPECT_EQ(FindFirstNotOfSet(text, set, from), text.find_first_not_of(set, from));
+        EXPECT_EQ(FindLastOfSet(text, set, from), text.find_last_of(set, from));
+      }
+      EXPECT_EQ(FindLastOfSet(text, set), text.find_last_of(set));
+    }
+  }
+}
+
 TEST(AsciiText, ReplacesInOnePassFirstEntryFirst) {
   constexpr TextReplacement kTable[] = {{"&lt;", "<"}, {"&amp;", "&"}, {"&", "+"}, {"<NL>", "\r\n"}};
   struct Case {

@@ -38,7 +38,7 @@ std::string Describe(std::string_view text, const TkxElementExCore& e) {
       return "none";
   }
   for (const TkxElementExAttrData& a : e.Attributes) {
-    out += " " + TkxSgmlDocReader::AttributeName(text, a);
+    out.append(" ").append(TkxSgmlDocReader::AttributeName(text, a));
     if (a.SeparatorStart >= 0) out += "=[" + TkxSgmlDocReader::AttributeValue(text, a) + "]";
   }
   if (!e.Closed) return out + " unclosed";
