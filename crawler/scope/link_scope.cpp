@@ -18,7 +18,6 @@ constexpr uint8_t kContentKindFlash = 24;
 void TkxLinkScope::SetOptions(TkxWebSiteLinksFetcher_Options& options) {
   PrepareScopeOptions(options);
   options_ = &options;
-  generation_ = 0;
   scan_mimes_ = SortedList(options.ScanPathMimes, true);
   scan_exts_ = SortedList(options.ScanPathExts, options.ScanPathExtsCase);
   list_mimes_ = SortedList(options.ListPathMimes, true);

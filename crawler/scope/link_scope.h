@@ -16,7 +16,6 @@
 
 #include "crawler/options/crawl_options.h"
 #include "crawler/scope/clean_link.h"
-#include "crawler/scope/kept_clean_links.h"
 #include "parsing/regex.h"
 
 namespace velmora {
@@ -36,16 +35,7 @@ class TkxLinkScope {
 
   const TkxWebSiteLinksFetcher_Options& Options() const { return *options_; }
 
-  void CleanLink(TkxCleanLinkData& data) const {
-    if (generation_ == 0) {
-      velmora::CleanLink(data, *options_);
-    } else {
-      CleanLinkKept(data, *options_, generation_);
-    }
-  }
-  // The settings that cleaning reads are final (the scan's preparation, which may add
-  // root aliases, is done): from now on the answers of CleanLink are kept and reused.
-  void KeepCleanedLinks() { generation_ = NewCleanLinkGeneration(); }
+  void CleanLink(TkxCleanLinkData& data) const { velmora::CleanLink(data, *options_); }
 
   // Exclusion tests on the relative part; false for addresses that are not internal.
   bool IsRobotsBlocked(const TkxCleanLinkData& data);
@@ -78,7 +68,6 @@ class TkxLinkScope {
   static bool InSortedList(const std::vector<std::string>& list, std::string_view value, bool case_sensitive);
 
   const TkxWebSiteLinksFetcher_Options* options_ = nullptr;
-  uint64_t generation_ = 0;  // 0 until KeepCleanedLinks
   std::vector<std::string> scan_mimes_;
   std::vector<std::string> scan_exts_;
   std::vector<std::string> list_mimes_;

@@ -34,7 +34,6 @@ int32_t ListCount(TkxUriList& list, TkxMultiReadExclusiveWrite_CounterLock& lock
 void TkxWebSiteLinksFetcher::StartFetch(bool pump_messages) {
   ScanLog(nullptr, nullptr, "StartFetch:InitBegin");
   Prepare();
-  scope_.KeepCleanedLinks();
   internal_list_->RootPath = settings_.RootAliases.front();
   ScanLog(nullptr, nullptr, "StartFetch:InitDone");
   PumpMessages(pump_messages);
