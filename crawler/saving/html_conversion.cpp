@@ -18,7 +18,6 @@
 #include "crawler/session/tag_table.h"
 #include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
-#include "foundation/text_hash.h"
 #include "foundation/text_mode.h"
 #include "parsing/html_doc_utilities.h"
 #include "parsing/sgml_doc_reader.h"
@@ -34,6 +33,11 @@ using Reader = TkxSgmlDocReader;
 constexpr std::string_view kJavascriptScheme = "javascript:";
 
 enum class EmbeddedKind { Script, Style };
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 class HtmlConverter {
  public:
@@ -414,7 +418,7 @@ class HtmlConverter {
   bool base_end_pending_ = false;
   // The local forms of the reference texts met so far, for other pages' links and for
   // resources; none when a text names nothing to convert.
-  std::array<std::unordered_map<std::string, std::optional<std::string>, TkxTextHash, std::equal_to<>>, 2> converted_;
+  std::array<std::unordered_map<std::string, std::optional<std::string>, TextHash, std::equal_to<>>, 2> converted_;
 };
 
 }  // namespace
