@@ -63,6 +63,7 @@ TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const
       scope_(scope),
       redirects_(std::move(redirects)),
       record_lock_(std::move(record_lock)),
+      folder_(settings.SaveFilesPath),
       identity_(NextIdentity()) {}
 
 TkxSavedCopy::~TkxSavedCopy() {
@@ -85,7 +86,7 @@ TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {
 
 bool TkxSavedCopy::Write(const TkxStorageName& name, std::string_view bytes) {
   errno = 0;
-  if (WriteSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, bytes, &folder_lock_)) return true;
+  if (folder_.Write(name.Folder, name.FileName, bytes)) return true;
   WriteFailed(name);
   return false;
 }
@@ -118,7 +119,7 @@ bool TkxSavedCopy::SaveSpilledContent(std::string_view address, std::optional<ui
                                       TkxSpilledBody& body) {
   return Save(address, content_kind, [&](const TkxStorageName& name) {
     errno = 0;
-    if (PlaceSavedFile(s_.SaveFilesPath, name.Folder, name.FileName, body, &folder_lock_)) return true;
+    if (folder_.Place(name.Folder, name.FileName, body)) return true;
     WriteFailed(name);
     return false;
   });
@@ -154,14 +155,17 @@ bool TkxSavedCopy::SaveContentForConversion(std::string_view address, std::optio
     const bool keep = held_bytes_ + bytes.size() <= kHeldBytesBudget;
     hold.unlock();
     // Past the budget the bytes are written now and read back by the conversion.
-    if (!Write(name, keep ? std::string_view() : std::string_view(bytes))) return false;
-    if (keep) {
-      hold.lock();
-      held_bytes_ += bytes.size();
-      auto [at, added] = held_.try_emplace(name.Path());
-      if (!added) held_bytes_ -= at->second.size();
-      at->second = std::move(bytes);
+    if (!keep) return Write(name, bytes);
+    errno = 0;
+    if (!folder_.Prepare(name.Folder, name.FileName)) {
+      WriteFailed(name);
+      return false;
     }
+    hold.lock();
+    held_bytes_ += bytes.size();
+    auto [at, added] = held_.try_emplace(name.Path());
+    if (!added) held_bytes_ -= at->second.size();
+    at->second = std::move(bytes);
     return true;
   });
 }
@@ -200,7 +204,7 @@ bool TkxSavedCopy::DeleteSavedFile(const TkxUriInfo& record) {
   const TkxStorageName name = StorageName(facts.Relative, std::nullopt, false);
   std::lock_guard<TkxCriticalSection> file(FileLock(name.Path()));
   TakeHeld(name.Path());
-  return RemoveSavedFile(s_.SaveFilesPath, name.Folder, name.FileName);
+  return folder_.Remove(name.Folder, name.FileName);
 }
 
 bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
@@ -216,7 +220,7 @@ bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
   }
   std::optional<std::string> content = TakeHeld(name.Path());
   const bool held = content.has_value();
-  if (!held) content = ReadSavedFile(s_.SaveFilesPath, name.Folder, name.FileName);
+  if (!held) content = folder_.Read(name.Folder, name.FileName);
   if (!content || content->empty()) return false;
   // A Unicode page was saved as UTF-8 and is converted in the code page.
   const bool unicode = facts.Charset == 2 || facts.Charset == 3;

@@ -20,6 +20,7 @@
 
 #include "crawler/options/crawl_options.h"
 #include "crawler/options/crawl_state.h"
+#include "crawler/saving/saved_file_io.h"
 #include "crawler/saving/storage_name.h"
 #include "foundation/critical_section.h"
 #include "foundation/read_write_lock.h"
@@ -71,14 +72,14 @@ class TkxSavedCopy {
   }
 
   // Writes the saved file of `address` (a record's relative part), replacing an older
-  // one (see WriteSavedFile). False when nothing was saved: no save folder, a refused
+  // one (see TkxSaveFolder::Write). False when nothing was saved: no save folder, a refused
   // name, or a failed write.
   bool SaveContent(std::string_view address, std::optional<uint8_t> content_kind, std::string_view bytes);
-  // The same for a file whose links are converted soon: the file is made (empty) at once,
-  // so a refused name or an unwritable folder answers false as above, and `bytes` are
-  // held until the conversion writes them converted, once (while the bytes held stay
-  // within a budget; past it they are written at once). Bytes still held when the copy
-  // ends are written as they came.
+  // The same for a file whose links are converted soon: its folder is made at once, so a
+  // refused name or an unwritable folder answers false as above, and `bytes` are held
+  // until the conversion writes them converted, once (while the bytes held stay within a
+  // budget; past it they are written at once). Bytes still held when the copy ends are
+  // written as they came.
   bool SaveContentForConversion(std::string_view address, std::optional<uint8_t> content_kind, std::string bytes);
   // Writes the bytes held for a record's file as they came: its conversion waits for the
   // end of the scan, and the memory is needed now.
@@ -158,7 +159,7 @@ class TkxSavedCopy {
   // unmarked, to be converted again. One lock per file, striped by the path's hash.
   TkxCriticalSection& FileLock(std::string_view path);
   std::array<TkxCriticalSection, 31> file_locks_;
-  TkxCriticalSection folder_lock_;
+  TkxSaveFolder folder_;
   // Addresses (keyed as the storage-name table keys them) whose file is not in the copy.
   TkxCriticalSection not_saved_lock_;
   std::set<std::string, std::less<>> not_saved_;

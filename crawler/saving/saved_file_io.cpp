@@ -14,10 +14,8 @@
 
 namespace velmora {
 
-namespace {
-
 // Closes the descriptor it holds.
-class Descriptor {
+class TkxSaveFolder::Descriptor {
  public:
   explicit Descriptor(int fd = -1) : fd_(fd) {}
   ~Descriptor() {
@@ -41,34 +39,18 @@ class Descriptor {
   int fd_;
 };
 
+namespace {
+
+using Descriptor = TkxSaveFolder::Descriptor;
+
+// Folders kept open: enough for the folders the workers save into side by side.
+constexpr std::size_t kKeptFolders = 16;
+
 // One path element that may be used as it stands: not empty, not "." or "..", and free
 // of separators and zero bytes.
 bool IsPlainSegment(std::string_view segment) {
   return !segment.empty() && segment != "." && segment != ".." &&
          FindFirstOfSet(segment, std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
-// The folder below `save_folder` as an open descriptor, or an invalid one when a segment
-// is refused, missing (without `create`) or not a real folder.
-Descriptor OpenFolder(const std::string& save_folder, std::string_view folder, bool create) {
-  if (save_folder.empty()) return Descriptor();
-  if (create) {
-    std::error_code ignored;
-    std::filesystem::create_directories(save_folder, ignored);
-  }
-  Descriptor current(::open(save_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  std::size_t start = 0;
-  while (current.valid() && start < folder.size()) {
-    std::size_t end = FindFirstOfSet(folder, "\\/", start);
-    if (end == std::string_view::npos) end = folder.size();
-    const std::string segment(folder.substr(start, end - start));
-    start = end + 1;
-    if (segment.empty()) continue;  // doubled or leading separators add no level
-    if (!IsPlainSegment(segment)) return Descriptor();
-    if (create && ::mkdirat(current.get(), segment.c_str(), 0777) != 0 && errno != EEXIST) return Descriptor();
-    current = Descriptor(::openat(current.get(), segment.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  }
-  return current;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -92,7 +74,7 @@ Descriptor OpenForWriting(int directory, const char* name) {
   Descriptor file(::openat(directory, name, kFlags | O_CREAT, 0666));
   struct stat info {};
   if (file.valid() && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1) {
-    if (::ftruncate(file.get(), 0) != 0) return Descriptor();
+    if (info.st_size != 0 && ::ftruncate(file.get(), 0) != 0) return Descriptor();
     return file;
   }
   if (!file.valid() && errno != ELOOP && errno != ENXIO && errno != EISDIR) return Descriptor();
@@ -101,83 +83,153 @@ Descriptor OpenForWriting(int directory, const char* name) {
   return Descriptor(::openat(directory, name, kFlags | O_CREAT | O_EXCL, 0666));
 }
 
-Descriptor MakeFolder(const std::string& save_folder, std::string_view folder, TkxCriticalSection* folder_lock) {
-  // Most files go to a folder made for an earlier one: opening it needs neither the lock
-  // nor an attempt to make each level again.
-  if (Descriptor made = OpenFolder(save_folder, folder, false); made.valid()) return made;
-  if (folder_lock == nullptr) return OpenFolder(save_folder, folder, true);
-  std::lock_guard<TkxCriticalSection> hold(*folder_lock);
-  return OpenFolder(save_folder, folder, true);
-}
-
 }  // namespace
 
-bool WriteSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name,
-                    std::string_view bytes, TkxCriticalSection* folder_lock) {
-  if (!IsPlainSegment(name)) return false;
-  const Descriptor directory = MakeFolder(save_folder, folder, folder_lock);
-  if (!directory.valid()) return false;
-  const std::string file_name(name);
-  const Descriptor file = OpenForWriting(directory.get(), file_name.c_str());
-  return file.valid() && WriteAll(file.get(), bytes);
+TkxSaveFolder::TkxSaveFolder(std::string path) : path_(std::move(path)) {}
+
+TkxSaveFolder::~TkxSaveFolder() = default;
+
+TkxSaveFolder::Handle TkxSaveFolder::OpenFolder(std::string_view folder, bool create, bool* kept) {
+  if (path_.empty()) return nullptr;
+  if (kept != nullptr) {
+    std::lock_guard<std::mutex> hold(kept_lock_);
+    for (const KeptFolder& entry : kept_) {
+      if (entry.Folder == folder) {
+        *kept = true;
+        return entry.Open;
+      }
+    }
+    *kept = false;
+  }
+  // Most folders were made for an earlier file: opening them needs neither the lock nor
+  // an attempt to make each level again.
+  Handle open = Walk(folder, false);
+  if (!open && create) {
+    std::lock_guard<TkxCriticalSection> hold(make_lock_);
+    open = Walk(folder, true);
+  }
+  if (open && kept != nullptr) {
+    std::lock_guard<std::mutex> hold(kept_lock_);
+    if (kept_.size() < kKeptFolders) {
+      kept_.push_back({std::string(folder), open});
+    } else {
+      kept_[next_kept_] = {std::string(folder), open};
+      next_kept_ = (next_kept_ + 1) % kKeptFolders;
+    }
+  }
+  return open;
 }
 
-bool PlaceSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name,
-                    TkxSpilledBody& body, TkxCriticalSection* folder_lock) {
-  const Descriptor directory = IsPlainSegment(name) ? MakeFolder(save_folder, folder, folder_lock) : Descriptor();
-  if (!directory.valid()) {
+TkxSaveFolder::Handle TkxSaveFolder::Walk(std::string_view folder, bool create) const {
+  if (create) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path_, ignored);
+  }
+  Descriptor current(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::size_t start = 0;
+  while (current.valid() && start < folder.size()) {
+    std::size_t end = FindFirstOfSet(folder, "\\/", start);
+    if (end == std::string_view::npos) end = folder.size();
+    const std::string segment(folder.substr(start, end - start));
+    start = end + 1;
+    if (segment.empty()) continue;  // doubled or leading separators add no level
+    if (!IsPlainSegment(segment)) return nullptr;
+    if (create && ::mkdirat(current.get(), segment.c_str(), 0777) != 0 && errno != EEXIST) return nullptr;
+    current = Descriptor(::openat(current.get(), segment.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  if (!current.valid()) return nullptr;
+  return std::make_shared<const Descriptor>(std::move(current));
+}
+
+void TkxSaveFolder::Forget(std::string_view folder) {
+  std::lock_guard<std::mutex> hold(kept_lock_);
+  std::erase_if(kept_, [&](const KeptFolder& entry) { return entry.Folder == folder; });
+  next_kept_ = 0;
+}
+
+template <class Operation>
+auto TkxSaveFolder::InFolder(std::string_view folder, bool create, Operation operation) -> decltype(operation(0)) {
+  bool kept = false;
+  Handle open = OpenFolder(folder, create, &kept);
+  if (!open) return {};
+  auto result = operation(open->get());
+  if (result || errno != ENOENT || !kept) return result;
+  Forget(folder);
+  open = OpenFolder(folder, create, &kept);
+  if (!open) return {};
+  return operation(open->get());
+}
+
+bool TkxSaveFolder::Write(std::string_view folder, std::string_view name, std::string_view bytes) {
+  if (!IsPlainSegment(name)) return false;
+  const std::string file_name(name);
+  return InFolder(folder, true, [&](int directory) {
+    const Descriptor file = OpenForWriting(directory, file_name.c_str());
+    return file.valid() && WriteAll(file.get(), bytes);
+  });
+}
+
+bool TkxSaveFolder::Prepare(std::string_view folder, std::string_view name) {
+  if (!IsPlainSegment(name)) return false;
+  return InFolder(folder, true, [](int directory) { return ::faccessat(directory, ".", W_OK, AT_EACCESS) == 0; });
+}
+
+bool TkxSaveFolder::Place(std::string_view folder, std::string_view name, TkxSpilledBody& body) {
+  // A kept folder removed meanwhile would cost the body, which cannot be moved twice:
+  // the folder is walked to afresh.
+  const Handle open = IsPlainSegment(name) ? OpenFolder(folder, true, nullptr) : nullptr;
+  if (!open) {
     const int reason = IsPlainSegment(name) ? errno : 0;
     body.Discard();
     errno = reason;
     return false;
   }
-  return body.MoveTo(directory.get(), std::string(name));
+  return body.MoveTo(open->get(), std::string(name));
 }
 
-std::optional<std::string> ReadSavedFile(const std::string& save_folder, std::string_view folder,
-                                         std::string_view name) {
+std::optional<std::string> TkxSaveFolder::Read(std::string_view folder, std::string_view name) {
   if (!IsPlainSegment(name)) return std::nullopt;
-  const Descriptor directory = OpenFolder(save_folder, folder, false);
-  if (!directory.valid()) return std::nullopt;
   const std::string file_name(name);
-  const Descriptor file(::openat(directory.get(), file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  struct stat info {};
-  if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  // Read straight into the string, sized by the file; a file that grows meanwhile is read
-  // on to its end all the same.
-  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
-  std::size_t size = 0;
-  for (;;) {
-    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t got = ::read(file.get(), bytes.data() + size, bytes.size() - size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    size += static_cast<std::size_t>(got);
-  }
-  bytes.resize(size);
-  return bytes;
+  return InFolder(folder, false, [&](int directory) -> std::optional<std::string> {
+    const Descriptor file(::openat(directory, file_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    // Read straight into the string, sized by the file; a file that grows meanwhile is
+    // read on to its end all the same.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t size = 0;
+    for (;;) {
+      if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+      const ssize_t got = ::read(file.get(), bytes.data() + size, bytes.size() - size);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return std::nullopt;
+      if (got == 0) break;
+      size += static_cast<std::size_t>(got);
+    }
+    bytes.resize(size);
+    return bytes;
+  });
 }
 
-bool SavedFileExists(const std::string& save_folder, std::string_view folder, std::string_view name) {
+bool TkxSaveFolder::Exists(std::string_view folder, std::string_view name) {
   if (!IsPlainSegment(name)) return false;
-  const Descriptor directory = OpenFolder(save_folder, folder, false);
-  if (!directory.valid()) return false;
-  struct stat info {};
   const std::string file_name(name);
-  return ::fstatat(directory.get(), file_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+  return InFolder(folder, false, [&](int directory) {
+    struct stat info {};
+    return ::fstatat(directory, file_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+  });
 }
 
-bool RemoveSavedFile(const std::string& save_folder, std::string_view folder, std::string_view name) {
+bool TkxSaveFolder::Remove(std::string_view folder, std::string_view name) {
   if (!IsPlainSegment(name)) return false;
-  const Descriptor directory = OpenFolder(save_folder, folder, false);
-  if (!directory.valid()) return false;
-  struct stat info {};
   const std::string file_name(name);
-  if (::fstatat(directory.get(), file_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode)) {
-    return false;
-  }
-  return ::unlinkat(directory.get(), file_name.c_str(), 0) == 0;
+  return InFolder(folder, false, [&](int directory) {
+    struct stat info {};
+    if (::fstatat(directory, file_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode)) {
+      return false;
+    }
+    return ::unlinkat(directory, file_name.c_str(), 0) == 0;
+  });
 }
 
 }  // namespace velmora

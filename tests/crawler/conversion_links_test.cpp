@@ -224,9 +224,8 @@ TEST(ConvertSavedFileTest, APageHeldForItsConversionIsWrittenOnceConvertedElseAs
     ASSERT_TRUE(copy.SaveContentForConversion("a.html", std::nullopt, page));
     ASSERT_TRUE(copy.SaveContentForConversion("b.html", std::nullopt, page));
     ASSERT_TRUE(copy.SaveContentForConversion("c.html", std::nullopt, page));
-    // The files exist at once, empty until their bytes are written.
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "c.html"));
-    EXPECT_EQ(dir.Read("c.html"), "");
+    // Nothing is written before the bytes are.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "c.html"));
     EXPECT_TRUE(copy.ConvertSavedFile(converted_page));
     EXPECT_EQ(dir.Read("a.html"), converted);
     copy.WriteHeldContent(written_page);

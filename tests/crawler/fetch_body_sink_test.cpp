@@ -75,7 +75,7 @@ TEST(BodySinkTest, ALargeBodyLeavesMemoryAndIsMovedIntoPlaceWhole) {
     EXPECT_TRUE(memory.empty());
     ASSERT_TRUE(spill.HasFile());
     EXPECT_EQ(spill.Size(), plain.size());
-    ASSERT_TRUE(PlaceSavedFile(save.path().string(), "sub\\", "file.bin", spill, nullptr));
+    ASSERT_TRUE(TkxSaveFolder(save.path().string()).Place("sub\\", "file.bin", spill));
     EXPECT_FALSE(spill.Active());
     EXPECT_TRUE(save.Read("sub/file.bin") == plain) << "the saved bytes differ";
     EXPECT_EQ(FilesIn(save.path()), std::vector<std::string>{"sub"}) << "no temporary file stays";

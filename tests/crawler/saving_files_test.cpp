@@ -123,9 +123,26 @@ TEST_F(SavingFilesTest, PlantedSymbolicLinksAreNotFollowed) {
   EXPECT_EQ(dir_.Read("copy/fifo.html"), "mine");
   EXPECT_EQ(dir_.Read("outside/target.html"), "keep");
   // Reading and removing through the planted folder link fail too.
-  EXPECT_FALSE(ReadSavedFile(save_.string(), "linked\\", "target.html").has_value());
-  EXPECT_FALSE(RemoveSavedFile(save_.string(), "linked\\", "target.html"));
+  TkxSaveFolder folder(save_.string());
+  EXPECT_FALSE(folder.Read("linked\\", "target.html").has_value());
+  EXPECT_FALSE(folder.Remove("linked\\", "target.html"));
   EXPECT_TRUE(fs::exists(outside / "target.html"));
+}
+
+TEST_F(SavingFilesTest, AFolderRemovedDuringTheScanIsMadeAgainButNeverFollowedAsALink) {
+  const fs::path outside = dir_.path() / "outside";
+  fs::create_directories(outside);
+  TkxSavedCopy& copy = fixture_.Copy();
+  ASSERT_TRUE(copy.SaveContent("sub/a.html", std::nullopt, "a"));
+  fs::remove_all(save_ / "sub");
+  EXPECT_TRUE(copy.SaveContent("sub/b.html", std::nullopt, "b"));
+  EXPECT_EQ(dir_.Read("copy/sub/b.html"), "b");
+  // Replaced by a link to elsewhere, it is refused.
+  fs::remove_all(save_ / "sub");
+  fs::create_directory_symlink(outside, save_ / "sub");
+  EXPECT_FALSE(copy.SaveContent("sub/c.html", std::nullopt, "c"));
+  EXPECT_FALSE(copy.SaveContentForConversion("sub/d.html", std::nullopt, "d"));
+  EXPECT_TRUE(fs::is_empty(outside));
 }
 
 // The save step of a crawl: state bits follow what was written.
@@ -162,7 +179,10 @@ TEST_F(SavingFilesTest, SaveStepMarksRecordsByWhatWasWritten) {
     item.HasContent = true;
     SaveAnalyzedContent(fixture_.Copy(), item);
     EXPECT_EQ(record.CrawlState & (kCrawlStateContentSaved | kCrawlStateLinksConverted), c.expected) << c.relative;
-    EXPECT_EQ(SavedFileExists(save_.string(), "", c.relative) || fs::exists(save_ / c.relative), c.saved) << c.relative;
+    // A page whose links are converted reaches the disk with its conversion; here as it came.
+    fixture_.Copy().WriteHeldContent(record);
+    EXPECT_EQ(TkxSaveFolder(save_.string()).Exists("", c.relative) || fs::exists(save_ / c.relative), c.saved)
+        << c.relative;
   }
   // Without content downloaded nothing is written.
   TkxUriInfo record;
