@@ -69,18 +69,20 @@ class HtmlConverter {
     return Attribute{static_cast<std::size_t>(attribute.ValueStart), Reader::AttributeValueView(text_, attribute)};
   }
 
-  // The page's own text of a reference, cleaned against the page and its base address.
-  std::string Cleaned(std::string_view value) const {
+  // The local form of the page's own text of a reference, cleaned against the page and its
+  // base address; none when it names nothing to convert.
+  std::optional<std::string> Converted(std::string_view value, bool page_reference) const {
     const std::string decoded = TkxSgmlDocUtilities::DecodeEntities(TrimBlanks(value), DecodingCharset(data_.Charset));
     TkxCleanLinkData clean;
     clean.Base = data_.PageAddress;
     clean.Address = PageTextToCodePage(decoded, data_.Charset);
     if (!data_.BaseAddress.empty()) clean.BasePath = UriCutToDirectory(UriStripQuery(data_.BaseAddress), false);
     copy_.Scope().CleanLink(clean);
-    if (clean.Address.empty() || clean.Other) return {};
+    if (clean.Address.empty() || clean.Other) return std::nullopt;
+    std::string cleaned = clean.Address;
     const std::size_t hash = decoded.find('#');
-    if (hash != std::string::npos) clean.Address.append(decoded.substr(hash));
-    return clean.Address;
+    if (hash != std::string::npos) cleaned.append(decoded.substr(hash));
+    return copy_.ConvertCleanedLink(data_.PageAddress, std::move(clean), cleaned, !page_reference, true);
   }
 
   // A page names the same few addresses over and over (menus, indexes, footers): each
@@ -89,12 +91,7 @@ class HtmlConverter {
     if (TrimBlanks(value).empty()) return;
     auto& known = converted_[page_reference ? 1 : 0];
     auto found = known.find(value);
-    if (found == known.end()) {
-      const std::string cleaned = Cleaned(value);
-      std::optional<std::string> local;
-      if (!cleaned.empty()) local = copy_.ConvertLink(data_.PageAddress, cleaned, !page_reference, true);
-      found = known.emplace(std::string(value), std::move(local)).first;
-    }
+    if (found == known.end()) found = known.emplace(std::string(value), Converted(value, page_reference)).first;
     if (found->second) data_.Replace(position, value, *found->second);
   }
 

@@ -253,6 +253,13 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
   scope_.CleanLink(data);
   // Mail, news, FTP and telnet addresses have no local copy; a local path would break them.
   if (data.Address.empty() || data.Other) return std::string(reference);
+  return ConvertCleanedLink(page_address, std::move(data), reference, keep_absolute_external, follow_redirects);
+}
+
+std::string TkxSavedCopy::ConvertCleanedLink(std::string_view page_address, TkxCleanLinkData data,
+                                             std::string_view reference, bool keep_absolute_external,
+                                             bool follow_redirects) {
+  if (s_.SaveFilesLinkConversion.empty()) return std::string(reference);
   if (follow_redirects) {
     std::string address = data.Address;
     bool moved = false;

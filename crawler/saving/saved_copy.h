@@ -22,6 +22,7 @@
 #include "crawler/options/crawl_state.h"
 #include "crawler/saving/saved_file_io.h"
 #include "crawler/saving/storage_name.h"
+#include "crawler/scope/clean_link.h"
 #include "foundation/critical_section.h"
 #include "foundation/read_write_lock.h"
 
@@ -110,6 +111,11 @@ class TkxSavedCopy {
   // another site's page unless `keep_absolute_external` asks for its local copy.
   std::string ConvertLink(std::string_view page_address, std::string_view reference, bool keep_absolute_external,
                           bool follow_redirects);
+  // The same for a reference its caller has cleaned already: `link` as CleanLink left it
+  // (an address with a local copy: not empty, not Other), `reference` its text with the
+  // fragment.
+  std::string ConvertCleanedLink(std::string_view page_address, TkxCleanLinkData link, std::string_view reference,
+                                 bool keep_absolute_external, bool follow_redirects);
 
   // Converts the saved file of every record of `list` that waits for it (saved, not yet
   // converted) and marks it converted.
