@@ -41,10 +41,11 @@ void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
 
   const std::string extension = LowerCase(UriGetExtension(address));
   const bool flash = IsFlashExtension(extension);
-  std::string text;
+  std::string decoded;
+  std::string_view text;
   if (!flash) {
     const std::string bare_extension = extension.empty() ? extension : extension.substr(1);
-    const TkxContentTextKinds kinds = DecodeContentText(item.Content, bare_extension, announced, text);
+    const TkxContentTextKinds kinds = DecodeContentText(item.Content, bare_extension, announced, decoded, text);
     TkxWriteLock hold(lock);
     // A page's own declaration (<meta charset>, a byte order mark) is what its texts are
     // written in; other files keep the kinds their response announced.

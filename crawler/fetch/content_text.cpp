@@ -41,27 +41,31 @@ std::string DecodeWide(std::string_view content, std::string_view big_mark, std:
 }
 
 // The content read in `charset`, in the code page; the bytes as they are when the
-// charset is not a Unicode form or the content does not decode.
-void Convert(std::string_view content, uint8_t charset, std::string& text) {
+// charset is not a Unicode form or the content does not decode. A view of the content
+// where that is the text, else of `storage`.
+std::string_view Convert(std::string_view content, uint8_t charset, std::string& storage) {
   using namespace std::string_view_literals;
-  text.clear();
+  storage.clear();
   switch (ConversionOf(charset)) {
     case kCharsetUtf8: {
       std::string_view body = content;
       if (body.starts_with("\xEF\xBB\xBF"sv)) body.remove_prefix(3);
-      if (IsValidUtf8(body)) text = Utf8ToCodePage(body);
+      if (body.empty() || !IsValidUtf8(body)) break;
+      if (SystemCodePageIsUtf8()) return body;
+      storage = Utf8ToCodePage(body);
       break;
     }
     case kCharsetUtf16:
-      text = DecodeWide(content, "\xFE\xFF"sv, "\xFF\xFE"sv, "UTF-16BE", "UTF-16LE");
+      storage = DecodeWide(content, "\xFE\xFF"sv, "\xFF\xFE"sv, "UTF-16BE", "UTF-16LE");
       break;
     case kCharsetUtf32:
-      text = DecodeWide(content, "\x00\x00\xFE\xFF"sv, "\xFF\xFE\x00\x00"sv, "UTF-32BE", "UTF-32LE");
+      storage = DecodeWide(content, "\x00\x00\xFE\xFF"sv, "\xFF\xFE\x00\x00"sv, "UTF-32BE", "UTF-32LE");
       break;
     default:
       break;
   }
-  if (text.empty()) text.assign(content);
+  if (storage.empty()) return content;
+  return storage;
 }
 
 // The charset a byte order mark at the start of the content names, or 0.
@@ -144,15 +148,28 @@ MetaDeclaration FindMetaDeclaration(std::string_view text) {
 
 TkxContentTextKinds DecodeContentText(std::string_view content, std::string_view lower_extension,
                                       TkxContentTextKinds announced, std::string& text) {
+  std::string storage;
+  std::string_view view;
+  const TkxContentTextKinds kinds = DecodeContentText(content, lower_extension, announced, storage, view);
+  if (view.data() == storage.data()) {
+    text = std::move(storage);
+  } else {
+    text.assign(view);
+  }
+  return kinds;
+}
+
+TkxContentTextKinds DecodeContentText(std::string_view content, std::string_view lower_extension,
+                                      TkxContentTextKinds announced, std::string& storage, std::string_view& text) {
   uint8_t content_kind = announced.ContentKind;
   uint8_t charset = announced.CharsetKind;
   const bool content_announced = content_kind > 1;
   bool charset_known = charset != 0;
 
   uint8_t converted = charset;
-  Convert(content, charset, text);
+  text = Convert(content, charset, storage);
   const auto reconvert = [&] {
-    if (ConversionOf(charset) != ConversionOf(converted)) Convert(content, charset, text);
+    if (ConversionOf(charset) != ConversionOf(converted)) text = Convert(content, charset, storage);
     converted = charset;
   };
 
@@ -200,7 +217,11 @@ TkxContentTextKinds DecodeContentText(std::string_view content, std::string_view
     reconvert();
   }
 
-  std::replace(text.begin(), text.end(), '\0', ' ');
+  if (text.find('\0') != std::string_view::npos) {
+    if (text.data() != storage.data()) storage.assign(text);
+    std::replace(storage.begin(), storage.end(), '\0', ' ');
+    text = storage;
+  }
   return {content_kind, charset};
 }
 

@@ -23,5 +23,10 @@ struct TkxContentTextKinds {
 // "not announced"). Zero bytes of the text become spaces. Returns the final kinds.
 TkxContentTextKinds DecodeContentText(std::string_view content, std::string_view lower_extension,
                                       TkxContentTextKinds announced, std::string& text);
+// The same without a copy where the content's own bytes are the text (UTF-8 or an 8-bit
+// charset, no zero bytes, the code page UTF-8): `text` then views `content`, else
+// `storage`, which holds the decoded text.
+TkxContentTextKinds DecodeContentText(std::string_view content, std::string_view lower_extension,
+                                      TkxContentTextKinds announced, std::string& storage, std::string_view& text);
 
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #include "crawler/saving/save_step.h"
 
+#include <utility>
+
 #include "crawler/fetch/content_text.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/saving/saved_copy.h"
@@ -58,7 +60,7 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
     DecodeContentText(item.Content, bare_extension, {facts.ContentKind, facts.Charset}, decoded);
     bytes = CodePageToUtf8(decoded);
   } else if (held) {
-    bytes = item.Content;
+    bytes = std::move(item.Content);
   }
   bool saved;
   if (item.Spill.Active()) {

@@ -82,7 +82,6 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
         QueuePageReference(record, listed, TkxRelationKind::StartPath, worker);
       }
       const bool spilled = item.Spill.Active();
-      if (saved) SaveAnalyzedContent(*saved_copy_, item);
       const bool error_fix_only = s.ScanResume_ErrorFix && !s.ScanResume;
       // A body too large for memory is no page (pages never leave it): nothing to read.
       if (analysed_as_content && !error_fix_only && !spilled) {
@@ -100,8 +99,12 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
                                kCrawlStateAnalysisStarted;
         }
         AnalyzePageContent(*this, item, worker);
+        // Saved after the analysis, which reads the content the save takes, and before the
+        // page counts as analysed: only then may its conversion start.
+        if (saved) SaveAnalyzedContent(*saved_copy_, item);
         CompleteAnalyzedPage(item);
       } else {
+        if (saved) SaveAnalyzedContent(*saved_copy_, item);
         TkxWriteLock hold(RecordLock(record));
         record->CrawlState = record->CrawlState | kCrawlStateAnalysisFinished;
       }
