@@ -39,6 +39,15 @@ TEST_P(DecodeContentTextTest, DecodesAndReportsKinds) {
   EXPECT_EQ(text, c.text);
   EXPECT_EQ(kinds.ContentKind, c.result.ContentKind);
   EXPECT_EQ(kinds.CharsetKind, c.result.CharsetKind);
+  // The variant without a copy reads alike, and hands out the content itself where it is
+  // the text.
+  std::string storage;
+  std::string_view view;
+  DecodeContentText(c.content, c.extension, c.announced, storage, view);
+  EXPECT_EQ(view, c.text);
+  if (c.text == c.content && !c.content.empty()) {
+    EXPECT_EQ(view.data(), c.content.data()) << "copied";
+  }
 }
 
 const std::string kMetaLatin1 =
