@@ -38,12 +38,16 @@ void TkxWebSiteLinksFetcher::AddFoundLink(std::string_view found, TkxRelationKin
     state = page.Record->CrawlState;
   }
   if (kind == TkxRelationKind::Link && settings_.RobotsMetaObeyNoFollow && (state & kCrawlStateMetaNoFollow)) return;
-  std::string text = decode_entities ? TkxSgmlDocUtilities::DecodeEntities(found, charset) : std::string(found);
+  std::string decoded;
+  std::string_view text = found;
+  if (decode_entities) text = decoded = TkxSgmlDocUtilities::DecodeEntities(found, charset);
   if (!page.BasePath.empty() && !IsAbsoluteAddress(text) && !BeginsWithSlash(text)) {
     const char last = page.BasePath.back();
-    text = page.BasePath + (last == '/' || last == '\\' ? "" : "/") + text;
+    std::string based = page.BasePath;
+    if (last != '/' && last != '\\') based.push_back('/');
+    text = decoded = based.append(text);
   }
-  page.Found.Add(std::move(text), kind);
+  page.Found.Add(text, kind);
 }
 
 void TkxWebSiteLinksFetcher::QueueFoundLinks(TkxAnalyzeLinkItem& page, TkxThread_Worker* worker) {

@@ -1,24 +1,30 @@
 #include "crawler/workers/found_links.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace velmora {
 
-void TkxFoundLinks::Add(std::string address, TkxRelationKind kind) {
-  std::string key(1, static_cast<char>(kind));
-  key.append(address);
-  const auto [at, added] = index_.try_emplace(std::move(key), links_.size());
-  if (added) links_.push_back({std::move(address), kind, 0, 0});
+std::size_t TkxFoundLinks::KeyHash::operator()(const Key& key) const {
+  return std::hash<std::string_view>{}(key.Address) ^ static_cast<std::size_t>(key.Kind);
+}
+
+void TkxFoundLinks::Add(std::string_view address, TkxRelationKind kind) {
+  auto at = index_.find(Key{kind, address});
+  if (at == index_.end()) {
+    links_.push_back({std::string(address), kind, 0, 0});
+    at = index_.emplace(Key{kind, links_.back().Address}, links_.size() - 1).first;
+  }
   Link& link = links_[at->second];
   ++link.Repeats;
   link.Latest = named_++;
 }
 
 std::vector<TkxFoundLinks::Link> TkxFoundLinks::Take() {
-  std::vector<Link> links;
-  links.swap(links_);
-  std::unordered_map<std::string, std::size_t>().swap(index_);
+  std::unordered_map<Key, std::size_t, KeyHash>().swap(index_);
+  std::vector<Link> links(std::make_move_iterator(links_.begin()), std::make_move_iterator(links_.end()));
+  std::deque<Link>().swap(links_);
   named_ = 0;
   std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) { return a.Latest < b.Latest; });
   return links;

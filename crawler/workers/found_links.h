@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,7 +26,8 @@ class TkxFoundLinks {
     std::size_t Latest = 0;  // position of the latest naming among all the page's references
   };
 
-  void Add(std::string address, TkxRelationKind kind);
+  // Counts one naming; the text is copied at its first naming only.
+  void Add(std::string_view address, TkxRelationKind kind);
   // The links in the order of their latest naming, and the collection emptied. The
   // init-link stack hands out its latest item first: queued in this order, the page's
   // addresses are met in the same order as when every naming was queued on its own.
@@ -32,8 +35,16 @@ class TkxFoundLinks {
   bool Empty() const { return links_.empty(); }
 
  private:
-  std::vector<Link> links_;
-  std::unordered_map<std::string, std::size_t> index_;  // kind and text -> position in links_
+  struct Key {
+    TkxRelationKind Kind;
+    std::string_view Address;  // views the address of its link
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+  std::deque<Link> links_;                               // a deque: its links stay in place, so the keys may view them
+  std::unordered_map<Key, std::size_t, KeyHash> index_;  // -> position in links_
   std::size_t named_ = 0;
 };
 
