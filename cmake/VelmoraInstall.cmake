@@ -1,7 +1,8 @@
 # The installed program in the layout Linux expects below CMAKE_INSTALL_PREFIX, and the
 # Debian package made from it (`cpack -G DEB` in the build folder, or ./run.sh package).
 # The program finds its read-only resources in ../share/velmora beside its folder, and its
-# window and browser view modules in ../lib/velmora, so "bin", "share" and "lib" stay fixed names here.
+# window and browser view modules in ../lib/velmora, so "bin", "share" and "lib" stay fixed
+# names here.
 
 set(velmora_desktop_dir ${PROJECT_SOURCE_DIR}/resources/desktop)
 set(velmora_generated_dir ${PROJECT_BINARY_DIR}/resources/desktop)
