@@ -1,12 +1,14 @@
 # The installed program in the layout Linux expects below CMAKE_INSTALL_PREFIX, and the
 # Debian package made from it (`cpack -G DEB` in the build folder, or ./run.sh package).
 # The program finds its read-only resources in ../share/velmora beside its folder, and its
-# browser view module in ../lib/velmora, so "bin", "share" and "lib" stay fixed names here.
+# window and browser view modules in ../lib/velmora, so "bin", "share" and "lib" stay fixed
+# names here.
 
 set(velmora_desktop_dir ${PROJECT_SOURCE_DIR}/resources/desktop)
 set(velmora_generated_dir ${PROJECT_BINARY_DIR}/resources/desktop)
 
 install(TARGETS velmora RUNTIME DESTINATION bin)
+install(TARGETS velmora_window LIBRARY DESTINATION lib/velmora)
 if(TARGET velmora_web_engine)
   install(TARGETS velmora_web_engine LIBRARY DESTINATION lib/velmora)
 endif()

@@ -11,6 +11,11 @@ function(velmora_module name)
   endif()
   if(sources)
     add_library(velmora_${name} STATIC ${sources})
+    # The window module (ui/window_module.h) links these into a shared object: its code
+    # must be position independent, and hidden symbols keep their calls and data direct
+    # there just as they are in the executable.
+    set_target_properties(velmora_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden
+                                                     VISIBILITY_INLINES_HIDDEN ON)
     set(scope PUBLIC)
   else()
     # A module that so far has only headers.

@@ -200,6 +200,12 @@ void ReadMainWindowDataOptions(const IniFile& ini, DataFileOptions& data_files, 
   scan.Auto_Calc_Data_Summary_Ext = Checked(ini, "ALI_Options_Auto_Calc_Data_Summary_Ext", false);
 }
 
+bool CommandLineWantsWindow(const std::vector<std::string>& args) {
+  TModuleShared early;
+  early.ParseAppParams(args, TProjectPathFolders{}, nullptr);
+  return !early.Hide && !early.ShowHelp && !early.ShowVersion;
+}
+
 int RunVelmora(const std::vector<std::string>& args, const std::string& program_name, std::ostream& out,
                std::ostream& err) {
   TCommandLineOperations ops;

@@ -29,6 +29,10 @@ inline constexpr int kExitSaveFailed = 4;
 // extended summary.
 void ReadMainWindowDataOptions(const IniFile& ini, DataFileOptions& data_files, TScanWindowOptions& scan);
 
+// True unless the arguments ask for a run without windows ("-hide") or only for the
+// usage or version text.
+bool CommandLineWantsWindow(const std::vector<std::string>& args);
+
 // Runs the program for `args` (without the program name) and returns the exit status.
 // Serves runs without windows: without "-hide" it refuses (the executable opens the window instead).
 int RunVelmora(const std::vector<std::string>& args, const std::string& program_name, std::ostream& out,

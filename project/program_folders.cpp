@@ -125,6 +125,14 @@ std::string ProgramFolderOfExecutable() {
   return ec ? WithSlash(fs::current_path(ec).string()) : WithSlash(exe.parent_path().string());
 }
 
+std::string FindProgramModule(const std::string& program_folder, const std::string& file_name) {
+  for (const std::string& candidate : {program_folder + file_name, program_folder + "../lib/velmora/" + file_name}) {
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+  }
+  return {};
+}
+
 TkxProgramFolders TkxProgramFolders::Settle(const std::string& program_folder, const TkxFolderEnvironment& env) {
   TkxProgramFolders folders;
   folders.program_ = WithSlash(program_folder);

@@ -32,6 +32,11 @@ std::string FindDocumentsFolder(const TkxFolderEnvironment& env);
 std::string FindApplicationDataFolder(const TkxFolderEnvironment& env);
 // The folder of the running executable, with "/".
 std::string ProgramFolderOfExecutable();
+// The module file `file_name` of the program in `program_folder` (ending in "/"): beside
+// the program in a build folder, or in "../lib/velmora/" once installed. Empty when
+// neither holds it; the current folder and the library search path never count, so a
+// stray file elsewhere is never loaded into the program.
+std::string FindProgramModule(const std::string& program_folder, const std::string& file_name);
 
 class TkxProgramFolders {
  public:

@@ -6,7 +6,6 @@
 // module and the program come from one build, so the view crosses as a C++ object.
 
 #include <QWidget>
-#include <string>
 
 #include "ui/web_view.h"
 
@@ -16,10 +15,5 @@ extern "C" Q_DECL_EXPORT velmora::TkxWebView* VelmoraMakeEngineWebView(QWidget* 
 namespace velmora {
 
 inline constexpr char kMakeEngineWebViewSymbol[] = "VelmoraMakeEngineWebView";
-
-// The module file named `file_name` of the program in `program_folder` (ending in "/"):
-// beside the program in a build folder, or in "../lib/velmora/" once installed. Empty
-// when neither holds it; the current folder and the library search path never count.
-std::string FindWebEngineModule(const std::string& program_folder, const std::string& file_name);
 
 }  // namespace velmora

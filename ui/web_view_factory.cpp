@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QLibrary>
-#include <filesystem>
 #include <string_view>
 
 #include "project/program_folders.h"
@@ -16,9 +15,9 @@ namespace {
 constexpr std::string_view kEngineModuleFile = VELMORA_WEB_ENGINE_MODULE;
 
 const std::string& EngineModule() {
-  static const std::string path =
-      kEngineModuleFile.empty() ? std::string()
-                                : FindWebEngineModule(ProgramFolderOfExecutable(), std::string(kEngineModuleFile));
+  static const std::string path = kEngineModuleFile.empty()
+                                      ? std::string()
+                                      : FindProgramModule(ProgramFolderOfExecutable(), std::string(kEngineModuleFile));
   return path;
 }
 
@@ -45,14 +44,6 @@ MakeEngineView EngineViewMaker() {
 }
 
 }  // namespace
-
-std::string FindWebEngineModule(const std::string& program_folder, const std::string& file_name) {
-  for (const std::string& candidate : {program_folder + file_name, program_folder + "../lib/velmora/" + file_name}) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
-  }
-  return {};
-}
 
 TkxWebView* MakeWebView(QWidget* parent) {
   if (MakeEngineView make = EngineViewMaker()) return make(parent);

@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "project/command_line.h"
-#include "project/module_shared.h"
 #include "project/program_folders.h"
 #include "project/running_marker.h"
 #include "ui/form_front.h"
@@ -23,12 +22,6 @@ bool DisplayAvailable() {
 }
 
 }  // namespace
-
-bool CommandLineWantsWindow(const std::vector<std::string>& args) {
-  TModuleShared early;
-  early.ParseAppParams(args, TProjectPathFolders{}, nullptr);
-  return !early.Hide && !early.ShowHelp && !early.ShowVersion;
-}
 
 int RunVelmoraWindow(int& argc, char** argv, const std::vector<std::string>& args, std::ostream& err) {
   if (!DisplayAvailable()) {

@@ -28,8 +28,9 @@ TEST(CliInstall, InstalledProgramFindsItsResourcesAndMirrorsASite) {
         "share/velmora/data/dict-words/en-us--default--cpd.dic", "share/velmora/examples/harbour-lights.ini"}) {
     EXPECT_TRUE(fs::is_regular_file(usr / file)) << file;
   }
+  // Where the installed program looks for its window and browser view modules.
+  EXPECT_TRUE(fs::is_regular_file(usr / VELMORA_WINDOW_MODULE));
 #ifdef VELMORA_WEB_ENGINE_MODULE
-  // Where the installed program looks for its browser view module.
   EXPECT_TRUE(fs::is_regular_file(usr / VELMORA_WEB_ENGINE_MODULE));
 #endif
   const test::ShellResult desktop = test::RunShell(
@@ -57,6 +58,13 @@ TEST(CliInstall, InstalledProgramFindsItsResourcesAndMirrorsASite) {
   EXPECT_TRUE(fs::exists(box.DataRoot() + "data/dict-words/en-us--default--cpd.dic"));
   // The installed resources stay as they were installed.
   EXPECT_FALSE(fs::exists(usr / "share/velmora/tips"));
+
+  // A window run loads the installed window module.
+  box.environment = {"QT_QPA_PLATFORM=offscreen"};
+  const std::string project = box.WriteProject("window.ini", nginx.base_url());
+  const RunResult window = box.Run({"-scan", "-save", "-exit", ":" + project});
+  EXPECT_EQ(window.status, 0) << window.err;
+  EXPECT_TRUE(fs::exists(box.Path("copy/products/lantern.html"))) << window.err;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The Debian package: cpack builds it from the install rules; it holds the program, its
-// desktop entry, icons, manual page and resources, and depends on the libraries the
-// program is linked with.
+// modules, desktop entry, icons, manual page and resources, and depends on the libraries
+// the program and its modules are linked with.
 
 #include <gtest/gtest.h>
 
@@ -35,13 +35,15 @@ TEST(CliPackage, DebianPackageHoldsTheInstalledFilesAndDependsOnTheLinkedLibrari
         "./usr/share/icons/hicolor/scalable/apps/velmora.svg", "./usr/share/icons/hicolor/128x128/apps/velmora.png",
         "./usr/share/man/man1/velmora.1.gz", "./usr/share/bash-completion/completions/velmora",
         "./usr/share/velmora/trans/en-us/UTF8_general.ini",
-        "./usr/share/velmora/data/dict-words/en-us--default--cpd.dic",
-        "./usr/share/velmora/examples/site/index.html"}) {
+        "./usr/share/velmora/data/dict-words/en-us--default--cpd.dic", "./usr/share/velmora/examples/site/index.html",
+        "./usr/" VELMORA_WINDOW_MODULE}) {
     EXPECT_NE(contents.output.find(std::string(file) + "\n"), std::string::npos) << file;
   }
 
   const test::ShellResult depends = test::RunShell("dpkg-deb --field " + test::ShellQuote(deb.string()) + " Depends");
   ASSERT_EQ(depends.status, 0) << depends.output;
+  // The window module brings Qt's libraries: the program loads it itself, and the package
+  // still depends on what it is linked with.
   for (const char* library : {"libc6", "libcurl4", "libssl3", "libpcre2-8-0", "zlib1g", "libqt6widgets6"}) {
     EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
   }

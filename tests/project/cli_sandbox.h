@@ -64,6 +64,8 @@ class Sandbox {
 
   // The program run: the build's own, unless a test installed one elsewhere.
   std::string executable = VELMORA_EXECUTABLE;
+  // Variables ("NAME=value") the runs get besides the sandbox's own, such as a display.
+  std::vector<std::string> environment;
 
   std::string Home() const { return (dir_.path() / "home").string(); }
   std::string DataRoot() const { return (dir_.path() / "docs").string() + "/Harnwick/Velmora 2/"; }
@@ -90,6 +92,7 @@ class Sandbox {
     env.push_back("HOME=" + Home());
     env.push_back("XDG_DOCUMENTS_DIR=" + Path("docs").string());
     env.push_back("XDG_RUNTIME_DIR=" + Home());
+    env.insert(env.end(), environment.begin(), environment.end());
 
     std::vector<std::string> argv_text{executable};
     argv_text.insert(argv_text.end(), args.begin(), args.end());

@@ -152,9 +152,9 @@ TEST(CliScan, WithoutHideTheMissingWindowIsReported) {
   EXPECT_EQ(help.status, 0);
 }
 
-// Scheduled scans run without a window, and Qt WebEngine would take more memory than the
-// rest of the program: only a window's browser view maps it.
-TEST(CliScan, AHeadlessScanNeverMapsQtWebEngine) {
+// Scheduled scans run without a window, and Qt's libraries would take more memory than
+// the rest of the program: only a run that shows the window maps them.
+TEST(CliScan, AHeadlessScanMapsNoQtLibrary) {
   std::atomic<bool> asked{false};
   std::atomic<bool> looked{false};
   // The page is held back until the test has looked at the running scan.
@@ -179,7 +179,7 @@ TEST(CliScan, AHeadlessScanNeverMapsQtWebEngine) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << box.Read("stderr.txt");
   // What was read is the running program's memory map.
   EXPECT_NE(maps.find(fs::canonical(VELMORA_EXECUTABLE).string()), std::string::npos) << maps;
-  EXPECT_EQ(maps.find("libQt6WebEngine"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libQt6"), std::string::npos) << maps;
 }
 
 TEST(CliScan, EmptyRootCannotStart) {

@@ -131,5 +131,31 @@ TEST_F(ProgramFoldersTest, InstalledBuildFindsResourcesInShare) {
   EXPECT_EQ(TkxProgramFolders::Settle(Program(), Env()).TransPath(), Program() + "trans/");
 }
 
+// The window and the browser view are modules the program loads itself: they are found
+// beside it in a build folder, in ../lib/velmora once installed, and nowhere else.
+TEST(ProgramModuleTest, IsFoundBesideTheProgramOrInItsInstalledFolderOnly) {
+  const struct {
+    const char* module;  // where the module file lies, below the temporary folder
+    const char* found;   // what is found for the program in "usr/bin/"; empty for nothing
+  } cases[] = {
+      {"usr/bin/module.so", "usr/bin/module.so"},
+      {"usr/lib/velmora/module.so", "usr/bin/../lib/velmora/module.so"},
+      {"usr/lib/module.so", ""},
+      {"module.so", ""},
+      {"usr/bin/other.so", ""},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    dir.Write("usr/bin/velmora", "program");
+    dir.Write(c.module, "module");
+    const std::string root = dir.path().string() + "/";
+    EXPECT_EQ(FindProgramModule(root + "usr/bin/", "module.so"), *c.found ? root + c.found : "") << c.module;
+  }
+  // A module in a folder of that name is no module.
+  test::TempDir dir;
+  dir.Write("usr/bin/module.so/file", "");
+  EXPECT_EQ(FindProgramModule(dir.path().string() + "/usr/bin/", "module.so"), "");
+}
+
 }  // namespace
 }  // namespace velmora
