@@ -180,9 +180,19 @@ TkxLowerCaseName::TkxLowerCaseName(std::string_view name) {
     view_ = long_;
     return;
   }
-  const unsigned char* table = State().lower;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    short_[i] = static_cast<char>(table[static_cast<unsigned char>(name[i])]);
+  // Names are ASCII nearly always, which every mode lower-cases alike: the table (and
+  // finding it) only for the rest. Six million names in a scan of 550 pages.
+  unsigned char seen = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    seen |= c;
+    short_[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  }
+  if (seen >= 0x80) {
+    const unsigned char* table = State().lower;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      short_[i] = static_cast<char>(table[static_cast<unsigned char>(name[i])]);
+  }
   view_ = std::string_view(short_.data(), name.size());
 }
 

@@ -36,6 +36,16 @@ TEST(TextMode, Windows1252FoldsItsLetters) {
   EXPECT_EQ(LowerCase("\xC9T"), "\xC9t");
 }
 
+TEST(TextMode, ElementNamesFoldAsLowerCaseDoes) {
+  for (const char* page : {"UTF-8", "WINDOWS-1252"}) {
+    CodePageGuard guard(page);
+    for (std::string_view name : {"", "HREF", "data-Src", "xml:LANG", "\xC9T\xC9", "A\x8A", "@[`{Z",
+                                  "A-Name-Longer-Than-Twenty-Four-Letters"}) {
+      EXPECT_EQ(TkxLowerCaseName(name).View(), LowerCase(name)) << page << " " << name;
+    }
+  }
+}
+
 TEST(TextMode, StepsOverWholeUtf8Characters) {
   CodePageGuard guard("UTF-8");
   const std::string text =
