@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -110,9 +111,12 @@ TkxSaveFolder::Handle TkxSaveFolder::OpenFolder(std::string_view folder, bool cr
   }
   if (open && kept != nullptr) {
     std::lock_guard<std::mutex> hold(kept_lock_);
-    if (kept_.size() < kKeptFolders) {
+    // Workers that start on a new folder together each open it; it is kept once.
+    const bool known =
+        std::any_of(kept_.begin(), kept_.end(), [&](const KeptFolder& entry) { return entry.Folder == folder; });
+    if (!known && kept_.size() < kKeptFolders) {
       kept_.push_back({std::string(folder), open});
-    } else {
+    } else if (!known) {
       kept_[next_kept_] = {std::string(folder), open};
       next_kept_ = (next_kept_ + 1) % kKeptFolders;
     }

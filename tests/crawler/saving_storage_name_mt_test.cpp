@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/crawler/saving_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -28,6 +32,33 @@ TEST(StorageNameMtTest, ConcurrentCallsGiveOneNumberPerAddress) {
   for (std::thread& thread : threads) thread.join();
   for (int t = 1; t < 4; ++t) EXPECT_EQ(seen[t], seen[0]);
   EXPECT_EQ(fixture.Copy().Names().Counter(), kAddresses);
+}
+
+// Workers meet new folders side by side and more folders than the copy keeps open: every
+// file lands whole in its own folder.
+TEST(StorageNameMtTest, ConcurrentSavesIntoSharedAndNewFoldersLoseNothing) {
+  test::TempDir dir;
+  const std::filesystem::path save = dir.path() / "copy";
+  SavedCopyFixture fixture(SavingOptions(save.string() + "/"));
+  constexpr int kThreads = 4;
+  constexpr int kFolders = 40;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int f = 0; f < kFolders; ++f) {
+        const std::string name = "f" + std::to_string(f) + "/deep/p" + std::to_string(t) + ".html";
+        EXPECT_TRUE(fixture.Copy().SaveContent(name, std::nullopt, name)) << name;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int f = 0; f < kFolders; ++f) {
+    for (int t = 0; t < kThreads; ++t) {
+      const std::string name = "f" + std::to_string(f) + "/deep/p" + std::to_string(t) + ".html";
+      std::ifstream in(save / name, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), name);
+    }
+  }
 }
 
 }  // namespace
