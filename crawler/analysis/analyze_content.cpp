@@ -1,6 +1,7 @@
 #include "crawler/analysis/analyze_content.h"
 
 #include "crawler/analysis/page_analyzer.h"
+#include "crawler/analysis/script_candidates.h"
 #include "crawler/fetch/content_text.h"
 #include "crawler/session/links_fetcher.h"
 #include "crawler/validation/validation_requests.h"
@@ -66,7 +67,13 @@ void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
     if (s.SearchLinksJavascript && extension == ".css") {
       analyzer.AnalyzeStyleSheet(text);
     } else if (s.SearchLinksJavascriptEx && extension == ".js") {
-      analyzer.AnalyzeScript(text);
+      if (s.SaveFilesPath.empty()) {
+        analyzer.AnalyzeScript(text);
+      } else {
+        TkxScriptCandidates found(text);
+        analyzer.AnalyzeScript(text, &found);
+        item.ScriptCandidates = std::move(found);
+      }
     } else if (!(s.SearchLinksFlashSWF && flash)) {
       analyzer.AnalyzeHtml(text);
       analyzer.SearchContent(text);

@@ -5,6 +5,7 @@
 
 #include "crawler/analysis/link_search_expressions.h"
 #include "crawler/analysis/page_analyzer.h"
+#include "crawler/analysis/script_candidates.h"
 #include "crawler/analysis/script_words.h"
 #include "crawler/workers/work_items.h"
 #include "foundation/ascii_text.h"
@@ -65,6 +66,13 @@ bool GroupText(const TkxRegex& regex, int group, std::string& text) {
   return true;
 }
 
+// The same as a 0-based position in the text searched.
+bool GroupSpan(const TkxRegex& regex, int group, TkxScriptCandidates::Span& span) {
+  if (regex.MatchLen(group) <= 0) return false;
+  span = {static_cast<std::size_t>(regex.MatchPos(group) - 1), static_cast<std::size_t>(regex.MatchLen(group))};
+  return true;
+}
+
 }  // namespace
 
 bool TkxPageAnalyzer::IsLinkCandidate(std::string_view text, bool script, const TkxWebSiteLinksFetcher_Options& s) {
@@ -97,7 +105,7 @@ void TkxPageAnalyzer::AnalyzeStyleSheet(std::string_view text) {
   }
 }
 
-void TkxPageAnalyzer::AnalyzeScript(std::string_view text) {
+void TkxPageAnalyzer::AnalyzeScript(std::string_view text, TkxScriptCandidates* convertible) {
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   if (std::all_of(text.begin(), text.end(), blank)) return;
 
@@ -123,38 +131,45 @@ void TkxPageAnalyzer::AnalyzeScript(std::string_view text) {
   TkxRegex statements;
   statements.SetModifiers(kLinkSearchModifiers);
   statements.SetExpression(kScriptStatementExpression);
-  std::string part;
+  TkxScriptCandidates::Span part;
   for (bool found = statements.ExecText(text); found; found = statements.ExecNext()) {
-    if (!GroupText(statements, 2, part) && !GroupText(statements, 4, part)) {
+    if (!GroupSpan(statements, 2, part) && !GroupSpan(statements, 4, part)) {
       if (statements.MatchPos(8) > 0) {
         const std::string called = statements.Match(7);
         if (called.find("_trackPageview") != std::string::npos || called.find("urchinTracker") != std::string::npos ||
             called == "RegExp") {
           continue;
         }
-        if (!GroupText(statements, 8, part)) continue;
-      } else if (!GroupText(statements, 12, part)) {
+        if (!GroupSpan(statements, 8, part)) continue;
+      } else if (!GroupSpan(statements, 12, part)) {
         continue;
       }
     }
-    ScriptStrings(part);
+    ScriptStrings(text, part.Position, part.Length, convertible);
   }
 }
 
-void TkxPageAnalyzer::ScriptStrings(std::string_view part) {
+void TkxPageAnalyzer::ScriptStrings(std::string_view text, std::size_t position, std::size_t length,
+                                    TkxScriptCandidates* convertible) {
   TkxRegex strings;
   strings.SetModifiers(kLinkSearchModifiers);
   strings.SetExpression(kScriptStringExpression);
-  std::string candidate;
-  for (bool found = strings.ExecText(part); found; found = strings.ExecNext()) {
-    if (!GroupText(strings, 4, candidate) && !GroupText(strings, 7, candidate) && !GroupText(strings, 9, candidate) &&
-        !GroupText(strings, 12, candidate)) {
+  TkxScriptCandidates::Span span;
+  for (bool found = strings.ExecText(text.substr(position, length)); found; found = strings.ExecNext()) {
+    if (!GroupSpan(strings, 4, span) && !GroupSpan(strings, 7, span) && !GroupSpan(strings, 9, span) &&
+        !GroupSpan(strings, 12, span)) {
       continue;
     }
+    const std::string_view candidate = text.substr(position + span.Position, span.Length);
+    const bool markup = TkxSgmlDocUtilities::ContainsMarkup(candidate);
+    const bool address = !markup && IsLinkCandidate(candidate, true, s_);
+    // The conversion tells the tracking script by a test of its own, so the string is
+    // handed to it before this search passes the script over.
+    if (convertible != nullptr && (markup || address)) convertible->Add(position + span.Position, span.Length);
     if (IsTrackingScript(candidate)) continue;
-    if (TkxSgmlDocUtilities::ContainsMarkup(candidate)) {
+    if (markup) {
       AnalyzeHtml(candidate);
-    } else if (IsLinkCandidate(candidate, true, s_)) {
+    } else if (address) {
       Report(candidate, TkxRelationKind::Source, false);
     }
   }

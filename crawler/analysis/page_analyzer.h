@@ -21,6 +21,7 @@
 namespace velmora {
 
 class TkxMultiReadExclusiveWrite_CounterLock;
+class TkxScriptCandidates;
 class TkxSymbolTable;
 class TkxUriInfo;
 struct TkxAnalyzeLinkItem;
@@ -48,8 +49,9 @@ class TkxPageAnalyzer {
   // url(...) in any rule, image-set() strings and @import rules.
   void AnalyzeStyleSheet(std::string_view text);
   // Addresses assigned to locations or opened in windows; with SearchLinksJavascriptEx
-  // also the strings of assignments, arrays and call arguments.
-  void AnalyzeScript(std::string_view text);
+  // also the strings of assignments, arrays and call arguments. `convertible`, when
+  // given, receives the strings the conversion of this text rewrites.
+  void AnalyzeScript(std::string_view text, TkxScriptCandidates* convertible = nullptr);
   // Converts the item's content (a Flash movie) with ExternalFlashTool and analyses
   // the converter's output as HTML.
   void AnalyzeFlash();
@@ -81,7 +83,8 @@ class TkxPageAnalyzer {
   void EventAttributes(std::string_view text, const TkxElementExCore& element);
   // The references the rule table gives for the element's tag (reference_rules.h).
   void RuleReferences(std::string_view text, int32_t code, const TkxElementExCore& element, bool follow);
-  void ScriptStrings(std::string_view part);
+  // The strings of the statement part at `position` of the script `text`.
+  void ScriptStrings(std::string_view text, std::size_t position, std::size_t length, TkxScriptCandidates* convertible);
   // Moves on to the end of a raw-text element; false (nothing consumed) without one.
   bool RawTextContent(std::string_view text, std::string_view lower_name, TkxElementExCore& element, int32_t& position,
                       std::string_view& content);

@@ -48,7 +48,8 @@ std::string TkxFixContentToDisk_Data::Result() const {
   return result;
 }
 
-std::string TkxSavedCopy::ConvertContent(const TkxSavedRecordFacts& record, std::string_view text) {
+std::string TkxSavedCopy::ConvertContent(const TkxSavedRecordFacts& record, std::string_view text,
+                                         const TkxScriptCandidates* script_candidates) {
   TkxFixContentToDisk_Data data;
   const bool unicode = record.Charset == 2 || record.Charset == 3;
   data.ReEncoded = unicode;
@@ -60,7 +61,8 @@ std::string TkxSavedCopy::ConvertContent(const TkxSavedRecordFacts& record, std:
   if (extension == ".css" && s_.SearchLinksJavascript) {
     ConvertStyleSheetLinks(*this, data);
   } else if (extension == ".js" && s_.SearchLinksJavascriptEx) {
-    ConvertScriptLinks(*this, data);
+    ConvertScriptLinks(
+        *this, data, script_candidates != nullptr && script_candidates->Describes(text) ? script_candidates : nullptr);
   } else {
     ConvertHtmlLinks(*this, data);
   }

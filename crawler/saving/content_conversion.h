@@ -14,6 +14,7 @@
 namespace velmora {
 
 class TkxSavedCopy;
+class TkxScriptCandidates;
 struct TkxSavedRecordFacts;
 
 // The conversion of one content: a whole file or one embedded text.
@@ -46,6 +47,9 @@ struct TkxFixContentToDisk_Data {
 
 void ConvertHtmlLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data);
 void ConvertStyleSheetLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data);
-void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data);
+// `found_strings`, when given, are the strings of data.Content's statements that the
+// script search found to rewrite: the statements are not searched again.
+void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data,
+                        const TkxScriptCandidates* found_strings = nullptr);
 
 }  // namespace velmora

@@ -66,7 +66,8 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
   if (item.Spill.Active()) {
     saved = copy.SaveSpilledContent(facts.Relative, facts.ContentKind, item.Spill);
   } else if (held) {
-    saved = copy.SaveContentForConversion(facts.Relative, facts.ContentKind, std::move(bytes));
+    saved = copy.SaveContentForConversion(facts.Relative, facts.ContentKind, std::move(bytes),
+                                          std::move(item.ScriptCandidates));
   } else {
     saved = copy.SaveContent(facts.Relative, facts.ContentKind, re_encoded ? bytes : item.Content);
   }

@@ -149,25 +149,44 @@ bool TkxSavedCopy::Save(std::string_view address, std::optional<uint8_t> content
 }
 
 bool TkxSavedCopy::SaveContentForConversion(std::string_view address, std::optional<uint8_t> content_kind,
-                                            std::string bytes) {
+                                            std::string bytes, std::optional<TkxScriptCandidates> script_candidates) {
   return Save(address, content_kind, [&](const TkxStorageName& name) {
     std::unique_lock<TkxCriticalSection> hold(converted_lock_);
     const bool keep = held_bytes_ + bytes.size() <= kHeldBytesBudget;
     hold.unlock();
     // Past the budget the bytes are written now and read back by the conversion.
-    if (!keep) return Write(name, bytes);
-    errno = 0;
-    if (!folder_.Prepare(name.Folder, name.FileName)) {
-      WriteFailed(name);
-      return false;
+    if (!keep) {
+      if (!Write(name, bytes)) return false;
+    } else {
+      errno = 0;
+      if (!folder_.Prepare(name.Folder, name.FileName)) {
+        WriteFailed(name);
+        return false;
+      }
     }
     hold.lock();
-    held_bytes_ += bytes.size();
-    auto [at, added] = held_.try_emplace(name.Path());
-    if (!added) held_bytes_ -= at->second.size();
-    at->second = std::move(bytes);
+    if (keep) {
+      held_bytes_ += bytes.size();
+      auto [at, added] = held_.try_emplace(name.Path());
+      if (!added) held_bytes_ -= at->second.size();
+      at->second = std::move(bytes);
+    }
+    if (script_candidates) {
+      script_candidates_.insert_or_assign(name.Path(), std::move(*script_candidates));
+    } else {
+      script_candidates_.erase(name.Path());
+    }
     return true;
   });
+}
+
+std::optional<TkxScriptCandidates> TkxSavedCopy::TakeScriptCandidates(std::string_view path) {
+  std::lock_guard<TkxCriticalSection> hold(converted_lock_);
+  auto found = script_candidates_.find(path);
+  if (found == script_candidates_.end()) return std::nullopt;
+  std::optional<TkxScriptCandidates> candidates(std::move(found->second));
+  script_candidates_.erase(found);
+  return candidates;
 }
 
 std::optional<std::string> TkxSavedCopy::TakeHeld(std::string_view path) {
@@ -204,6 +223,7 @@ bool TkxSavedCopy::DeleteSavedFile(const TkxUriInfo& record) {
   const TkxStorageName name = StorageName(facts.Relative, std::nullopt, false);
   std::lock_guard<TkxCriticalSection> file(FileLock(name.Path()));
   TakeHeld(name.Path());
+  TakeScriptCandidates(name.Path());
   return folder_.Remove(name.Folder, name.FileName);
 }
 
@@ -219,13 +239,14 @@ bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
     if (!converted_.insert(name.Path()).second) return false;
   }
   std::optional<std::string> content = TakeHeld(name.Path());
+  const std::optional<TkxScriptCandidates> script_candidates = TakeScriptCandidates(name.Path());
   const bool held = content.has_value();
   if (!held) content = folder_.Read(name.Folder, name.FileName);
   if (!content || content->empty()) return false;
   // A Unicode page was saved as UTF-8 and is converted in the code page.
   const bool unicode = facts.Charset == 2 || facts.Charset == 3;
   if (unicode && !SystemCodePageIsUtf8()) *content = Utf8ToCodePage(*content);
-  std::string converted = ConvertContent(facts, *content);
+  std::string converted = ConvertContent(facts, *content, script_candidates ? &*script_candidates : nullptr);
   if (unicode && !SystemCodePageIsUtf8()) converted = CodePageToUtf8(converted);
   if (converted == *content && !held) return true;
   return Write(name, converted);

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "crawler/analysis/script_candidates.h"
 #include "crawler/options/crawl_options.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/saving/saved_file_io.h"
@@ -80,8 +81,10 @@ class TkxSavedCopy {
   // refused name or an unwritable folder answers false as above, and `bytes` are held
   // until the conversion writes them converted, once (while the bytes held stay within a
   // budget; past it they are written at once). Bytes still held when the copy ends are
-  // written as they came.
-  bool SaveContentForConversion(std::string_view address, std::optional<uint8_t> content_kind, std::string bytes);
+  // written as they came. `script_candidates`, what the analysis of a script file found for
+  // its conversion, is kept for that conversion too.
+  bool SaveContentForConversion(std::string_view address, std::optional<uint8_t> content_kind, std::string bytes,
+                                std::optional<TkxScriptCandidates> script_candidates = std::nullopt);
   // Writes the bytes held for a record's file as they came: its conversion waits for the
   // end of the scan, and the memory is needed now.
   void WriteHeldContent(const TkxUriInfo& record);
@@ -102,8 +105,10 @@ class TkxSavedCopy {
   bool ConvertSavedFile(const TkxUriInfo& record);
   // The text of a record (as the saved file holds it, in the code page) with its links
   // rewritten; dispatched by the address's extension to the style-sheet, script or
-  // HTML converter.
-  std::string ConvertContent(const TkxSavedRecordFacts& record, std::string_view text);
+  // HTML converter. A script's `script_candidates` spare its second search where they
+  // describe `text`.
+  std::string ConvertContent(const TkxSavedRecordFacts& record, std::string_view text,
+                             const TkxScriptCandidates* script_candidates = nullptr);
   // The local form of one reference found in the page at `page_address` (a whole
   // address): a relative path to the saved file with "/" between folders in both modes
   // (browsers take a backslash in a file address only as a quirk, other readers of the
@@ -160,6 +165,10 @@ class TkxSavedCopy {
   std::size_t held_bytes_ = 0;
   // The bytes held for `path`, taken out of the table, or nullopt.
   std::optional<std::string> TakeHeld(std::string_view path);
+  // What the analysis of a script file found for its conversion, by storage path (under
+  // converted_lock_).
+  std::map<std::string, TkxScriptCandidates, std::less<>> script_candidates_;
+  std::optional<TkxScriptCandidates> TakeScriptCandidates(std::string_view path);
   // A save and a conversion of one file must not interleave: a conversion reading the
   // file while a save rewrites it and clears its mark would leave converted text
   // unmarked, to be converted again. One lock per file, striped by the path's hash.

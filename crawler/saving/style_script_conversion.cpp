@@ -5,6 +5,7 @@
 
 #include "crawler/analysis/link_search_expressions.h"
 #include "crawler/analysis/page_analyzer.h"
+#include "crawler/analysis/script_candidates.h"
 #include "crawler/analysis/script_words.h"
 #include "crawler/saving/content_conversion.h"
 #include "crawler/saving/saved_copy.h"
@@ -44,6 +45,20 @@ void ConvertScriptCandidate(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, 
   data.Replace(position, candidate, std::move(local));
 }
 
+// One string of a statement part, at `position` of the content.
+void ConvertScriptString(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, std::size_t position,
+                         std::string_view candidate) {
+  if (IsTrackingScriptAddress(candidate)) return;
+  if (TkxSgmlDocUtilities::ContainsMarkup(candidate)) {
+    TkxFixContentToDisk_Data inner = data.Embedded(data.Content.substr(position, candidate.size()));
+    inner.CandidatesOnly = false;
+    ConvertHtmlLinks(copy, inner);
+    data.Replace(position, inner.Content, inner.Result());
+  } else if (TkxPageAnalyzer::IsLinkCandidate(candidate, true, copy.Settings())) {
+    ConvertScriptCandidate(copy, data, position, candidate);
+  }
+}
+
 void ConvertScriptStrings(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, std::size_t part_position,
                           std::string_view part) {
   TkxRegex strings;
@@ -52,19 +67,9 @@ void ConvertScriptStrings(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, st
   std::size_t at = 0;
   std::string candidate;
   for (bool found = strings.ExecText(part); found; found = strings.ExecNext()) {
-    if (!Group(strings, 4, at, candidate) && !Group(strings, 7, at, candidate) && !Group(strings, 9, at, candidate) &&
-        !Group(strings, 12, at, candidate)) {
-      continue;
-    }
-    if (IsTrackingScriptAddress(candidate)) continue;
-    const std::size_t position = part_position + at;
-    if (TkxSgmlDocUtilities::ContainsMarkup(candidate)) {
-      TkxFixContentToDisk_Data inner = data.Embedded(data.Content.substr(position, candidate.size()));
-      inner.CandidatesOnly = false;
-      ConvertHtmlLinks(copy, inner);
-      data.Replace(position, inner.Content, inner.Result());
-    } else if (TkxPageAnalyzer::IsLinkCandidate(candidate, true, copy.Settings())) {
-      ConvertScriptCandidate(copy, data, position, candidate);
+    if (Group(strings, 4, at, candidate) || Group(strings, 7, at, candidate) || Group(strings, 9, at, candidate) ||
+        Group(strings, 12, at, candidate)) {
+      ConvertScriptString(copy, data, part_position + at, candidate);
     }
   }
 }
@@ -87,7 +92,7 @@ void ConvertStyleSheetLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) 
   }
 }
 
-void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) {
+void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, const TkxScriptCandidates* found_strings) {
   const std::string_view text = data.Content;
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) return;
   const TkxWebSiteLinksFetcher_Options& s = copy.Settings();
@@ -102,6 +107,13 @@ void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) {
   // Second phase: the strings of assignments, array literals and call arguments.
   const bool candidates_only = data.CandidatesOnly;
   data.CandidatesOnly = true;
+  if (found_strings != nullptr) {
+    for (const TkxScriptCandidates::Span& string : found_strings->Strings()) {
+      ConvertScriptString(copy, data, string.Position, text.substr(string.Position, string.Length));
+    }
+    data.CandidatesOnly = candidates_only;
+    return;
+  }
   TkxRegex statements;
   statements.SetModifiers(kLinkSearchModifiers);
   statements.SetExpression(kScriptStatementExpression);

@@ -4,10 +4,12 @@
 // reference of a page has been through InitLink.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "crawler/analysis/script_candidates.h"
 #include "crawler/fetch/spilled_body.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/workers/found_links.h"
@@ -94,6 +96,8 @@ struct TkxAnalyzeLinkItem {
   std::string BasePath;  // put in front of relative texts instead of the page's folder
   int32_t Counter = 0;
   TkxFoundLinks Found;  // the references found so far, queued when the analysis ends
+  // What the analysis of a script file found for its conversion, handed to the save.
+  std::optional<TkxScriptCandidates> ScriptCandidates;
 
   // Also gives back the storage of the content and the headers: the pool keeps an item
   // per page ever queued at once, and pages wait long between two uses of an item.
@@ -114,6 +118,7 @@ struct TkxAnalyzeLinkItem {
     BasePath.clear();
     Counter = 0;
     Found.Take();
+    ScriptCandidates.reset();
   }
 };
 

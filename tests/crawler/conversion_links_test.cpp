@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "crawler/analysis/script_candidates.h"
 #include "foundation/code_tables.h"
+#include "tests/crawler/analysis_test_support.h"
 #include "tests/crawler/saving_test_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -179,6 +181,35 @@ TEST(ConvertStyleSheetLinksTest, StyleSheetsAndScriptFilesGetRelativePaths) {
   EXPECT_EQ(fixture.Copy().ConvertContent(
                 js, "var logo = \"../img/logo.gif\";\nopenWin('/pop/up.html', 300);\nvar v = \"v1.2\";\n"),
             "var logo = \"../img/logo.gif\";\nopenWin('../pop/up.html', 300);\nvar v = \"v1.2\";\n");
+}
+
+TEST(ConvertScriptLinksTest, TheStringsTheAnalysisFoundGiveTheSameConversionAsAFullSearch) {
+  const char* scripts[] = {
+      "var logo = \"../img/logo.gif\";\nopenWin('/pop/up.html', 300);\nvar v = \"v1.2\";\n",
+      "Search.setIndex({docnames: [\"a\", \"b\"], filenames: [\"a.rst\", \"b.txt\"], n: [1, 2]});\n",
+      "imgs = ['/a.gif', 'b.jpg'], more = [1, 2]\n, ['/c/d.png']\nx = 1;\n",
+      "document.write('<a href=\"/p.html\">p</a>');\ns = 'http://www.google-analytics.com/ga.js';\n",
+      "location.href = '/x/y.html'; re = RegExp('/z.html'); urchinTracker('/u/page.html');\n",
+      "x = 1;\ny = 2;\n",
+  };
+  TkxWebSiteLinksFetcher_Options options = SavingOptions();
+  options.SearchLinksJavascriptEx = true;
+  SavedCopyFixture fixture(options);
+  const TkxSavedRecordFacts js = Record("js/app.js");
+  test::AnalyzedPage page("js/app.js");
+  page.options.SearchLinksJavascriptEx = true;
+  for (const char* script : scripts) {
+    TkxScriptCandidates found(script);
+    page.Analyzer().AnalyzeScript(script, &found);
+    EXPECT_EQ(fixture.Copy().ConvertContent(js, script, &found), fixture.Copy().ConvertContent(js, script)) << script;
+  }
+
+  // Strings found in another text say nothing about this one: it is searched in full.
+  const std::string other = "x = 1;\n";
+  TkxScriptCandidates none(other);
+  page.Analyzer().AnalyzeScript(other, &none);
+  EXPECT_TRUE(none.Strings().empty());
+  EXPECT_EQ(fixture.Copy().ConvertContent(js, "x = '/a/b.gif';\n", &none), "x = '../a/b.gif';\n");
 }
 
 TEST(ConvertSavedFileTest, AFileSharedByTwoAddressesIsConvertedOnce) {
