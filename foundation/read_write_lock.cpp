@@ -6,27 +6,58 @@
 
 namespace velmora {
 
+namespace {
+
+// A record is held for a microsecond or two, by a thread that is usually running on
+// another core: waiting that long by spinning is far cheaper than sleeping on a
+// semaphore, which costs two system calls and two context switches, and on a busy
+// machine makes the next threads queue behind a holder that is not running yet.
+constexpr int kSpins = 200;
+
+template <class Busy>
+void SpinWhile(Busy busy) {
+  for (int i = 0; i < kSpins && busy(); ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+}
+
+}  // namespace
+
 void TkxMultiReadExclusiveWrite_CounterLock::BeginRead() {
-  {
-    std::lock_guard<TkxCriticalSection> hold(lock_);
-    if (!(state_ == -1 || (mode_ != 0 && waiting_writers_ > 0))) {
-      ++state_;
-      return;
+  for (bool spun = false;; spun = true) {
+    {
+      std::lock_guard<TkxCriticalSection> hold(lock_);
+      if (!(state_ == -1 || (mode_ != 0 && waiting_writers_ > 0))) {
+        ++state_;
+        return;
+      }
+      if (spun) {
+        ++waiting_readers_;
+        break;
+      }
     }
-    ++waiting_readers_;
+    SpinWhile([this] { return state_.load(std::memory_order_relaxed) == -1; });
   }
   // Whoever releases us has already counted us into the state.
   readers_.acquire();
 }
 
 void TkxMultiReadExclusiveWrite_CounterLock::BeginWrite() {
-  {
-    std::lock_guard<TkxCriticalSection> hold(lock_);
-    if (state_ == 0) {
-      state_ = -1;
-      return;
+  for (bool spun = false;; spun = true) {
+    {
+      std::lock_guard<TkxCriticalSection> hold(lock_);
+      if (state_ == 0) {
+        state_ = -1;
+        return;
+      }
+      if (spun) {
+        ++waiting_writers_;
+        break;
+      }
     }
-    ++waiting_writers_;
+    SpinWhile([this] { return state_.load(std::memory_order_relaxed) != 0; });
   }
   writers_.acquire();
 }

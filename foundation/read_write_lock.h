@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,8 +10,8 @@
 
 namespace velmora {
 
-// Many readers or one writer, built from an internal lock and two counting semaphores;
-// waiting threads block on the semaphores, never spin. Not re-entrant: a reader must
+// Many readers or one writer, built from an internal lock and two counting semaphores.
+// A thread that finds the lock taken spins a moment before it waits on a semaphore. Not re-entrant: a reader must
 // not ask to write, a writer must not ask again. Every Begin needs its End.
 //
 // Mode 0 prefers readers: readers never wait for queued writers.
@@ -50,7 +51,8 @@ class TkxMultiReadExclusiveWrite_CounterLock {
   const uint8_t mode_;
   TkxCountingSemaphore readers_;
   TkxCountingSemaphore writers_;
-  int32_t state_ = 0;
+  // Written under lock_; read without it only to see when spinning is worth it.
+  std::atomic<int32_t> state_ = 0;
   int32_t waiting_readers_ = 0;
   int32_t waiting_writers_ = 0;
 };
