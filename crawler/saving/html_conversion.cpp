@@ -80,19 +80,53 @@ class HtmlConverter {
     copy_.Scope().CleanLink(clean);
     if (clean.Address.empty() || clean.Other) return std::nullopt;
     std::string cleaned = clean.Address;
+    // An address kept with its fragment (fragments not cut) has it already.
     const std::size_t hash = decoded.find('#');
-    if (hash != std::string::npos) cleaned.append(decoded.substr(hash));
+    if (hash != std::string::npos && cleaned.find('#') == std::string::npos) cleaned.append(decoded.substr(hash));
     return copy_.ConvertCleanedLink(data_.PageAddress, std::move(clean), cleaned, !page_reference, true);
   }
 
-  // A page names the same few addresses over and over (menus, indexes, footers): each
-  // text of a reference is converted once per page and its answer reused.
-  void Reference(std::size_t position, std::string_view value, bool page_reference) {
-    if (TrimBlanks(value).empty()) return;
+  // The local form of a reference text, converted once per page and its answer reused.
+  const std::optional<std::string>& Known(std::string_view value, bool page_reference) {
     auto& known = converted_[page_reference ? 1 : 0];
     auto found = known.find(value);
     if (found == known.end()) found = known.emplace(std::string(value), Converted(value, page_reference)).first;
-    if (found->second) data_.Replace(position, value, *found->second);
+    return found->second;
+  }
+
+  // Where fragments are cut from addresses, "file.html#a" converts to the conversion of
+  // "file.html" followed by its fragment, when nothing before the "#" can change how the
+  // address is read: a plain relative path of letters, digits and "/._-" (no scheme, host,
+  // query, escape or character reference). The 0-based position of the "#", else npos.
+  std::size_t SharedFragment(std::string_view trimmed) const {
+    if (!s_.CutoutLinksPageRelativePartInternal || !s_.CutoutLinksPageRelativePartExternal ||
+        !data_.BaseAddress.empty()) {
+      return std::string_view::npos;
+    }
+    const std::size_t hash = trimmed.find('#');
+    if (hash == std::string_view::npos || hash == 0) return std::string_view::npos;
+    const std::string_view path = trimmed.substr(0, hash);
+    if (path.starts_with("//") || StartsWithNoCase(path, "www.")) return std::string_view::npos;
+    const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
+      return IsAsciiAlnum(c) || c == '/' || c == '.' || c == '_' || c == '-';
+    });
+    return plain ? hash : std::string_view::npos;
+  }
+
+  // A page names the same few addresses over and over (menus, indexes, footers), and an
+  // index names one page with many fragments: each is converted once per page.
+  void Reference(std::size_t position, std::string_view value, bool page_reference) {
+    const std::string_view trimmed = TrimBlanks(value);
+    if (trimmed.empty()) return;
+    if (const std::size_t hash = SharedFragment(trimmed); hash != std::string_view::npos) {
+      const std::string decoded = TkxSgmlDocUtilities::DecodeEntities(trimmed, DecodingCharset(data_.Charset));
+      if (decoded.compare(0, hash + 1, trimmed.substr(0, hash + 1)) == 0) {
+        const std::optional<std::string>& path = Known(trimmed.substr(0, hash), page_reference);
+        if (path) data_.Replace(position, value, *path + decoded.substr(hash));
+        return;
+      }
+    }
+    if (const std::optional<std::string>& local = Known(value, page_reference)) data_.Replace(position, value, *local);
   }
 
   // The attributes the rule table names for the tag, each rewritten once: by its first

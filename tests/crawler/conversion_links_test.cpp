@@ -137,6 +137,43 @@ TEST(ConvertHtmlLinksTest, RewritesEveryFollowedReference) {
   }
 }
 
+TEST(ConvertHtmlLinksTest, ReferencesWithFragmentsKeepTheirOwnFragment) {
+  const char* references[] = {"x.php#a", "x.php#b",     "x.php",    "/a/y.php#c&amp;d",
+                              "d/#top",  "x.php?q=1#e", "x.php #f", "HTTP://example.com/x.php#g",
+                              "#h"};
+  std::string html = "<head></head>";
+  for (const char* reference : references) html += std::string("<a href=\"") + reference + "\">r</a>";
+  const std::string head =
+      "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>";
+  struct Variant {
+    bool cut_internal;
+    bool cut_external;
+    const char* expected;
+  } variants[] = {
+      {true, true,
+       "<a href=\"x.php.html#a\">r</a><a href=\"x.php.html#b\">r</a><a href=\"x.php.html\">r</a>"
+       "<a href=\"y.php.html#c&d\">r</a><a href=\"d/index.html#top\">r</a><a href=\"KX_0.html#e\">r</a>"
+       "<a href=\"x.php#f\">r</a><a href=\"../x.php.html#g\">r</a><a href=\"#h\">r</a>"},
+      {true, false,
+       "<a href=\"x.php.html#a\">r</a><a href=\"x.php.html#b\">r</a><a href=\"x.php.html\">r</a>"
+       "<a href=\"y.php.html#c&d\">r</a><a href=\"d/index.html#top\">r</a><a href=\"KX_0.html#e\">r</a>"
+       "<a href=\"x.php#f\">r</a><a href=\"../x.php.html#g\">r</a><a href=\"#h\">r</a>"},
+      // Each fragment names an address of its own, and its anchor once.
+      {false, false,
+       "<a href=\"KX_0.html#a\">r</a><a href=\"KX_1.html#b\">r</a><a href=\"x.php.html\">r</a>"
+       "<a href=\"KX_2.html#c&d\">r</a><a href=\"d/KX_3.html#top\">r</a><a href=\"KX_4.html#e\">r</a>"
+       "<a href=\"KX_5.html#f\">r</a><a href=\"../KX_6.html#g\">r</a><a href=\"#h\">r</a>"},
+  };
+  for (const Variant& v : variants) {
+    TkxWebSiteLinksFetcher_Options options = SavingOptions();
+    options.CutoutLinksPageRelativePartInternal = v.cut_internal;
+    options.CutoutLinksPageRelativePartExternal = v.cut_external;
+    SavedCopyFixture fixture(options);
+    EXPECT_EQ(fixture.Copy().ConvertContent(Record("a/p.html"), html), head + v.expected)
+        << v.cut_internal << v.cut_external;
+  }
+}
+
 TEST(ConvertHtmlLinksTest, ReEncodedPagesDeclareUtf8OnceInTheHead) {
   SavedCopyFixture fixture(SavingOptions());
   const TkxSavedRecordFacts record = Record("u.html", "utf-16");
