@@ -94,31 +94,15 @@ class HtmlConverter {
     return found->second;
   }
 
-  // Where fragments are cut from addresses, "file.html#a" converts to the conversion of
-  // "file.html" followed by its fragment, when nothing before the "#" can change how the
-  // address is read: a plain relative path of letters, digits and "/._-" (no scheme, host,
-  // query, escape or character reference). The 0-based position of the "#", else npos.
-  std::size_t SharedFragment(std::string_view trimmed) const {
-    if (!s_.CutoutLinksPageRelativePartInternal || !s_.CutoutLinksPageRelativePartExternal ||
-        !data_.BaseAddress.empty()) {
-      return std::string_view::npos;
-    }
-    const std::size_t hash = trimmed.find('#');
-    if (hash == std::string_view::npos || hash == 0) return std::string_view::npos;
-    const std::string_view path = trimmed.substr(0, hash);
-    if (path.starts_with("//") || StartsWithNoCase(path, "www.")) return std::string_view::npos;
-    const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
-      return IsAsciiAlnum(c) || c == '/' || c == '.' || c == '_' || c == '-';
-    });
-    return plain ? hash : std::string_view::npos;
-  }
-
   // A page names the same few addresses over and over (menus, indexes, footers), and an
   // index names one page with many fragments: each is converted once per page.
   void Reference(std::size_t position, std::string_view value, bool page_reference) {
     const std::string_view trimmed = TrimBlanks(value);
     if (trimmed.empty()) return;
-    if (const std::size_t hash = SharedFragment(trimmed); hash != std::string_view::npos) {
+    // "file.html#a" converts to the conversion of "file.html" and its fragment, when the
+    // fragment plays no part in the cleaning.
+    const std::size_t hash = data_.BaseAddress.empty() ? CleanedPartLength(trimmed, s_) : trimmed.size();
+    if (hash < trimmed.size()) {
       const std::string decoded = TkxSgmlDocUtilities::DecodeEntities(trimmed, DecodingCharset(data_.Charset));
       if (decoded.compare(0, hash + 1, trimmed.substr(0, hash + 1)) == 0) {
         const std::optional<std::string>& path = Known(trimmed.substr(0, hash), page_reference);

@@ -181,6 +181,17 @@ void Classify(TkxCleanLinkData& data, const std::string& base, TkxScannerEngine 
 
 }  // namespace
 
+std::size_t CleanedPartLength(std::string_view text, const TkxWebSiteLinksFetcher_Options& options) {
+  if (!options.CutoutLinksPageRelativePartInternal || !options.CutoutLinksPageRelativePartExternal) return text.size();
+  const std::size_t hash = text.find('#');
+  if (hash == std::string_view::npos || hash == 0) return text.size();
+  const std::string_view path = text.substr(0, hash);
+  if (path.starts_with("//") || StartsWithNoCase(path, "www.")) return text.size();
+  const bool plain = std::all_of(
+      path.begin(), path.end(), [](char c) { return IsAsciiAlnum(c) || c == '/' || c == '.' || c == '_' || c == '-'; });
+  return plain ? hash : text.size();
+}
+
 std::string CanonicalAddress(std::string_view address) {
   std::string result = UriLowerCaseRoot(address);
   const UriRootExtent root = UriFindRoot(result, true);

@@ -30,6 +30,13 @@ struct TkxCleanLinkData {
 // RootAliases. The settings must have been prepared (PrepareScopeOptions).
 void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& options);
 
+// How much of a found text decides what CleanLink makes of it against a given base:
+// texts that agree on this part clean alike. Where the settings cut fragments from every
+// address, that is the text up to its first "#" when what comes before it is a plain
+// relative path (letters, digits and "/._-": no scheme, host, query, escape or blank);
+// otherwise the whole text.
+std::size_t CleanedPartLength(std::string_view text, const TkxWebSiteLinksFetcher_Options& options);
+
 // The canonical written form of a web address: the scheme and host lower-cased, and a
 // "/" after a root that has no path ("http://Host?q" -> "http://host/?q").
 std::string CanonicalAddress(std::string_view address);

@@ -26,8 +26,10 @@ class TkxFoundLinks {
     std::size_t Latest = 0;  // position of the latest naming among all the page's references
   };
 
-  // Counts one naming; the text is copied at its first naming only.
-  void Add(std::string_view address, TkxRelationKind kind);
+  // Counts one naming; the text is copied at its first naming only. Texts that agree on
+  // their first `key_length` characters count as one link (their other characters do not
+  // change the address they name), kept with the text of the first naming.
+  void Add(std::string_view address, TkxRelationKind kind, std::size_t key_length = std::string_view::npos);
   // The links in the order of their latest naming, and the collection emptied. The
   // init-link stack hands out its latest item first: queued in this order, the page's
   // addresses are met in the same order as when every naming was queued on its own.
@@ -37,7 +39,7 @@ class TkxFoundLinks {
  private:
   struct Key {
     TkxRelationKind Kind;
-    std::string_view Address;  // views the address of its link
+    std::string_view Address;  // views (the start of) the address of its link
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {

@@ -203,6 +203,53 @@ TEST(CleanLinkTest, FragmentsAreCutPerOption) {
   EXPECT_EQ(Clean(options, "q.htm", "http://example.com/d/p.htm#a").Address, "http://example.com/d/q.htm");
 }
 
+TEST(CleanLinkTest, TextsThatAgreeOnTheirCleanedPartCleanAlike) {
+  auto options = WebScopeOptions();
+  options.CutoutLinksPageRelativePartInternal = true;
+  options.CutoutLinksPageRelativePartExternal = true;
+  options.FixURLsEnsureUrlEncodingPath = true;
+  options.FixURLsEnsureUrlEncodingQuery = true;
+  PrepareScopeOptions(options);
+  ExpandRootAliases(options);
+  const std::string base = "http://example.com/dir/p.htm";
+  struct Case {
+    const char* text;
+    std::size_t length;
+  } cases[] = {
+      {"x.htm#a b?c&d=%zz\\e", 5},
+      {"../Sub/x_y-1.htm#top", 16},
+      {"/top.htm#", 8},
+      {"dir/#part", 4},
+      {"x.htm", 5},
+      {"#top", 4},
+      {"x.htm?q=1#a", 11},
+      {"x%20y.htm#a", 11},
+      {"x y.htm#a", 9},
+      {"http://example.com/x.htm#a", 26},
+      {"www.example.com#a", 17},
+      {"//cdn.example.org#a", 19},
+      {"mailto:me@example.com#a", 23},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    ASSERT_EQ(CleanedPartLength(text, options), c.length) << text;
+    if (c.length == text.size()) continue;
+    const TkxCleanLinkData whole = Clean(options, text, base);
+    const TkxCleanLinkData part = Clean(options, text.substr(0, c.length), base);
+    EXPECT_EQ(whole.Address, part.Address) << text;
+    EXPECT_EQ(whole.Key, part.Key) << text;
+    EXPECT_EQ(whole.Internal, part.Internal) << text;
+  }
+
+  // A fragment that stays in the address decides it.
+  for (auto cut : {&TkxWebSiteLinksFetcher_Options::CutoutLinksPageRelativePartInternal,
+                   &TkxWebSiteLinksFetcher_Options::CutoutLinksPageRelativePartExternal}) {
+    auto kept = options;
+    kept.*cut = false;
+    EXPECT_EQ(CleanedPartLength("x.htm#a", kept), 7u);
+  }
+}
+
 TEST(CleanLinkTest, EncodesPathAndQueryWhenAsked) {
   auto options = WebScopeOptions();
   options.FixURLsEnsureUrlEncodingPath = true;

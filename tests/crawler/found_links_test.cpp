@@ -38,5 +38,22 @@ TEST(FoundLinks, RepeatsAreCountedPerKindAndTextAndOrderedByTheLatestNaming) {
   ASSERT_EQ(found.Take().size(), 1u) << "a taken collection starts afresh";
 }
 
+TEST(FoundLinks, TextsAgreeingOnTheirKeyAreOneLinkWithTheFirstText) {
+  TkxFoundLinks found;
+  found.Add("x.html#a", TkxRelationKind::Link, 6);
+  found.Add("y.html", TkxRelationKind::Link);
+  found.Add("x.html", TkxRelationKind::Link, 6);
+  found.Add("x.html#b", TkxRelationKind::Link, 6);
+  found.Add("x.html#c", TkxRelationKind::Source, 6);
+  found.Add("x.htm#d", TkxRelationKind::Link, 5);
+  const std::vector<TkxFoundLinks::Link> links = found.Take();
+  ASSERT_EQ(links.size(), 4u);
+  EXPECT_EQ(links[0].Address, "y.html");
+  EXPECT_EQ(links[1].Address, "x.html#a");
+  EXPECT_EQ(links[1].Repeats, 3);
+  EXPECT_EQ(links[2].Address, "x.html#c");
+  EXPECT_EQ(links[3].Address, "x.htm#d");
+}
+
 }  // namespace
 }  // namespace velmora
