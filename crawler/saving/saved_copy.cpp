@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -347,8 +349,25 @@ void TkxSavedCopy::ConvertIfPending(TkxUriInfo& record) {
   ConvertSavedFile(record);
 }
 
-void TkxSavedCopy::ConvertPendingFiles(TkxUriList& list) {
-  for (int32_t i = 0; i < list.Count(); ++i) ConvertIfPending(*list.Record(i));
+void TkxSavedCopy::ConvertPendingFiles(TkxUriList& list, int threads) {
+  std::atomic<int32_t> next{0};
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  const auto convert = [&] {
+    try {
+      for (int32_t i = next++; i < list.Count(); i = next++) ConvertIfPending(*list.Record(i));
+    } catch (...) {
+      // The others stop too; the caller hears of the first failure as from one thread.
+      next = list.Count();
+      std::lock_guard<std::mutex> hold(failure_lock);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < threads; ++i) helpers.emplace_back(convert);
+  convert();
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TkxSavedCopy::WriteRedirectPages(TkxUriList& internal_list) {

@@ -123,8 +123,9 @@ class TkxSavedCopy {
                                  bool keep_absolute_external, bool follow_redirects);
 
   // Converts the saved file of every record of `list` that waits for it (saved, not yet
-  // converted) and marks it converted.
-  void ConvertPendingFiles(TkxUriList& list);
+  // converted) and marks it converted, on up to `threads` threads (one keeps the order of
+  // the list, and with it the order in which new storage names are given).
+  void ConvertPendingFiles(TkxUriList& list, int threads = 1);
   // The same for one record.
   void ConvertIfPending(TkxUriInfo& record);
   TkxMultiReadExclusiveWrite_CounterLock& RecordLock(const TkxUriInfo* record) const { return record_lock_(record); }

@@ -1,7 +1,10 @@
 // FinishFetch: the end-of-scan steps over the two lists. Runs on the driver thread
 // after every worker has ended, so the lists are no longer shared; record locks are
-// still taken because the relation operations expect them.
+// still taken because the relation operations, and the conversions it shares out
+// between threads, expect them.
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "crawler/fetch/failure_codes.h"
@@ -102,7 +105,9 @@ void TkxWebSiteLinksFetcher::FinishFetch() {
                         record->Extension != nullptr, &record_locks_);
     }
   }
-  saved_copy_->ConvertPendingFiles(*internal_list_);
+  // The pages whose conversion waited for the end: on every core the connections may use.
+  const auto cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  saved_copy_->ConvertPendingFiles(*internal_list_, std::clamp(settings_.MaxConnections, 1, cores));
   internal_list_->PathIndex.SetCapacity(internal_list_->Count());
   external_list_->PathIndex.SetCapacity(external_list_->Count());
   SetValidatorsStopped(false);
