@@ -31,7 +31,10 @@ TkxFetcherClass TkxWebPageContentFetcherHelper::FamilyOf(std::string_view addres
 }
 
 TkxFetcherClass TkxWebPageContentFetcherHelper::ClassFor(std::string_view address, TkxFetcherClass default_class) {
-  const TkxFetcherClass family = FamilyOf(address, default_class);
+  return ClassOfFamily(FamilyOf(address, default_class), default_class);
+}
+
+TkxFetcherClass TkxWebPageContentFetcherHelper::ClassOfFamily(TkxFetcherClass family, TkxFetcherClass default_class) {
   if (default_class != TkxFetcherClass::None && family == RootClassOf(default_class)) return default_class;
   if (family == TkxFetcherClass::HttpRoot) return TkxFetcherClass::HttpIndy;
   if (family == TkxFetcherClass::DiskRoot) return TkxFetcherClass::DiskCore;

@@ -21,6 +21,8 @@ class TkxWebPageContentFetcherHelper {
   // The default class when the address belongs to its family; otherwise the socket
   // engine for the web family, the disk fetcher for the disk family, None for the rest.
   static TkxFetcherClass ClassFor(std::string_view address, TkxFetcherClass default_class);
+  // The same for an address of the family `family` (as FamilyOf gives it).
+  static TkxFetcherClass ClassOfFamily(TkxFetcherClass family, TkxFetcherClass default_class);
   // The file extension of an address, with its dot: of the path for web addresses, of
   // the file name for local paths; empty for mail addresses.
   static std::string ExtensionOf(std::string_view address, TkxFetcherClass default_class);

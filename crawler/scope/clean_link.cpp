@@ -35,9 +35,20 @@ std::size_t FindFirstOf(std::string_view text, std::string_view chars, std::size
   return pos == std::string_view::npos ? text.size() : pos;
 }
 
-void ReplaceBackslashesBeforeQuery(std::string& address) {
+// True when there was one.
+bool ReplaceBackslashesBeforeQuery(std::string& address) {
   const std::size_t end = FindFirstOf(address, "?#");
-  std::replace(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(end), '\\', '/');
+  const auto path_end = address.begin() + static_cast<std::ptrdiff_t>(end);
+  if (std::find(address.begin(), path_end, '\\') == path_end) return false;
+  std::replace(address.begin(), path_end, '\\', '/');
+  return true;
+}
+
+// Replaces `address` with `rewritten`; true when that changed it.
+bool Rewrite(std::string& address, std::string rewritten) {
+  if (rewritten == address) return false;
+  address = std::move(rewritten);
+  return true;
 }
 
 // The base without its fragment: "page#f" -> "page", "page#f?x" -> "page?x".
@@ -201,10 +212,9 @@ std::string CanonicalAddress(std::string_view address) {
 
 void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& options) {
   // 1. One line, no surrounding blanks.
-  std::string address;
-  address.reserve(data.Address.size());
-  for (char c : TrimBlanks(data.Address)) {
-    if (c != '\r' && c != '\n') address += c;
+  std::string address(TrimBlanks(data.Address));
+  if (address.find_first_of("\r\n") != std::string::npos) {
+    std::erase_if(address, [](char c) { return c == '\r' || c == '\n'; });
   }
 
   // 2. Percent-encoding and backslashes by family.
@@ -213,17 +223,18 @@ void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& opt
   const bool web_family = family == TkxFetcherClass::HttpRoot;
   // Drive and UNC paths cannot exist here and are left as written.
   const bool windows_path = PathIsLocal(address) && !StartsWithNoCase(address, "file://");
+  bool rewritten = false;
   if ((web_family || family == TkxFetcherClass::DiskRoot) && !windows_path) {
     const UriEncodeLevel level = options.CorrectLinksBackSlashInternal ? 0 : 1;
-    if (options.FixURLsEnsureUrlEncodingPath) address = UriEncodePath(address, level);
-    if (options.FixURLsEnsureUrlEncodingQuery) address = UriEncodeQuery(address, level);
-    if (web_family && options.CorrectLinksBackSlashInternal) {
-      ReplaceBackslashesBeforeQuery(address);
-    }
+    if (options.FixURLsEnsureUrlEncodingPath) rewritten |= Rewrite(address, UriEncodePath(address, level));
+    if (options.FixURLsEnsureUrlEncodingQuery) rewritten |= Rewrite(address, UriEncodeQuery(address, level));
+    if (web_family && options.CorrectLinksBackSlashInternal) rewritten |= ReplaceBackslashesBeforeQuery(address);
   }
 
+  // An encoded address may belong to another family ("//é.org" is no host once encoded).
   const TkxScannerEngine engine =
-      EngineOfFetcherClass(TkxWebPageContentFetcherHelper::ClassFor(address, default_class));
+      EngineOfFetcherClass(rewritten ? TkxWebPageContentFetcherHelper::ClassFor(address, default_class)
+                                     : TkxWebPageContentFetcherHelper::ClassOfFamily(family, default_class));
   const std::string& first_alias = FirstAlias(options);
 
   // 3. Disk roots with another delimiter.
