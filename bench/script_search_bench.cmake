@@ -1,0 +1,1 @@
+velmora_bench(script_search velmora_crawler)
