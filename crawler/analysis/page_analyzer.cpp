@@ -26,9 +26,12 @@ TkxPageAnalyzer::TkxPageAnalyzer(Page page) : page_(std::move(page)), s_(*page_.
 }
 
 int32_t TkxPageAnalyzer::TagCode(std::string_view lower_name) const {
-  // The trie also answers for names that only begin with a tag's ("header" for "head").
-  const int32_t code = page_.Tags->FindSymbol(lower_name);
-  return code > 0 && TagCodeOf(lower_name) == code ? code : 0;
+  // The trie also answers for names that only begin with a tag's ("header" for "head"),
+  // so its answer must agree with the tag's own code. Most elements of a page (div, span,
+  // p, li) are no tag of the table: they are told by that code alone, without walking the
+  // trie that every worker shares and counts its hits in.
+  const int32_t own = TagCodeOf(lower_name);
+  return own > 0 && page_.Tags->FindSymbol(lower_name) == own ? own : 0;
 }
 
 void TkxPageAnalyzer::Report(std::string_view text, TkxRelationKind kind, bool decode) {
