@@ -8,10 +8,10 @@ namespace velmora {
 
 namespace {
 
-// A record is held for a microsecond or two, by a thread that is usually running on
-// another core: waiting that long by spinning is far cheaper than sleeping on a
-// semaphore, which costs two system calls and two context switches, and on a busy
-// machine makes the next threads queue behind a holder that is not running yet.
+// These locks guard records and are held for a microsecond or two, by a thread that is
+// usually running on another core: waiting that long by spinning is far cheaper than
+// sleeping on a semaphore, which costs two system calls and two context switches, and on
+// a busy machine makes the next threads queue behind a holder that is not running yet.
 constexpr int kSpins = 200;
 
 template <class Busy>
@@ -29,8 +29,8 @@ void TkxMultiReadExclusiveWrite_CounterLock::BeginRead() {
   for (bool spun = false;; spun = true) {
     {
       std::lock_guard<TkxCriticalSection> hold(lock_);
-      if (!(state_ == -1 || (mode_ != 0 && waiting_writers_ > 0))) {
-        ++state_;
+      if (!(StateNow() == -1 || (mode_ != 0 && waiting_writers_ > 0))) {
+        SetState(StateNow() + 1);
         return;
       }
       if (spun) {
@@ -38,7 +38,7 @@ void TkxMultiReadExclusiveWrite_CounterLock::BeginRead() {
         break;
       }
     }
-    SpinWhile([this] { return state_.load(std::memory_order_relaxed) == -1; });
+    SpinWhile([this] { return StateNow() == -1; });
   }
   // Whoever releases us has already counted us into the state.
   readers_.acquire();
@@ -48,8 +48,8 @@ void TkxMultiReadExclusiveWrite_CounterLock::BeginWrite() {
   for (bool spun = false;; spun = true) {
     {
       std::lock_guard<TkxCriticalSection> hold(lock_);
-      if (state_ == 0) {
-        state_ = -1;
+      if (StateNow() == 0) {
+        SetState(-1);
         return;
       }
       if (spun) {
@@ -57,7 +57,7 @@ void TkxMultiReadExclusiveWrite_CounterLock::BeginWrite() {
         break;
       }
     }
-    SpinWhile([this] { return state_.load(std::memory_order_relaxed) != 0; });
+    SpinWhile([this] { return StateNow() != 0; });
   }
   writers_.acquire();
 }
@@ -67,7 +67,8 @@ void TkxMultiReadExclusiveWrite_CounterLock::EndRead() {
   int32_t readers = 0;
   {
     std::lock_guard<TkxCriticalSection> hold(lock_);
-    if (--state_ == 0) {
+    SetState(StateNow() - 1);
+    if (StateNow() == 0) {
       wake = ChooseAfterRead();
       readers = Apply(wake);
     }
@@ -80,7 +81,7 @@ void TkxMultiReadExclusiveWrite_CounterLock::EndWrite() {
   int32_t readers;
   {
     std::lock_guard<TkxCriticalSection> hold(lock_);
-    state_ = 0;
+    SetState(0);
     wake = ChooseAfterWrite();
     readers = Apply(wake);
   }
@@ -102,12 +103,12 @@ TkxMultiReadExclusiveWrite_CounterLock::Wake TkxMultiReadExclusiveWrite_CounterL
 int32_t TkxMultiReadExclusiveWrite_CounterLock::Apply(Wake wake) {
   switch (wake) {
     case Wake::OneWriter:
-      state_ = -1;
+      SetState(-1);
       --waiting_writers_;
       return 0;
     case Wake::AllReaders: {
       const int32_t readers = waiting_readers_;
-      state_ = readers;
+      SetState(readers);
       waiting_readers_ = 0;
       return readers;
     }
@@ -127,7 +128,7 @@ void TkxMultiReadExclusiveWrite_CounterLock::Release(Wake wake, int32_t readers)
 
 int32_t TkxMultiReadExclusiveWrite_CounterLock::State() {
   std::lock_guard<TkxCriticalSection> hold(lock_);
-  return state_;
+  return StateNow();
 }
 
 int32_t TkxMultiReadExclusiveWrite_CounterLock::WaitingReaders() {

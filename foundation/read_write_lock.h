@@ -11,8 +11,9 @@
 namespace velmora {
 
 // Many readers or one writer, built from an internal lock and two counting semaphores.
-// A thread that finds the lock taken spins a moment before it waits on a semaphore. Not re-entrant: a reader must
-// not ask to write, a writer must not ask again. Every Begin needs its End.
+// A thread that finds the lock taken spins a moment before it waits on a semaphore.
+// Not re-entrant: a reader must not ask to write, a writer must not ask again. Every
+// Begin needs its End.
 //
 // Mode 0 prefers readers: readers never wait for queued writers.
 // Mode 1 prefers writers: a new reader waits while writers wait; after a write the
@@ -51,8 +52,12 @@ class TkxMultiReadExclusiveWrite_CounterLock {
   const uint8_t mode_;
   TkxCountingSemaphore readers_;
   TkxCountingSemaphore writers_;
-  // Written under lock_; read without it only to see when spinning is worth it.
+  // Written under lock_, whose ordering is enough: relaxed, so that taking and leaving
+  // the lock costs no locked instruction. Read without lock_ only to see when spinning
+  // is worth it.
   std::atomic<int32_t> state_ = 0;
+  int32_t StateNow() const { return state_.load(std::memory_order_relaxed); }
+  void SetState(int32_t state) { state_.store(state, std::memory_order_relaxed); }
   int32_t waiting_readers_ = 0;
   int32_t waiting_writers_ = 0;
 };
