@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 
-#include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -16,6 +15,7 @@
 
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/fetch/http_url.h"
+#include "crawler/fetch/polled_socket.h"
 #include "foundation/ascii_text.h"
 
 namespace velmora {
@@ -28,8 +28,6 @@ using tcp = asio::ip::tcp;
 using error_code = boost::system::error_code;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
-// How often a running request looks at its whole-transfer deadline and its abort hook.
-constexpr auto kInterruptPoll = std::chrono::milliseconds(200);
 
 std::string Base64(const std::string& text) {
   std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
@@ -136,12 +134,12 @@ struct TkxHttp::Impl {
 
   asio::io_context ioc;
   std::unique_ptr<asio::ssl::context> tls_context;
-  std::unique_ptr<beast::tcp_stream> plain;
-  std::unique_ptr<beast::ssl_stream<beast::tcp_stream>> tls;
+  std::unique_ptr<TkxPolledSocket> plain;
+  std::unique_ptr<beast::ssl_stream<TkxPolledSocket>> tls;
   std::string key;  // what the open connection leads to
   beast::flat_buffer buffer;
 
-  beast::tcp_stream& Lowest() { return tls ? beast::get_lowest_layer(*tls) : *plain; }
+  TkxPolledSocket& Lowest() { return tls ? beast::get_lowest_layer(*tls) : *plain; }
 
   bool Open() {
     if (!plain && !tls) return false;
@@ -160,13 +158,7 @@ struct TkxHttp::Impl {
     buffer.clear();
   }
 
-  void Expire(int32_t ms) {
-    if (ms > 0) {
-      Lowest().expires_after(std::chrono::milliseconds(ms));
-    } else {
-      Lowest().expires_never();
-    }
-  }
+  void Expire(int32_t ms) { Lowest().SetTimeout(ms); }
 
   // Set for one request: when it must end, and who may end it early.
   std::optional<std::chrono::steady_clock::time_point> deadline;
@@ -185,19 +177,6 @@ struct TkxHttp::Impl {
     return interrupt != TkxHttpOutcome::Done;
   }
 
-  // Runs the pending operation. Once the request is interrupted the socket is closed,
-  // so the operation ends at once with an error and `interrupt` says why.
-  void Run() {
-    ioc.restart();
-    while (!ioc.stopped()) {
-      ioc.run_for(kInterruptPoll);
-      if (!ioc.stopped() && Interrupted() && (plain || tls)) {
-        error_code ignored;
-        Lowest().socket().close(ignored);
-      }
-    }
-  }
-
   template <class Fn>
   void WithStream(Fn&& fn) {
     if (tls) {
@@ -210,9 +189,7 @@ struct TkxHttp::Impl {
   error_code Write(http::request<http::string_body>& request, int32_t timeout) {
     error_code result;
     Expire(timeout);
-    WithStream(
-        [&](auto& stream) { http::async_write(stream, request, [&](error_code ec, std::size_t) { result = ec; }); });
-    Run();
+    WithStream([&](auto& stream) { http::write(stream, request, result); });
     return result;
   }
 
@@ -227,13 +204,7 @@ struct TkxHttp::Impl {
     while (!parser.is_done()) {
       Expire(timeout);
       std::size_t used = 0;
-      WithStream([&](auto& stream) {
-        http::async_read_some(stream, buffer, parser, [&](error_code ec, std::size_t n) {
-          result = ec;
-          used = n;
-        });
-      });
-      Run();
+      WithStream([&](auto& stream) { used = http::read_some(stream, buffer, parser, result); });
       if (used > 0 || buffer.size() > 0) got_bytes = true;
       if (!result && Interrupted()) result = asio::error::operation_aborted;
       if (result) break;
@@ -255,10 +226,10 @@ struct TkxHttp::Impl {
       error_text = "host not found: " + host;
       return step;
     }
-    plain = std::make_unique<beast::tcp_stream>(ioc);
+    plain = std::make_unique<TkxPolledSocket>(ioc);
+    plain->SetInterrupt([this] { return Interrupted(); });
     Expire(client.ConnectTimeout);
-    plain->async_connect(endpoints, [&](error_code ec, const tcp::endpoint&) { step.ec = ec; });
-    Run();
+    step.ec = plain->Connect(endpoints);
     if (step.ec) {
       error_text = "connect: " + step.ec.message();
       Close();
@@ -312,7 +283,7 @@ struct TkxHttp::Impl {
       tls_context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
       tls_context->set_default_verify_paths();
     }
-    tls = std::make_unique<beast::ssl_stream<beast::tcp_stream>>(std::move(*plain), *tls_context);
+    tls = std::make_unique<beast::ssl_stream<TkxPolledSocket>>(std::move(*plain), *tls_context);
     plain.reset();
     if (!IsIpAddress(host)) SSL_set_tlsext_host_name(tls->native_handle(), host.c_str());
     error_code ec;
@@ -323,8 +294,7 @@ struct TkxHttp::Impl {
       tls->set_verify_mode(asio::ssl::verify_none, ec);
     }
     Expire(client.ReadTimeout);
-    tls->async_handshake(asio::ssl::stream_base::client, [&](error_code result) { ec = result; });
-    Run();
+    tls->handshake(asio::ssl::stream_base::client, ec);
     if (ec) {
       error_text = "TLS: " + ec.message();
       Close();

@@ -6,7 +6,7 @@
 // its "Location" header, and the caller decides. Connections are kept open between
 // requests unless the request asks for "Connection: close" or the server closes.
 //
-// The socket library stays inside http_client.cpp, so including this header is cheap.
+// The socket library stays inside the client's sources, so including this header is cheap.
 
 #include <cstdint>
 #include <functional>
