@@ -25,18 +25,52 @@ void SpinWhile(Busy busy) {
 
 }  // namespace
 
+template <class Admits>
+bool TkxMultiReadExclusiveWrite_CounterLock::TrySwap(Admits admits, int32_t delta) {
+  uint64_t word = word_.load(std::memory_order_relaxed);
+  if ((word & kQueued) != 0 || !admits(StateOf(word))) return false;
+  return word_.compare_exchange_strong(word, WordOf(StateOf(word) + delta, false), std::memory_order_acq_rel,
+                                       std::memory_order_relaxed);
+}
+
+template <class Change>
+void TkxMultiReadExclusiveWrite_CounterLock::Publish(Change change) {
+  const bool queued = waiting_readers_ > 0 || waiting_writers_ > 0;
+  uint64_t word = word_.load(std::memory_order_relaxed);
+  while (!word_.compare_exchange_weak(word, WordOf(change(StateOf(word)), queued), std::memory_order_acq_rel,
+                                      std::memory_order_relaxed)) {
+  }
+}
+
+template <class Admits>
+bool TkxMultiReadExclusiveWrite_CounterLock::EnterOrQueue(Admits admits, int32_t delta, bool queue, int32_t& waiting) {
+  uint64_t word = word_.load(std::memory_order_relaxed);
+  for (;;) {
+    const int32_t state = StateOf(word);
+    if (admits(state)) {
+      if (word_.compare_exchange_weak(word, WordOf(state + delta, (word & kQueued) != 0), std::memory_order_acq_rel,
+                                      std::memory_order_relaxed)) {
+        return true;
+      }
+    } else if (!queue) {
+      return false;
+    } else if (word_.compare_exchange_weak(word, word | kQueued, std::memory_order_acq_rel,
+                                           std::memory_order_relaxed)) {
+      ++waiting;
+      return false;
+    }
+  }
+}
+
 void TkxMultiReadExclusiveWrite_CounterLock::BeginRead() {
+  const auto admits = [this](int32_t state) { return !(state == -1 || (mode_ != 0 && waiting_writers_ > 0)); };
+  // Without queued threads waiting_writers_ is 0 and only the state decides.
+  if (TrySwap([](int32_t state) { return state != -1; }, 1)) return;
   for (bool spun = false;; spun = true) {
     {
       std::lock_guard<TkxCriticalSection> hold(lock_);
-      if (!(StateNow() == -1 || (mode_ != 0 && waiting_writers_ > 0))) {
-        SetState(StateNow() + 1);
-        return;
-      }
-      if (spun) {
-        ++waiting_readers_;
-        break;
-      }
+      if (EnterOrQueue(admits, 1, spun, waiting_readers_)) return;
+      if (spun) break;
     }
     SpinWhile([this] { return StateNow() == -1; });
   }
@@ -45,17 +79,13 @@ void TkxMultiReadExclusiveWrite_CounterLock::BeginRead() {
 }
 
 void TkxMultiReadExclusiveWrite_CounterLock::BeginWrite() {
+  const auto admits = [](int32_t state) { return state == 0; };
+  if (TrySwap(admits, -1)) return;
   for (bool spun = false;; spun = true) {
     {
       std::lock_guard<TkxCriticalSection> hold(lock_);
-      if (StateNow() == 0) {
-        SetState(-1);
-        return;
-      }
-      if (spun) {
-        ++waiting_writers_;
-        break;
-      }
+      if (EnterOrQueue(admits, -1, spun, waiting_writers_)) return;
+      if (spun) break;
     }
     SpinWhile([this] { return StateNow() != 0; });
   }
@@ -63,12 +93,14 @@ void TkxMultiReadExclusiveWrite_CounterLock::BeginWrite() {
 }
 
 void TkxMultiReadExclusiveWrite_CounterLock::EndRead() {
+  if (TrySwap([](int32_t) { return true; }, -1)) return;
   Wake wake = Wake::Nobody;
   int32_t readers = 0;
   {
     std::lock_guard<TkxCriticalSection> hold(lock_);
-    SetState(StateNow() - 1);
-    if (StateNow() == 0) {
+    int32_t left = 0;
+    Publish([&left](int32_t state) { return left = state - 1; });
+    if (left == 0) {
       wake = ChooseAfterRead();
       readers = Apply(wake);
     }
@@ -77,11 +109,12 @@ void TkxMultiReadExclusiveWrite_CounterLock::EndRead() {
 }
 
 void TkxMultiReadExclusiveWrite_CounterLock::EndWrite() {
+  if (TrySwap([](int32_t) { return true; }, 1)) return;
   Wake wake;
   int32_t readers;
   {
     std::lock_guard<TkxCriticalSection> hold(lock_);
-    SetState(0);
+    Publish([](int32_t) { return 0; });
     wake = ChooseAfterWrite();
     readers = Apply(wake);
   }
@@ -103,13 +136,13 @@ TkxMultiReadExclusiveWrite_CounterLock::Wake TkxMultiReadExclusiveWrite_CounterL
 int32_t TkxMultiReadExclusiveWrite_CounterLock::Apply(Wake wake) {
   switch (wake) {
     case Wake::OneWriter:
-      SetState(-1);
       --waiting_writers_;
+      Publish([](int32_t) { return -1; });
       return 0;
     case Wake::AllReaders: {
       const int32_t readers = waiting_readers_;
-      SetState(readers);
       waiting_readers_ = 0;
+      Publish([readers](int32_t) { return readers; });
       return readers;
     }
     case Wake::Nobody:

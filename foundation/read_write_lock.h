@@ -52,12 +52,27 @@ class TkxMultiReadExclusiveWrite_CounterLock {
   const uint8_t mode_;
   TkxCountingSemaphore readers_;
   TkxCountingSemaphore writers_;
-  // Written under lock_, whose ordering is enough: relaxed, so that taking and leaving
-  // the lock costs no locked instruction. Read without lock_ only to see when spinning
-  // is worth it.
-  std::atomic<int32_t> state_ = 0;
-  int32_t StateNow() const { return state_.load(std::memory_order_relaxed); }
-  void SetState(int32_t state) { state_.store(state, std::memory_order_relaxed); }
+  // The state in the low 32 bits, and kQueued while a thread waits on a semaphore. A lock
+  // nobody waits for is taken and left with one compare-and-swap of this word, without
+  // lock_; once kQueued is set, those swaps fail and every change goes through lock_, so
+  // a thread that queued is always seen by the one that must wake it.
+  static constexpr uint64_t kQueued = uint64_t{1} << 32;
+  std::atomic<uint64_t> word_ = 0;
+  static int32_t StateOf(uint64_t word) { return static_cast<int32_t>(static_cast<uint32_t>(word)); }
+  static uint64_t WordOf(int32_t state, bool queued) { return static_cast<uint32_t>(state) | (queued ? kQueued : 0); }
+  int32_t StateNow() const { return StateOf(word_.load(std::memory_order_relaxed)); }
+  // The one swap of the fast path: from a word without kQueued whose state `admits`, to
+  // that state plus `delta`.
+  template <class Admits>
+  bool TrySwap(Admits admits, int32_t delta);
+  // Under lock_: the state becomes change(state), kQueued follows the waiting counts.
+  template <class Change>
+  void Publish(Change change);
+  // Under lock_: enters at once when the state `admits` (adding `delta`); otherwise, when
+  // `queue` is set, marks the word queued, still seen blocked, and counts the caller in
+  // `waiting`. Returns whether the caller entered.
+  template <class Admits>
+  bool EnterOrQueue(Admits admits, int32_t delta, bool queue, int32_t& waiting);
   int32_t waiting_readers_ = 0;
   int32_t waiting_writers_ = 0;
 };
