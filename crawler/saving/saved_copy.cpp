@@ -70,6 +70,13 @@ TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const
 
 TkxSavedCopy::~TkxSavedCopy() {
   for (auto& [path, bytes] : held_) Write(SplitStoragePath(path), bytes);
+  for (const auto& [path, piece] : spilled_) {
+    if (std::optional<std::string> bytes = spill_.Take(piece)) {
+      Write(SplitStoragePath(path), *bytes);
+    } else {
+      WriteFailed(SplitStoragePath(path));
+    }
+  }
 }
 
 TkxCriticalSection& TkxSavedCopy::FileLock(std::string_view path) {
@@ -156,22 +163,23 @@ bool TkxSavedCopy::SaveContentForConversion(std::string_view address, std::optio
     std::unique_lock<TkxCriticalSection> hold(converted_lock_);
     const bool keep = held_bytes_ + bytes.size() <= kHeldBytesBudget;
     hold.unlock();
-    // Past the budget the bytes are written now and read back by the conversion.
-    if (!keep) {
-      if (!Write(name, bytes)) return false;
-    } else {
-      errno = 0;
-      if (!folder_.Prepare(name.Folder, name.FileName)) {
-        WriteFailed(name);
-        return false;
-      }
+    errno = 0;
+    if (!folder_.Prepare(name.Folder, name.FileName)) {
+      WriteFailed(name);
+      return false;
     }
+    std::optional<TkxSpillFile::Piece> piece;
+    if (!keep) piece = Spill(bytes);
+    // Without the spill file the bytes are written now and read back by the conversion.
+    if (!keep && !piece && !Write(name, bytes)) return false;
     hold.lock();
+    // An older save of the same file must not come back in place of this one.
+    Unhold(name.Path());
     if (keep) {
       held_bytes_ += bytes.size();
-      auto [at, added] = held_.try_emplace(name.Path());
-      if (!added) held_bytes_ -= at->second.size();
-      at->second = std::move(bytes);
+      held_.emplace(name.Path(), std::move(bytes));
+    } else if (piece) {
+      spilled_.emplace(name.Path(), *piece);
     }
     if (script_candidates) {
       script_candidates_.insert_or_assign(name.Path(), std::move(*script_candidates));
@@ -191,13 +199,38 @@ std::optional<TkxScriptCandidates> TkxSavedCopy::TakeScriptCandidates(std::strin
   return candidates;
 }
 
+std::optional<TkxSpillFile::Piece> TkxSavedCopy::Spill(std::string_view bytes) {
+  std::call_once(spill_opened_, [this] { spill_.Open(folder_.Path()); });
+  if (!spill_.IsOpen()) return std::nullopt;
+  return spill_.Put(bytes);
+}
+
+void TkxSavedCopy::Unhold(std::string_view path) {
+  if (auto found = held_.find(path); found != held_.end()) {
+    held_bytes_ -= found->second.size();
+    held_.erase(found);
+  }
+  // The older text stays in the spill file, unread, until the file closes.
+  if (auto found = spilled_.find(path); found != spilled_.end()) spilled_.erase(found);
+}
+
 std::optional<std::string> TkxSavedCopy::TakeHeld(std::string_view path) {
-  std::lock_guard<TkxCriticalSection> hold(converted_lock_);
-  auto found = held_.find(path);
-  if (found == held_.end()) return std::nullopt;
-  std::optional<std::string> bytes(std::move(found->second));
-  held_bytes_ -= bytes->size();
-  held_.erase(found);
+  std::optional<TkxSpillFile::Piece> piece;
+  {
+    std::lock_guard<TkxCriticalSection> hold(converted_lock_);
+    if (auto found = held_.find(path); found != held_.end()) {
+      held_bytes_ -= found->second.size();
+      std::optional<std::string> bytes(std::move(found->second));
+      held_.erase(found);
+      return bytes;
+    }
+    auto found = spilled_.find(path);
+    if (found == spilled_.end()) return std::nullopt;
+    piece = found->second;
+    spilled_.erase(found);
+  }
+  std::optional<std::string> bytes = spill_.Take(*piece);
+  if (!bytes) WriteFailed(SplitStoragePath(path));
   return bytes;
 }
 

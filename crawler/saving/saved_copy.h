@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "crawler/options/crawl_options.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/saving/saved_file_io.h"
+#include "crawler/saving/spill_file.h"
 #include "crawler/saving/storage_name.h"
 #include "crawler/scope/clean_link.h"
 #include "foundation/critical_section.h"
@@ -79,10 +81,10 @@ class TkxSavedCopy {
   bool SaveContent(std::string_view address, std::optional<uint8_t> content_kind, std::string_view bytes);
   // The same for a file whose links are converted soon: its folder is made at once, so a
   // refused name or an unwritable folder answers false as above, and `bytes` are held
-  // until the conversion writes them converted, once (while the bytes held stay within a
-  // budget; past it they are written at once). Bytes still held when the copy ends are
-  // written as they came. `script_candidates`, what the analysis of a script file found for
-  // its conversion, is kept for that conversion too.
+  // until the conversion writes them converted, once. Past a budget of memory they wait in
+  // a temporary file (or, where none can be made, are written at once and read back by the
+  // conversion). Bytes still held when the copy ends are written as they came. `script_candidates`, what the analysis
+  // of a script file found for its conversion, is kept for that conversion too.
   bool SaveContentForConversion(std::string_view address, std::optional<uint8_t> content_kind, std::string bytes,
                                 std::optional<TkxScriptCandidates> script_candidates = std::nullopt);
   // Writes the bytes held for a record's file as they came: its conversion waits for the
@@ -160,11 +162,19 @@ class TkxSavedCopy {
   // and its index page) share a file, which must not be converted twice.
   TkxCriticalSection converted_lock_;
   std::set<std::string, std::less<>> converted_;
-  // Bytes of saved files waiting for their conversion, by storage path (under
-  // converted_lock_).
+  // Bytes of saved files waiting for their conversion, by storage path: in memory, and
+  // past the budget in the spill file (both under converted_lock_).
   std::map<std::string, std::string, std::less<>> held_;
   std::size_t held_bytes_ = 0;
-  // The bytes held for `path`, taken out of the table, or nullopt.
+  std::map<std::string, TkxSpillFile::Piece, std::less<>> spilled_;
+  TkxSpillFile spill_;
+  std::once_flag spill_opened_;
+  // Stores bytes past the budget in the spill file; nullopt when it cannot.
+  std::optional<TkxSpillFile::Piece> Spill(std::string_view bytes);
+  // Under converted_lock_: forgets what was held for `path`, in memory or spilled.
+  void Unhold(std::string_view path);
+  // The bytes held for `path`, taken out of the tables, or nullopt (a spilled text that
+  // cannot be read back is reported as a failed write).
   std::optional<std::string> TakeHeld(std::string_view path);
   // What the analysis of a script file found for its conversion, by storage path (under
   // converted_lock_).

@@ -196,6 +196,29 @@ TEST_F(SavingFilesTest, SaveStepMarksRecordsByWhatWasWritten) {
   EXPECT_EQ(record.CrawlState & kCrawlStateContentSaved, 0u);
 }
 
+// Past the memory budget, pages waiting for their conversion wait in a temporary file
+// rather than in the copy: each reaches the disk once, with the text of its latest save,
+// and those still waiting when the copy ends are written as they came.
+TEST_F(SavingFilesTest, PagesPastTheMemoryBudgetReachTheCopyOnceWithTheirLatestText) {
+  const std::string filler(1 << 20, 'x');
+  const auto text = [&filler](int page) { return std::to_string(page) + filler; };
+  {
+    SavedCopyFixture fixture(SavingOptions(save_.string() + "/"));
+    for (int page = 0; page < 5; ++page) {
+      const std::string name = "p" + std::to_string(page) + ".html";
+      ASSERT_TRUE(fixture.Copy().SaveContentForConversion(name, std::nullopt, "old" + filler));
+      ASSERT_TRUE(fixture.Copy().SaveContentForConversion(name, std::nullopt, text(page)));
+    }
+    EXPECT_EQ(FilesBelow(save_), std::vector<std::string>{});
+    TkxUriInfo record;
+    record.SetPath("http://example.com/", "p4.html");
+    fixture.Copy().WriteHeldContent(record);
+    EXPECT_EQ(dir_.Read("copy/p4.html"), text(4));
+  }
+  EXPECT_EQ(FilesBelow(save_), (std::vector<std::string>{"p0.html", "p1.html", "p2.html", "p3.html", "p4.html"}));
+  for (int page = 0; page < 4; ++page) EXPECT_EQ(dir_.Read("copy/p" + std::to_string(page) + ".html"), text(page));
+}
+
 TEST_F(SavingFilesTest, Utf16PagesAreSavedAsUtf8) {
   TkxUriInfo record;
   record.SetPath("http://example.com/", "u.html");
