@@ -111,7 +111,8 @@ void TkxPageAnalyzer::AnalyzeScript(std::string_view text, TkxScriptCandidates* 
 
   // First phase: addresses given to the location or to window.open, reported as they
   // stand (AddFoundLink applies its own checks).
-  FindScriptWordCandidates(text, s_.SearchLinksJavascriptEx, [&](std::size_t, std::string_view candidate) {
+  FindScriptWordCandidates(text, s_.SearchLinksJavascriptEx, [&](std::size_t start, std::string_view candidate) {
+    if (convertible != nullptr) convertible->AddWordValue(start, candidate.size());
     if (candidate.ends_with('\\') && !candidate.ends_with("\\\\")) candidate.remove_suffix(1);
     Report(candidate, TkxRelationKind::Source, false);
   });

@@ -1,10 +1,11 @@
 #pragma once
 
-// What the script search of a whole script file found for its conversion: the strings of
-// its second phase that the conversion rewrites (those that look like addresses, and
-// those that hold markup). The conversion of the same text visits these strings only,
-// instead of running the statement and string expressions over the whole file a second
-// time; for a search index of several megabytes that search is most of the file's cost.
+// What the script search of a whole script file found for its conversion: the texts its
+// first phase takes after the location and window.open words, and the strings of its
+// second phase that the conversion rewrites (those that look like addresses, and those
+// that hold markup). The conversion of the same text visits these only, instead of
+// searching the whole file a second time; for a search index of several megabytes that
+// search is most of the file's cost.
 // The strings answer only for the text they were found in, so a file read back in
 // another form is searched afresh.
 
@@ -26,8 +27,10 @@ class TkxScriptCandidates {
   explicit TkxScriptCandidates(std::string_view text);
 
   void Add(std::size_t position, std::size_t length) { strings_.push_back({position, length}); }
+  void AddWordValue(std::size_t position, std::size_t length) { word_values_.push_back({position, length}); }
   // In the order the search found them.
   const std::vector<Span>& Strings() const { return strings_; }
+  const std::vector<Span>& WordValues() const { return word_values_; }
   // Whether `text` is the text searched (same size and hash).
   bool Describes(std::string_view text) const;
 
@@ -37,6 +40,7 @@ class TkxScriptCandidates {
   std::size_t size_;
   uint64_t hash_;
   std::vector<Span> strings_;
+  std::vector<Span> word_values_;
 };
 
 }  // namespace velmora

@@ -99,9 +99,15 @@ void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, cons
 
   // First phase: texts given to the location or to window.open, at the same places the
   // link search takes them.
-  FindScriptWordCandidates(text, s.SearchLinksJavascriptEx, [&](std::size_t start, std::string_view candidate) {
-    ConvertScriptCandidate(copy, data, start, candidate);
-  });
+  if (found_strings != nullptr) {
+    for (const TkxScriptCandidates::Span& value : found_strings->WordValues()) {
+      ConvertScriptCandidate(copy, data, value.Position, text.substr(value.Position, value.Length));
+    }
+  } else {
+    FindScriptWordCandidates(text, s.SearchLinksJavascriptEx, [&](std::size_t start, std::string_view candidate) {
+      ConvertScriptCandidate(copy, data, start, candidate);
+    });
+  }
   if (!s.SearchLinksJavascriptEx) return;
 
   // Second phase: the strings of assignments, array literals and call arguments.

@@ -227,6 +227,9 @@ TEST(ConvertScriptLinksTest, TheStringsTheAnalysisFoundGiveTheSameConversionAsAF
       "imgs = ['/a.gif', 'b.jpg'], more = [1, 2]\n, ['/c/d.png']\nx = 1;\n",
       "document.write('<a href=\"/p.html\">p</a>');\ns = 'http://www.google-analytics.com/ga.js';\n",
       "location.href = '/x/y.html'; re = RegExp('/z.html'); urchinTracker('/u/page.html');\n",
+      "window.open('/w/a.html', 'w'); LOCATION='/w/b.html'; document.URL=\"/w/c.html\";\n",
+      // Taken after the word only: no string of the second phase holds it.
+      "go(location=/w/d.html, 1);\n",
       "x = 1;\ny = 2;\n",
   };
   TkxWebSiteLinksFetcher_Options options = SavingOptions();
