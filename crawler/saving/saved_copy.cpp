@@ -32,6 +32,10 @@ constexpr char kLinkDelimiter = '/';
 // Most bytes of pages held in memory for their conversion: enough for the pages of the
 // workers' current batch, while a backlog of pages waiting for their links goes to disk.
 constexpr std::size_t kHeldBytesBudget = 2u << 20;
+// Most pages waiting in the spill file. Each costs an entry in memory (about 130 bytes),
+// and on a site of a million pages most pages wait for their links until late in the
+// scan: past this many, pages are written at once and read back as before.
+constexpr std::size_t kMostSpilled = 1u << 16;
 
 // Folder segments, whichever of the two delimiters separates them.
 std::vector<std::string_view> Segments(std::string_view folder) {
@@ -162,6 +166,7 @@ bool TkxSavedCopy::SaveContentForConversion(std::string_view address, std::optio
   return Save(address, content_kind, [&](const TkxStorageName& name) {
     std::unique_lock<TkxCriticalSection> hold(converted_lock_);
     const bool keep = held_bytes_ + bytes.size() <= kHeldBytesBudget;
+    const bool spill = !keep && spilled_.size() < kMostSpilled;
     hold.unlock();
     errno = 0;
     if (!folder_.Prepare(name.Folder, name.FileName)) {
@@ -169,7 +174,7 @@ bool TkxSavedCopy::SaveContentForConversion(std::string_view address, std::optio
       return false;
     }
     std::optional<TkxSpillFile::Piece> piece;
-    if (!keep) piece = Spill(bytes);
+    if (spill) piece = Spill(bytes);
     // Without the spill file the bytes are written now and read back by the conversion.
     if (!keep && !piece && !Write(name, bytes)) return false;
     hold.lock();
