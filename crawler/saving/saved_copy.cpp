@@ -34,8 +34,9 @@ constexpr char kLinkDelimiter = '/';
 constexpr std::size_t kHeldBytesBudget = 2u << 20;
 // Most pages waiting in the spill file. Each costs an entry in memory (about 130 bytes),
 // and on a site of a million pages most pages wait for their links until late in the
-// scan: past this many, pages are written at once and read back as before.
-constexpr std::size_t kMostSpilled = 1u << 16;
+// scan: past this many, a page is written to the copy at once and read back by its
+// conversion.
+constexpr std::size_t kMostSpilled = 1u << 17;
 
 // Folder segments, whichever of the two delimiters separates them.
 std::vector<std::string_view> Segments(std::string_view folder) {

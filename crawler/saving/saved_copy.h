@@ -82,9 +82,10 @@ class TkxSavedCopy {
   // The same for a file whose links are converted soon: its folder is made at once, so a
   // refused name or an unwritable folder answers false as above, and `bytes` are held
   // until the conversion writes them converted, once. Past a budget of memory they wait in
-  // a temporary file (or, where none can be made, are written at once and read back by the
-  // conversion). Bytes still held when the copy ends are written as they came. `script_candidates`, what the analysis
-  // of a script file found for its conversion, is kept for that conversion too.
+  // a temporary file (or, where none can be made or too many wait there, are written at
+  // once and read back by the conversion). Bytes still held when the copy ends are written
+  // as they came. `script_candidates`, what the analysis of a script file found for its
+  // conversion, is kept for that conversion too.
   bool SaveContentForConversion(std::string_view address, std::optional<uint8_t> content_kind, std::string bytes,
                                 std::optional<TkxScriptCandidates> script_candidates = std::nullopt);
   // Writes the bytes held for a record's file as they came: its conversion waits for the
