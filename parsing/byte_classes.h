@@ -8,10 +8,12 @@
 namespace velmora::parsing_detail {
 
 enum : uint8_t {
-  kClassBlank = 1,      // bytes 1-32
-  kClassTagName = 2,    // letter, digit, ".", "-", "_"
-  kClassAttrFirst = 4,  // letter, digit, "-"
-  kClassAttrNext = 8,   // letter, digit, "-", ":"
+  kClassBlank = 1,        // bytes 1-32
+  kClassTagName = 2,      // letter, digit, ".", "-", "_"
+  kClassAttrFirst = 4,    // letter, digit, "-"
+  kClassAttrNext = 8,     // letter, digit, "-", ":"
+  kClassQuotedStop = 16,  // what a quoted attribute value must look at: quotes, "<", ">", zero
+  kClassBareStop = 32,    // what ends an unquoted attribute value: blanks, ">", zero
 };
 
 constexpr std::array<uint8_t, 256> MakeByteClasses() {
@@ -23,6 +25,9 @@ constexpr std::array<uint8_t, 256> MakeByteClasses() {
     if (alnum || c == '-') classes[c] |= kClassAttrFirst;
     if (alnum || c == '-' || c == ':') classes[c] |= kClassAttrNext;
   }
+  for (unsigned char c : {'\0', '"', '\'', '<', '>'}) classes[c] |= kClassQuotedStop;
+  for (int c = 0; c <= 32; ++c) classes[c] |= kClassBareStop;
+  classes['>'] |= kClassBareStop;
   return classes;
 }
 

@@ -17,6 +17,8 @@ using parsing_detail::HasClass;
 using parsing_detail::IsBlank;
 using parsing_detail::kClassAttrFirst;
 using parsing_detail::kClassAttrNext;
+using parsing_detail::kClassBareStop;
+using parsing_detail::kClassQuotedStop;
 using parsing_detail::kClassTagName;
 
 namespace {
@@ -40,6 +42,10 @@ class Scanner {
   }
   int32_t SkipWhile(int32_t i, uint8_t cls) const {
     while (i < length_ && HasClass(data_[i], cls)) ++i;
+    return i;
+  }
+  int32_t SkipUntil(int32_t i, uint8_t cls) const {
+    while (i < length_ && !HasClass(data_[i], cls)) ++i;
     return i;
   }
   int32_t SkipRun(int32_t i, char c) const {
@@ -67,8 +73,12 @@ void ResetRecord(TkxElementExCore& e) {
   e.CloseMarker = e.CloseOffset = e.CloseEnd = e.CloseCursor = -1;
   e.Closed = false;
   e.CloseStyle = kCloseStylePlain;
-  e.Name = e.Text = e.Comment = e.Declaration = e.Instruction = TkxElementExSpan{};
-  e.Attr = TkxElementExAttrData{};
+  // Each from the constant: copying one span into the next reads back a store still in
+  // flight, which stalls every call.
+  static constexpr TkxElementExSpan kNoSpan{};
+  static constexpr TkxElementExAttrData kNoAttribute{};
+  for (TkxElementExSpan* span : {&e.Name, &e.Text, &e.Comment, &e.Declaration, &e.Instruction}) *span = kNoSpan;
+  e.Attr = kNoAttribute;
   e.Attributes.clear();
   e.Result = TkxElementExCore::Summary{};
 }
@@ -77,10 +87,9 @@ TkxElementExSpan MakeSpan(int32_t start, int32_t end) {
   return TkxElementExSpan{start, end - 1, end, true, end};
 }
 
-// One attribute from `from`; false at the end of the attributes (">", "<" or the end of
-// the text), in which case the tag's own cursor stays where it was.
+// One attribute from `from` into the blank record `a`; false at the end of the attributes
+// (">", "<" or the end of the text), in which case the tag's own cursor stays where it was.
 bool ReadAttribute(const Scanner& s, int32_t from, TkxElementExAttrData& a) {
-  a = TkxElementExAttrData{};
   int32_t i = from;
   for (;;) {
     i = s.SkipBlanks(i);
@@ -111,7 +120,9 @@ bool ReadAttribute(const Scanner& s, int32_t from, TkxElementExAttrData& a) {
     // An unclosed quote ends at the tag's ">", unless a "<" inside the value shows that
     // markup is quoted there.
     bool seen_lt = false;
-    for (; !s.AtEnd(i); ++i) {
+    for (;; ++i) {
+      i = s.SkipUntil(i, kClassQuotedStop);
+      if (s.AtEnd(i)) break;
       const char c = s.At(i);
       if (c == quote) break;
       if (c == '<') {
@@ -125,7 +136,7 @@ bool ReadAttribute(const Scanner& s, int32_t from, TkxElementExAttrData& a) {
     if (s.At(i) == quote) ++i;
   } else {
     a.ValueStart = i;
-    while (!s.AtEnd(i) && !IsBlank(s.At(i)) && s.At(i) != '>') ++i;
+    i = s.SkipUntil(i, kClassBareStop);
     a.ValueEnd = i;
     a.ValueLast = i - 1;
     if (IsBlank(s.At(i))) ++i;
@@ -290,9 +301,16 @@ void TkxSgmlDocReader::ReadElement(std::string_view text, int32_t position, TkxE
     (e.Kind == TkxElementKind::ekDeclaration ? e.Declaration : e.Instruction) = MakeSpan(cursor, body_end);
     cursor = body_end;
   } else if (e.Kind == TkxElementKind::ekStartTag) {
-    while (ReadAttribute(s, cursor, e.Attr)) {
-      e.Attributes.push_back(e.Attr);
-      cursor = e.Attr.Cursor;
+    // Read in place: filling a record field by field and then copying it whole stalls on
+    // the fresh stores.
+    for (;;) {
+      TkxElementExAttrData& attribute = e.Attributes.emplace_back();
+      if (!ReadAttribute(s, cursor, attribute)) {
+        e.Attr.Cursor = attribute.Cursor;  // all a failed read sets
+        e.Attributes.pop_back();
+        break;
+      }
+      cursor = attribute.Cursor;
     }
   }
   FillSummary(e, ReadClosing(s, cursor, e));
