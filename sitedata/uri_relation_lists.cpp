@@ -67,13 +67,13 @@ void TkxUriInfo_DoneToBy_List::SetCountAt(int32_t index, uint16_t count) {
   std::memcpy(Entry(index) + kCountOffset, &count, sizeof count);
 }
 
-void TkxUriInfo_DoneToBy_List::AddOne(TkxUriInfo* record) {
+void TkxUriInfo_DoneToBy_List::AddOne(TkxUriInfo* record, uint32_t count) {
   int32_t index;
   if (FindKey(record, index)) {
-    SetCountAt(index, SaturatingAdd16(CountAt(index), 1));
+    SetCountAt(index, SaturatingAdd16(CountAt(index), count));
     return;
   }
-  const DoneToByEntry entry{record, 1};
+  const DoneToByEntry entry{record, SaturatingAdd16(0, count)};
   Insert(index, &entry);
 }
 

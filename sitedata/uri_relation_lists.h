@@ -35,8 +35,8 @@ class TkxUriInfo_DoneToBy_List : public TkxUriInfo_Shared_List {
 
   uint16_t CountAt(int32_t index) const;
   void SetCountAt(int32_t index, uint16_t count);
-  // Adds one to the entry of `record` (saturating at 65,535) or inserts (record, 1).
-  void AddOne(TkxUriInfo* record);
+  // Adds `count` to the entry of `record` (saturating at 65,535) or inserts (record, count).
+  void AddOne(TkxUriInfo* record, uint32_t count = 1);
   // Inserts or replaces the entry of `record` with `count` (the data-file reader).
   void Put(TkxUriInfo* record, uint16_t count);
 };

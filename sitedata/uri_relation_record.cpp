@@ -59,10 +59,11 @@ void SettleCounterpart(TkxUriInfo* other, TkxUriInfo* record, UriRelationKind mi
 }  // namespace
 
 void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind kind, UriTargetClass target_class,
-                       bool with_lists, TkxReadWriteMaster* locks) {
+                       bool with_lists, TkxReadWriteMaster* locks, uint32_t count) {
+  if (count == 0) return;
   if (kind == UriReferenceKind::Redirect) {
     RecordWriteLock hold(locks, target);
-    target->RedirectedTotal = SaturatingAdd32(target->RedirectedTotal, 1);
+    target->RedirectedTotal = SaturatingAdd32(target->RedirectedTotal, count);
     if (with_lists && target->Extension != nullptr) {
       target->EnsureRelationList(UriRelationKind::RedirectedFrom);
       // The source's redirect target is written under the target's lock only, as the
@@ -78,13 +79,13 @@ void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind 
   {
     RecordWriteLock hold(locks, target);
     if (link) {
-      target->LinkedTotal = SaturatingAdd32(target->LinkedTotal, 1);
+      target->LinkedTotal = SaturatingAdd32(target->LinkedTotal, count);
     } else {
-      target->SourcedTotal = SaturatingAdd32(target->SourcedTotal, 1);
+      target->SourcedTotal = SaturatingAdd32(target->SourcedTotal, count);
     }
     if (with_lists) {
       const auto incoming = link ? UriRelationKind::LinkedFrom : UriRelationKind::SourcedFrom;
-      if (auto* list = CountedList(target, incoming, true)) list->AddOne(source);
+      if (auto* list = CountedList(target, incoming, true)) list->AddOne(source, count);
     }
   }
   if (target_class == UriTargetClass::Other) return;
@@ -95,20 +96,20 @@ void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind 
   if (link) {
     outgoing = internal ? UriRelationKind::LinksTo : UriRelationKind::LinksToExtern;
     if (internal) {
-      source->LinksTotal = SaturatingAdd16(source->LinksTotal, 1);
+      source->LinksTotal = SaturatingAdd16(source->LinksTotal, count);
     } else {
-      source->LinksTotalExtern = SaturatingAdd16(source->LinksTotalExtern, 1);
+      source->LinksTotalExtern = SaturatingAdd16(source->LinksTotalExtern, count);
     }
   } else {
     outgoing = internal ? UriRelationKind::SourcesTo : UriRelationKind::SourcesToExtern;
     if (internal) {
-      source->SourcesTotal = SaturatingAdd16(source->SourcesTotal, 1);
+      source->SourcesTotal = SaturatingAdd16(source->SourcesTotal, count);
     } else {
-      source->SourcesTotalExtern = SaturatingAdd16(source->SourcesTotalExtern, 1);
+      source->SourcesTotalExtern = SaturatingAdd16(source->SourcesTotalExtern, count);
     }
   }
   if (with_lists) {
-    if (auto* list = CountedList(source, outgoing, true)) list->AddOne(target);
+    if (auto* list = CountedList(source, outgoing, true)) list->AddOne(target, count);
   }
 }
 

@@ -22,11 +22,11 @@ enum class UriReferenceKind : uint8_t { Link, Source, Redirect };
 // or non-HTTP reference, or anything else (counted on the target only).
 enum class UriTargetClass : uint8_t { Internal, External, Other };
 
-// Records one reference found on `source` to `target`. Totals always count (16-bit
-// ones saturate at 65,535); the relation lists are filled only when `with_lists` is set
-// and the record in question has an extension.
+// Records `count` references found on `source` to `target`, as many single ones would.
+// Totals always count (16-bit ones saturate at 65,535); the relation lists are filled
+// only when `with_lists` is set and the record in question has an extension.
 void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind kind, UriTargetClass target_class,
-                       bool with_lists, TkxReadWriteMaster* locks);
+                       bool with_lists, TkxReadWriteMaster* locks, uint32_t count = 1);
 
 // Removes every relation of `record` from both sides, before the page is analysed
 // again or when the record is removed. `is_external` tells which outgoing list of the

@@ -30,8 +30,11 @@ void TkxWebSiteLinksFetcher::RecordLinkRelation(TkxUriInitLinkItem& item, TkxUri
   const UriTargetClass target_class =
       clean.Internal ? UriTargetClass::Internal
                      : (clean.External || clean.Other ? UriTargetClass::External : UriTargetClass::Other);
-  for (int32_t i = 0; i < item.Repeats; ++i) {
-    RecordUriRelation(item.Referrer, target, kind, target_class, settings_.CollectWebsiteDataExAllRefs, &record_locks_);
+  // One hold of each record for all the repeats: a popular page's lock is wanted by
+  // every worker that meets a link to it.
+  if (item.Repeats > 0) {
+    RecordUriRelation(item.Referrer, target, kind, target_class, settings_.CollectWebsiteDataExAllRefs, &record_locks_,
+                      static_cast<uint32_t>(item.Repeats));
   }
 }
 

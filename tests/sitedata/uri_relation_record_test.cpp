@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,33 @@ TEST_F(UriRelations, RepeatedLinkCountsOnOneEntryPerSide) {
   EXPECT_EQ(CountIn(b->Extension->LinkedFrom, a), 0);
   EXPECT_EQ(a->LinksTotal, 0);
   EXPECT_EQ(a->Extension->LinksTo, nullptr);
+}
+
+TEST_F(UriRelations, CountedReferencesRecordAsManySingleOnes) {
+  // Past 65,535 the 16-bit totals and entry counts saturate; the 32-bit totals do not.
+  for (const uint32_t count : {3u, 70000u}) {
+    for (const UriReferenceKind kind : {UriReferenceKind::Link, UriReferenceKind::Source}) {
+      TkxUriInfo* once_from = Make();
+      TkxUriInfo* once_to = Make();
+      TkxUriInfo* singly_from = Make();
+      TkxUriInfo* singly_to = Make();
+      RecordUriRelation(once_from, once_to, kind, UriTargetClass::Internal, true, &locks_, count);
+      for (uint32_t i = 0; i < count; ++i) {
+        RecordUriRelation(singly_from, singly_to, kind, UriTargetClass::Internal, true, &locks_);
+      }
+      SCOPED_TRACE(testing::Message() << "count " << count << (kind == UriReferenceKind::Link ? " link" : " source"));
+      EXPECT_EQ(once_to->LinkedTotal, singly_to->LinkedTotal);
+      EXPECT_EQ(once_to->SourcedTotal, singly_to->SourcedTotal);
+      EXPECT_EQ(once_to->LinkedTotal + once_to->SourcedTotal, count);
+      EXPECT_EQ(once_from->LinksTotal, singly_from->LinksTotal);
+      EXPECT_EQ(once_from->SourcesTotal, singly_from->SourcesTotal);
+      const bool link = kind == UriReferenceKind::Link;
+      EXPECT_EQ(CountIn(link ? once_to->Extension->LinkedFrom : once_to->Extension->SourcedFrom, once_from),
+                CountIn(link ? singly_to->Extension->LinkedFrom : singly_to->Extension->SourcedFrom, singly_from));
+      EXPECT_EQ(CountIn(link ? once_from->Extension->LinksTo : once_from->Extension->SourcesTo, once_to),
+                std::min<uint32_t>(count, 65535));
+    }
+  }
 }
 
 TEST_F(UriRelations, SidesStaySymmetricThroughRecordingAndClearing) {
