@@ -35,9 +35,15 @@ int32_t TkxPageAnalyzer::TagCode(std::string_view lower_name) const {
 }
 
 void TkxPageAnalyzer::Report(std::string_view text, TkxRelationKind kind, bool decode) {
-  std::string address =
-      decode ? TkxSgmlDocUtilities::DecodeEntities(text, DecodingCharset(charset_)) : std::string(text);
-  address = PageTextToCodePage(address, charset_);
+  // A page names a few thousand addresses, nearly all without references or bytes to
+  // convert: those pass on as they stand.
+  std::string decoded;
+  if (decode && text.find('&') != std::string_view::npos) {
+    decoded = TkxSgmlDocUtilities::DecodeEntities(text, DecodingCharset(charset_));
+    text = decoded;
+  }
+  std::string converted;
+  const std::string_view address = PageTextInCodePage(text, charset_, converted);
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   // An empty reference would only name the page itself.
   if (std::all_of(address.begin(), address.end(), blank)) return;

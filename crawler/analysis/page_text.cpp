@@ -34,6 +34,12 @@ std::string PageTextToCodePage(std::string_view text, uint8_t charset) {
   return SystemCodePageIsUtf8() ? utf8 : Utf8ToCodePage(utf8);
 }
 
+std::string_view PageTextInCodePage(std::string_view text, uint8_t charset, std::string& storage) {
+  if (IsAscii(text) || ReadsAsCodePage(text, charset)) return text;
+  storage = PageTextToCodePage(text, charset);
+  return storage;
+}
+
 std::string PageTextToUtf8(std::string_view text, uint8_t charset) {
   if (IsAscii(text)) return std::string(text);
   if (ReadsAsCodePage(text, charset)) return CodePageToUtf8(text);

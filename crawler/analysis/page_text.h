@@ -14,6 +14,9 @@ namespace velmora {
 
 // A text of a page whose character-set code is `charset`, in the code page.
 std::string PageTextToCodePage(std::string_view text, uint8_t charset);
+// The same without a copy where none is needed: `text` itself when it reads so already,
+// else its conversion, kept in `storage`.
+std::string_view PageTextInCodePage(std::string_view text, uint8_t charset, std::string& storage);
 // The same text as UTF-8 (always valid UTF-8).
 std::string PageTextToUtf8(std::string_view text, uint8_t charset);
 // The character set in which character references are decoded into the analysed text:
