@@ -78,9 +78,10 @@ const std::string* MatchRootAlias(std::string_view address, const TkxWebSiteLink
   auto begins_with = [&](const std::string& alias) {
     if (address.size() < alias.size()) return false;
     if (!fold) return address.starts_with(alias);
-    // The aliases are lower-cased already; lower-casing keeps every byte offset.
+    // The aliases are lower-cased already; lower-casing keeps every byte offset. A byte
+    // equal to the alias's needs no lowering.
     for (std::size_t i = 0; i < alias.size(); ++i) {
-      if (LowerChar(address[i]) != alias[i]) return false;
+      if (address[i] != alias[i] && LowerChar(address[i]) != alias[i]) return false;
     }
     return true;
   };
@@ -97,6 +98,8 @@ const std::string* MatchRootAlias(std::string_view address, const TkxWebSiteLink
 // Removes one session variable ("name=" with its value) from the address; false when the
 // name does not occur.
 bool CutSessionVariable(std::string& address, std::string_view name_eq) {
+  // Each form holds the name: most addresses have none, and are done with one search.
+  if (address.find(name_eq) == std::string::npos) return false;
   const std::string semicolon = ";" + std::string(name_eq);
   if (std::size_t pos = address.find(semicolon); pos != std::string::npos) {
     const std::size_t end = address.find('?', pos);
@@ -213,7 +216,8 @@ std::string CanonicalAddress(std::string_view address) {
 void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& options) {
   // 1. One line, no surrounding blanks.
   std::string address(TrimBlanks(data.Address));
-  if (address.find_first_of("\r\n") != std::string::npos) {
+  // Two plain searches: find_first_of searches its set once for every byte.
+  if (address.find('\r') != std::string::npos || address.find('\n') != std::string::npos) {
     std::erase_if(address, [](char c) { return c == '\r' || c == '\n'; });
   }
 
