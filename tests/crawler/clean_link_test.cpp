@@ -153,6 +153,14 @@ TEST(CleanLinkTest, RelativePartFoldsCaseOnlyBeforeQueryOrFragment) {
   PrepareScopeOptions(options);
   EXPECT_EQ(Clean(options, "Dir/Page.HTM?Q=A").RelativePart, "dir/page.htm?Q=A");
   EXPECT_EQ(Clean(options, "Dir/Page.HTM#Top?Q").RelativePart, "dir/page.htm#Top?Q");
+  // One line, without the blanks around it.
+  EXPECT_EQ(Clean(options, " Dir/Pa\r\nge.HTM\n").RelativePart, "dir/page.htm");
+  EXPECT_EQ(Clean(options, "Dir/Pa\nge.HTM").RelativePart, "dir/page.htm");
+  // A root with a folder claims that folder in any case.
+  auto in_folder = WebScopeOptions("http://example.com/Docs/");
+  PrepareScopeOptions(in_folder);
+  EXPECT_EQ(Clean(in_folder, "http://example.com/DOCS/A.htm").RelativePart, "a.htm");
+  EXPECT_TRUE(Clean(in_folder, "http://example.com/Doc/A.htm").External);
 
   options.CaseSensitivePaths = true;
   EXPECT_EQ(Clean(options, "Dir/Page.HTM?Q=A").RelativePart, "Dir/Page.HTM?Q=A");
