@@ -66,7 +66,9 @@ void ResolveDotSegments(std::string& address, char delimiter) {
   const std::size_t end = FindFirstOf(address, "?@#", root);
   if (end == root) return;
   const std::string_view path = std::string_view(address).substr(root, end - root);
-  if (path.find('.') == std::string_view::npos) return;
+  // Both "./" and "../" hold a dot before a delimiter: without one there is nothing to do.
+  const char dot_delimiter[] = {'.', delimiter};
+  if (path.find(std::string_view(dot_delimiter, 2)) == std::string_view::npos) return;
   address = address.substr(0, root) + UriResolveDotSegments(path, delimiter) + address.substr(end);
 }
 
