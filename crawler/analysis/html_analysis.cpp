@@ -470,9 +470,8 @@ void TkxPageAnalyzer::AnalyzeHref(std::string_view value) {
   Report(href, TkxRelationKind::Link, true);
 }
 
-void TkxPageAnalyzer::AnalyzeEventAttribute(std::string_view name, std::string_view value) {
+void TkxPageAnalyzer::AnalyzeEventAttribute(std::string_view lower, std::string_view value) {
   if (!s_.SearchLinksJavascript) return;
-  const std::string lower = LowerCase(name);
   if (lower == "onchange" || lower == "onclick" || lower == "onmouseout" || lower == "onmouseover" ||
       lower == "onmousemove") {
     if (value.size() >= 11 && LowerCase(value.substr(0, 11)) == "javascript:") value.remove_prefix(11);

@@ -58,8 +58,8 @@ class TkxPageAnalyzer {
   // The counts of SearchContentPatterns in the page text, stored on the record.
   void SearchContent(std::string_view text);
 
-  // The script and style handling of one attribute (by its name).
-  void AnalyzeEventAttribute(std::string_view name, std::string_view value);
+  // The script and style handling of one attribute (by its lower-cased name).
+  void AnalyzeEventAttribute(std::string_view lower, std::string_view value);
   // An href: a "javascript:" address is searched as a script, anything else is a link.
   void AnalyzeHref(std::string_view value);
 

@@ -289,7 +289,7 @@ bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
   if (unicode && !SystemCodePageIsUtf8()) *content = Utf8ToCodePage(*content);
   std::string converted = ConvertContent(facts, *content, script_candidates ? &*script_candidates : nullptr);
   if (unicode && !SystemCodePageIsUtf8()) converted = CodePageToUtf8(converted);
-  if (converted == *content && !held) return true;
+  if (!held && converted == *content) return true;
   return Write(name, converted);
 }
 
