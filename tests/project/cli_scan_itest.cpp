@@ -107,11 +107,12 @@ TEST(CliScan, NewProjectDefaultsCopyAModernSiteCompletely) {
       for (const char* page : {"index.html", "sub/page.html"}) {
         const test::PageProbe probe = test::ProbeSavedPage(copy / page, copy, origin, box.Path("browser"));
         EXPECT_TRUE(probe.loaded) << probe.diagnostics;
-        // Chromium never lets a page opened from disk take an SVG symbol from another file;
-        // from the web server the same link loads.
-        const std::string refused_from_disk = origin.empty() ? "img/sprite.svg#dot" : "";
-        EXPECT_EQ(probe.failed, std::string_view(page) == "index.html" ? refused_from_disk : "")
-            << page << " from " << (origin.empty() ? "disk" : origin) << "\n"
+        // Chromium never lets a page opened from disk take an SVG symbol from another file,
+        // and on a busy machine its error may come after the page has loaded; from the web
+        // server the same link loads.
+        const bool may_refuse = origin.empty() && std::string_view(page) == "index.html";
+        EXPECT_TRUE(probe.failed.empty() || (may_refuse && probe.failed == "img/sprite.svg#dot"))
+            << page << " from " << (origin.empty() ? "disk" : origin) << ": " << probe.failed << "\n"
             << probe.diagnostics;
       }
     }
