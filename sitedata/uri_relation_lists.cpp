@@ -67,7 +67,7 @@ void TkxUriInfo_DoneToBy_List::SetCountAt(int32_t index, uint16_t count) {
   std::memcpy(Entry(index) + kCountOffset, &count, sizeof count);
 }
 
-void TkxUriInfo_DoneToBy_List::AddOne(TkxUriInfo* record, uint32_t count) {
+void TkxUriInfo_DoneToBy_List::AddCount(TkxUriInfo* record, uint32_t count) {
   int32_t index;
   if (FindKey(record, index)) {
     SetCountAt(index, SaturatingAdd16(CountAt(index), count));

@@ -36,7 +36,7 @@ class TkxUriInfo_DoneToBy_List : public TkxUriInfo_Shared_List {
   uint16_t CountAt(int32_t index) const;
   void SetCountAt(int32_t index, uint16_t count);
   // Adds `count` to the entry of `record` (saturating at 65,535) or inserts (record, count).
-  void AddOne(TkxUriInfo* record, uint32_t count = 1);
+  void AddCount(TkxUriInfo* record, uint32_t count);
   // Inserts or replaces the entry of `record` with `count` (the data-file reader).
   void Put(TkxUriInfo* record, uint16_t count);
 };

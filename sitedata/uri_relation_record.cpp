@@ -85,7 +85,7 @@ void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind 
     }
     if (with_lists) {
       const auto incoming = link ? UriRelationKind::LinkedFrom : UriRelationKind::SourcedFrom;
-      if (auto* list = CountedList(target, incoming, true)) list->AddOne(source, count);
+      if (auto* list = CountedList(target, incoming, true)) list->AddCount(source, count);
     }
   }
   if (target_class == UriTargetClass::Other) return;
@@ -109,7 +109,7 @@ void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind 
     }
   }
   if (with_lists) {
-    if (auto* list = CountedList(source, outgoing, true)) list->AddOne(target, count);
+    if (auto* list = CountedList(source, outgoing, true)) list->AddCount(target, count);
   }
 }
 
