@@ -29,28 +29,44 @@ void TkxFixContentToDisk_Data::Replace(std::size_t position, std::string_view ol
 
 std::string TkxFixContentToDisk_Data::Result() const {
   if (Replacements.empty()) return std::string(Content);
+  const std::vector<std::string_view> pieces = Pieces();
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string result;
+  result.reserve(size);
+  for (std::string_view piece : pieces) result.append(piece);
+  return result;
+}
+
+std::vector<std::string_view> TkxFixContentToDisk_Data::Pieces() const {
   std::vector<const Replacement*> order;
   order.reserve(Replacements.size());
   for (const Replacement& replacement : Replacements) order.push_back(&replacement);
   std::stable_sort(order.begin(), order.end(),
                    [](const Replacement* a, const Replacement* b) { return a->Position < b->Position; });
-  std::string result;
-  result.reserve(Content.size() + Content.size() / 8);
+  std::vector<std::string_view> pieces;
+  pieces.reserve(2 * order.size() + 1);
   std::size_t copied = 0;
   for (const Replacement* replacement : order) {
     // A replacement inside text already replaced (never made by the converters) is dropped.
     if (replacement->Position < copied || replacement->Position + replacement->OldLength > Content.size()) continue;
-    result.append(Content.substr(copied, replacement->Position - copied));
-    result.append(replacement->NewText);
+    pieces.push_back(Content.substr(copied, replacement->Position - copied));
+    pieces.push_back(replacement->NewText);
     copied = replacement->Position + replacement->OldLength;
   }
-  result.append(Content.substr(copied));
-  return result;
+  pieces.push_back(Content.substr(copied));
+  return pieces;
 }
 
 std::string TkxSavedCopy::ConvertContent(const TkxSavedRecordFacts& record, std::string_view text,
                                          const TkxScriptCandidates* script_candidates) {
   TkxFixContentToDisk_Data data;
+  Convert(record, text, script_candidates, data);
+  return data.Result();
+}
+
+void TkxSavedCopy::Convert(const TkxSavedRecordFacts& record, std::string_view text,
+                           const TkxScriptCandidates* script_candidates, TkxFixContentToDisk_Data& data) {
   const bool unicode = record.Charset == 2 || record.Charset == 3;
   data.ReEncoded = unicode;
   data.Charset = unicode ? 2 : record.Charset;
@@ -66,7 +82,6 @@ std::string TkxSavedCopy::ConvertContent(const TkxSavedRecordFacts& record, std:
   } else {
     ConvertHtmlLinks(*this, data);
   }
-  return data.Result();
 }
 
 }  // namespace velmora

@@ -43,6 +43,9 @@ struct TkxFixContentToDisk_Data {
   void Replace(std::size_t position, std::string_view old_text, std::string new_text);
   // The content with every replacement made, in position order.
   std::string Result() const;
+  // The same as the pieces it is made of, in order: views of the content and of the
+  // replacements, valid while this record and the content are.
+  std::vector<std::string_view> Pieces() const;
 };
 
 void ConvertHtmlLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "crawler/options/crawl_state.h"
+#include "crawler/saving/content_conversion.h"
 #include "crawler/saving/saved_file_io.h"
 #include "crawler/scope/clean_link.h"
 #include "crawler/scope/link_scope.h"
@@ -99,8 +100,12 @@ TkxSavedRecordFacts TkxSavedCopy::Facts(const TkxUriInfo& record) const {
 }
 
 bool TkxSavedCopy::Write(const TkxStorageName& name, std::string_view bytes) {
+  return Write(name, std::vector<std::string_view>{bytes});
+}
+
+bool TkxSavedCopy::Write(const TkxStorageName& name, const std::vector<std::string_view>& pieces) {
   errno = 0;
-  if (folder_.Write(name.Folder, name.FileName, bytes)) return true;
+  if (folder_.Write(name.Folder, name.FileName, pieces)) return true;
   WriteFailed(name);
   return false;
 }
@@ -286,11 +291,18 @@ bool TkxSavedCopy::ConvertSavedFile(const TkxUriInfo& record) {
   if (!content || content->empty()) return false;
   // A Unicode page was saved as UTF-8 and is converted in the code page.
   const bool unicode = facts.Charset == 2 || facts.Charset == 3;
-  if (unicode && !SystemCodePageIsUtf8()) *content = Utf8ToCodePage(*content);
-  std::string converted = ConvertContent(facts, *content, script_candidates ? &*script_candidates : nullptr);
-  if (unicode && !SystemCodePageIsUtf8()) converted = CodePageToUtf8(converted);
-  if (!held && converted == *content) return true;
-  return Write(name, converted);
+  const bool recode = unicode && !SystemCodePageIsUtf8();
+  if (recode) *content = Utf8ToCodePage(*content);
+  TkxFixContentToDisk_Data data;
+  Convert(facts, *content, script_candidates ? &*script_candidates : nullptr, data);
+  if (recode) {
+    const std::string converted = CodePageToUtf8(data.Result());
+    if (!held && converted == *content) return true;
+    return Write(name, converted);
+  }
+  // The pieces go to the file as they are: a page is not copied whole once more.
+  if (!held && data.Replacements.empty()) return true;
+  return Write(name, data.Pieces());
 }
 
 std::string TkxSavedCopy::RelativePath(std::string_view page_folder, std::string_view target_relative) {

@@ -31,6 +31,8 @@
 
 namespace velmora {
 
+struct TkxFixContentToDisk_Data;
+
 class TkxLinkScope;
 class TkxSpilledBody;
 class TkxUriInfo;
@@ -140,9 +142,13 @@ class TkxSavedCopy {
  private:
   // The path from a page saved in `page_folder` to the saved file of `target_relative`.
   std::string RelativePath(std::string_view page_folder, std::string_view target_relative);
+  // ConvertContent's replacements, recorded in `data` for `text`.
+  void Convert(const TkxSavedRecordFacts& record, std::string_view text, const TkxScriptCandidates* script_candidates,
+               TkxFixContentToDisk_Data& data);
   // Writes a file of the copy; a failure is counted and reported through OnException
   // with the file and the reason, never passed over in silence.
   bool Write(const TkxStorageName& name, std::string_view bytes);
+  bool Write(const TkxStorageName& name, const std::vector<std::string_view>& pieces);
   // Counts a failed write of `name` with errno as its reason and reports it.
   void WriteFailed(const TkxStorageName& name);
   // SaveContent and SaveSpilledContent around `write`, which writes the file of `name`.

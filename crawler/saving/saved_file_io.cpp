@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <mutex>
 
@@ -54,14 +56,27 @@ bool IsPlainSegment(std::string_view segment) {
          FindFirstOfSet(segment, std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+// The pieces one after the other, in as few calls as the system allows.
+bool WriteAll(int fd, const std::vector<std::string_view>& pieces) {
+  std::vector<iovec> left;
+  left.reserve(pieces.size());
+  for (std::string_view piece : pieces) {
+    if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
+  }
+  for (std::size_t first = 0; first < left.size();) {
+    const auto count = static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX));
+    const ssize_t written = ::writev(fd, &left[first], count);
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    // A short write ends inside some piece: go on from there.
+    auto done = static_cast<std::size_t>(written);
+    for (; first < left.size() && done >= left[first].iov_len; ++first) done -= left[first].iov_len;
+    if (done > 0) {
+      left[first].iov_base = static_cast<char*>(left[first].iov_base) + done;
+      left[first].iov_len -= done;
+    }
   }
   return true;
 }
@@ -165,11 +180,15 @@ auto TkxSaveFolder::InFolder(std::string_view folder, bool create, Operation ope
 }
 
 bool TkxSaveFolder::Write(std::string_view folder, std::string_view name, std::string_view bytes) {
+  return Write(folder, name, std::vector<std::string_view>{bytes});
+}
+
+bool TkxSaveFolder::Write(std::string_view folder, std::string_view name, const std::vector<std::string_view>& pieces) {
   if (!IsPlainSegment(name)) return false;
   const std::string file_name(name);
   return InFolder(folder, true, [&](int directory) {
     const Descriptor file = OpenForWriting(directory, file_name.c_str());
-    return file.valid() && WriteAll(file.get(), bytes);
+    return file.valid() && WriteAll(file.get(), pieces);
   });
 }
 

@@ -39,6 +39,8 @@ class TkxSaveFolder {
   // saves the site writes again. (Project, option and data files, which cannot be
   // fetched again, keep their atomic, synced writes.)
   bool Write(std::string_view folder, std::string_view name, std::string_view bytes);
+  // The same for a file made of `pieces`, written one after the other.
+  bool Write(std::string_view folder, std::string_view name, const std::vector<std::string_view>& pieces);
   // Makes the folder of folder\name and tells whether the file could be written there
   // now, without writing it: false as Write would be for a refused name, a folder that
   // cannot be made or one that is not writable.
