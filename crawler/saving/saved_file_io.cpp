@@ -179,10 +179,6 @@ auto TkxSaveFolder::InFolder(std::string_view folder, bool create, Operation ope
   return operation(open->get());
 }
 
-bool TkxSaveFolder::Write(std::string_view folder, std::string_view name, std::string_view bytes) {
-  return Write(folder, name, std::vector<std::string_view>{bytes});
-}
-
 bool TkxSaveFolder::Write(std::string_view folder, std::string_view name, const std::vector<std::string_view>& pieces) {
   if (!IsPlainSegment(name)) return false;
   const std::string file_name(name);
