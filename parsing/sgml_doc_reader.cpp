@@ -316,6 +316,46 @@ void TkxSgmlDocReader::ReadElement(std::string_view text, int32_t position, TkxE
   FillSummary(e, ReadClosing(s, cursor, e));
 }
 
+int32_t TkxSgmlDocReader::SkipBareElements(std::string_view text, int32_t position,
+                                           bool (*keep)(std::string_view lower_name)) {
+  const Scanner s(text);
+  constexpr int32_t kLongestName = 16;
+  char lower[kLongestName];
+  // Whether `keep` accepts the name [start, end).
+  const auto kept = [&](int32_t start, int32_t end) {
+    if (end - start > kLongestName) return true;
+    // Tag names are ASCII, which every text mode lower-cases alike.
+    for (int32_t k = start; k < end; ++k) {
+      const char c = s.At(k);
+      lower[k - start] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    return keep(std::string_view(lower, static_cast<std::size_t>(end - start)));
+  };
+  int32_t p = std::clamp(position, 0, s.length());
+  for (;;) {
+    p = s.SkipBlanks(p);
+    if (s.AtEnd(p)) return p;
+    if (s.At(p) != '<') {
+      p = s.Find(p, '<');  // text
+      continue;
+    }
+    const char marker = s.At(p + 1);
+    if (marker == '!' || marker == '?') return p;
+    const bool end_tag = marker == '/';
+    const int32_t name_start = s.SkipBlanks(end_tag ? p + 2 : p + 1);
+    const int32_t name_end = s.SkipWhile(name_start, kClassTagName);
+    if (end_tag) {
+      if (kept(name_start, name_end)) return p;
+      // Whatever closes it, an end tag never reads past the next "<".
+      p = name_end;
+    } else if (name_end > name_start && s.At(name_end) == '>' && !kept(name_start, name_end)) {
+      p = name_end + 1;
+    } else {
+      return p;
+    }
+  }
+}
+
 void TkxSgmlDocReader::SkipToEndTag(std::string_view text, int32_t position, TkxElementExCore& element,
                                     std::string_view lower_name) {
   int32_t pos = position;

@@ -42,6 +42,13 @@ class TkxSgmlDocReader {
   static void SkipToEndTag(std::string_view text, int32_t position, TkxElementExCore& element,
                            std::string_view lower_name);
 
+  // For a walk that needs only tags with attributes and a few tags by name: the position
+  // of the next element such a walk must read, from `position` on. Passed over are text,
+  // end tags, and start tags of a name and ">" alone, unless `keep` accepts the tag's
+  // lower-cased name; tags of names over 16 bytes are always read. Reading from the position returned gives the very
+  // element a walk with ReadElement from `position` would reach there.
+  static int32_t SkipBareElements(std::string_view text, int32_t position, bool (*keep)(std::string_view lower_name));
+
   static std::string_view ElementName(std::string_view text, const TkxElementExCore& element);
 
   // Index of the first attribute named exactly `lower_name`, else of the first whose

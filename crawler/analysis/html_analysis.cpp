@@ -135,7 +135,28 @@ bool TkxPageAnalyzer::RawTextContent(std::string_view text, std::string_view low
 void TkxPageAnalyzer::MainPass(std::string_view text, WalkState& walk) {
   TkxElementExCore element;
   Reader::InitElement(text, element);
+  // Without the spelling count, text, end tags and bare tags other than these change
+  // nothing, and they are most elements of a page.
+  const auto reads_bare = [](std::string_view lower_name) {
+    switch (TagCodeOf(lower_name)) {
+      case kTagHead:
+      case kTagBody:
+      case kTagTitle:
+      case kTagStyle:
+      case kTagScript:
+      case kTagForm:
+      case kTagSelect:
+      case kTagOption:
+      case kTagButton:
+      case kTagInput:
+        return true;
+      default:
+        return false;
+    }
+  };
+  const bool skip_bare = s_.CharsTable == nullptr;
   for (int32_t position = 0;;) {
+    if (skip_bare) position = Reader::SkipBareElements(text, position, reads_bare);
     Reader::ReadElement(text, position, element);
     if (element.Result.ElementStart < 0) break;
     const int32_t here = position;

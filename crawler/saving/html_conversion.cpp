@@ -403,10 +403,26 @@ class HtmlConverter {
     Attributes(element, "", false);
   }
 
+  // The tags this walk acts on even without attributes.
+  static bool ReadsBare(std::string_view lower_name) {
+    switch (TagCodeOf(lower_name)) {
+      case kTagHead:
+      case kTagBase:
+      case kTagBody:
+      case kTagStyle:
+      case kTagScript:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   void MainPass() {
     TkxElementExCore element;
     Reader::InitElement(text_, element);
     for (int32_t position = 0;;) {
+      // Most elements of a page are text, end tags and bare tags, which change nothing here.
+      position = Reader::SkipBareElements(text_, position, ReadsBare);
       Reader::ReadElement(text_, position, element);
       if (element.Result.ElementStart < 0) break;
       position = std::max(element.Result.Cursor, position + 1);

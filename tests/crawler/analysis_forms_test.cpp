@@ -50,6 +50,9 @@ TEST(AnalysisForms, EmptyFormsAndUnacceptedMethods) {
   } cases[] = {
       {R"(<form action="only.php"></form>)", {LinkRef("only.php")}},
       {R"(<form action="sel.php"><select name="s"></select></form>)", {}},
+      // An option without a value offers the empty one.
+      {R"(<form action="o.php"><select name="s"><option>one<OPTION value="2">two</select></form>)",
+       {LinkRef("o.php?s="), LinkRef("o.php?s=2")}},
       // Fields of a form whose method is neither GET nor POST are not collected.
       {R"(<form action="put.php" method="PUT"><input name="q" value="x"></form>)", {LinkRef("put.php")}},
       {R"(<form action="b.php" method=" Post "><button name="b" value="1">B</button></form>)", {LinkRef("b.php?b=1")}},

@@ -120,6 +120,12 @@ TEST(ConvertHtmlLinksTest, RewritesEveryFollowedReference) {
        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"
        "<body><div style=\"background-image: url(d/j.png)\" onclick=\"location.href='d/k.html'\"></div>"
        "<script src=\"js/a.js\"></script><script>location='d/l.html';</script></body>"},
+      {"bare tags: base dropped from the head", "p.html", "utf-8", "<HEAD><base><title>t</title></head>",
+       "<HEAD><title>t</title><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"},
+      {"bare tags: body after no head, script content read as script", "d/q.html", "utf-8",
+       "<body><script>x = '<a href=\"/y.html\">';</script></body>",
+       "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"
+       "<body><script>x = '<a href=\"/y.html\">';</script></body>"},
       {"meta refresh and html5 charset", "p.html", "utf-8",
        "<head><meta charset=\"latin1\"><meta http-equiv=\"refresh\" content=\"5; URL=/d/\"></head>",
        "<head><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"5; URL=d/index.html\"></head>"},

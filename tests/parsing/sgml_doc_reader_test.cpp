@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -212,14 +213,22 @@ TEST(SgmlDocReaderTest, FindsAttributesExactlyFirstThenByLowerCase) {
   EXPECT_EQ(TkxSgmlDocReader::GetAttributeValue(upper, e.Attributes, "href"), std::optional<std::string>("one"));
 }
 
-// Arbitrary bytes always read as a finite sequence of elements inside the text.
-TEST(SgmlDocReaderTest, ArbitraryBytesAlwaysProgressWithinBounds) {
-  std::mt19937 random(12345);
-  static constexpr char kAlphabet[] = "<>/!-?=\"' \tab_:\0\xC3\xA9";
-  const std::string alphabet(kAlphabet, sizeof kAlphabet - 1);
-  for (int round = 0; round < 2000; ++round) {
+// `count` texts of up to 39 bytes drawn from `alphabet`, the same for the same seed.
+std::vector<std::string> RandomTexts(unsigned seed, int count, std::string_view alphabet) {
+  std::mt19937 random(seed);
+  std::vector<std::string> texts;
+  for (int round = 0; round < count; ++round) {
     std::string text(random() % 40, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+// Arbitrary bytes always read as a finite sequence of elements inside the text.
+TEST(SgmlDocReaderTest, ArbitraryBytesAlwaysProgressWithinBounds) {
+  static constexpr char kAlphabet[] = "<>/!-?=\"' \tab_:\0\xC3\xA9";
+  for (const std::string& text : RandomTexts(12345, 2000, std::string_view(kAlphabet, sizeof kAlphabet - 1))) {
     TkxElementExCore e;
     TkxSgmlDocReader::InitElement(text, e);
     int32_t position = 0;
@@ -236,6 +245,78 @@ TEST(SgmlDocReaderTest, ArbitraryBytesAlwaysProgressWithinBounds) {
     }
     EXPECT_EQ(e.Result.ElementStart, -1) << "reading did not end: " << text;
   }
+}
+
+bool KeepsA(std::string_view lower_name) {
+  return lower_name == "a";
+}
+
+std::string LowerName(std::string_view text, const TkxElementExCore& e) {
+  std::string name = Slice(text, e.Name);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// What SkipBareElements may pass over: text, end tags and "<name>" alone, unless named "a"
+// or named by more than 16 bytes.
+bool Bare(std::string_view text, const TkxElementExCore& e) {
+  const std::string name = LowerName(text, e);
+  const bool dropped = name != "a" && name.size() <= 16;
+  switch (e.Kind) {
+    case TkxElementKind::ekText:
+      return true;
+    case TkxElementKind::ekEndTag:
+      return dropped;
+    case TkxElementKind::ekStartTag:
+      return dropped && e.Name.Valid && e.Closed && e.Attributes.empty() && e.CloseOffset == e.Name.End &&
+             text[e.CloseOffset] == '>';
+    default:
+      return false;
+  }
+}
+
+// Every element with its start, as read one by one; with `skip`, read only where
+// SkipBareElements leads, and otherwise only those it may not pass over.
+std::vector<std::string> Walk(std::string_view text, bool skip) {
+  std::vector<std::string> lines;
+  TkxElementExCore element;
+  TkxSgmlDocReader::InitElement(text, element);
+  for (int32_t position = 0;;) {
+    if (skip) position = TkxSgmlDocReader::SkipBareElements(text, position, KeepsA);
+    TkxSgmlDocReader::ReadElement(text, position, element);
+    if (element.Result.ElementStart < 0 || element.Result.Cursor <= position) break;
+    if (skip || !Bare(text, element)) {
+      lines.push_back(std::to_string(element.Result.ElementStart) + " " + Describe(text, element));
+    }
+    position = element.Result.Cursor;
+  }
+  return lines;
+}
+
+TEST(SgmlDocReaderTest, SkippingBareElementsReadsTheOthersAsTheFullWalkDoes) {
+  std::vector<std::string> texts = {
+      "<HEAD><p>x</P></head><b>y</b><A>z</A >",
+      "<a>1</a >2< b>3</ b foo='<a>'>4</b<a>5",
+      "<p/><br><p >6<p\n>7<1>8<->9",
+      "<abcdefghijklmnopqrstuvwxyz><ABCDEFGHIJKLMNOP>x</abcdefghijklmnopq>",
+      "<!-- <p> --><p><!DOCTYPE html><?xml ?></p><a href=x>",
+      std::string("<p>\0<a>", 7),
+      std::string("</p\0<a>", 7),
+      "text only",
+      "<p",
+      "</",
+  };
+  static constexpr char kAlphabet[] = "<>/!-?=\"' \tabA_:\0\xC3\xA9";
+  for (std::string& text : RandomTexts(777, 5000, std::string_view(kAlphabet, sizeof kAlphabet - 1))) {
+    texts.push_back(std::move(text));
+  }
+  std::size_t passed_over = 0;
+  for (const std::string& text : texts) {
+    const std::vector<std::string> kept = Walk(text, false);
+    EXPECT_EQ(Walk(text, true), kept) << "text: " << text;
+    passed_over += ReadAll(text).size() - kept.size();
+  }
+  EXPECT_GT(passed_over, 5000u);  // the walks above did pass over elements
 }
 
 TEST(SgmlDocReaderTest, NextWordSplitsRunningText) {
