@@ -10,13 +10,12 @@
 
 #include "crawler/analysis/reference_rules.h"
 #include "crawler/session/tag_table.h"
-#include "foundation/text_mode.h"
 #include "parsing/sgml_doc_reader.h"
 
 namespace velmora {
 
 // Calls visit(element, code) for every closed start tag after <head>, up to </head> or
-// <body>; code_of(lower-cased name) gives the tag code the caller looks tags up with.
+// <body>; code_of(name, in any case) gives the tag code the caller looks tags up with.
 template <class CodeOf, class Visit>
 void ForEachHeadElement(std::string_view text, CodeOf code_of, Visit visit) {
   TkxElementExCore element;
@@ -27,7 +26,7 @@ void ForEachHeadElement(std::string_view text, CodeOf code_of, Visit visit) {
     if (element.Result.ElementStart < 0) return;
     position = std::max(element.Result.Cursor, position + 1);
     if (!IsClosedTag(element)) continue;
-    const int32_t code = code_of(TkxLowerCaseName(TkxSgmlDocReader::ElementName(text, element)).View());
+    const int32_t code = code_of(TkxSgmlDocReader::ElementName(text, element));
     if (element.Kind == TkxElementKind::ekEndTag) {
       if (code == kTagHead) return;
       continue;

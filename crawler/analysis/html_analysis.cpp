@@ -89,7 +89,7 @@ void TkxPageAnalyzer::AnalyzeHtml(std::string_view text) {
 
 void TkxPageAnalyzer::HeadPass(std::string_view text, WalkState& walk) {
   ForEachHeadElement(
-      text, [this](std::string_view lower_name) { return TagCode(lower_name); },
+      text, [this](std::string_view name) { return TagCode(name); },
       [&](TkxElementExCore& element, int32_t code) {
         if (code == kTagMeta) {
           if (MetaKey(text, element) != "robots") return;
@@ -169,7 +169,7 @@ void TkxPageAnalyzer::MainPass(std::string_view text, WalkState& walk) {
       continue;
     }
     if (!IsClosedTag(element)) continue;
-    const int32_t code = TagCode(TkxLowerCaseName(Reader::ElementName(text, element)).View());
+    const int32_t code = TagCode(Reader::ElementName(text, element));
     if (element.Kind == TkxElementKind::ekEndTag) {
       if (code != 0) EndTag(code, walk);
       continue;

@@ -25,13 +25,13 @@ TkxPageAnalyzer::TkxPageAnalyzer(Page page) : page_(std::move(page)), s_(*page_.
   spelling_errors_ = record_->ValidationErrorsSpelling;
 }
 
-int32_t TkxPageAnalyzer::TagCode(std::string_view lower_name) const {
+int32_t TkxPageAnalyzer::TagCode(std::string_view name) const {
   // The trie also answers for names that only begin with a tag's ("header" for "head"),
   // so its answer must agree with the tag's own code. Most elements of a page (div, span,
   // p, li) are no tag of the table: they are told by that code alone, without walking the
   // trie that every worker shares and counts its hits in.
-  const int32_t own = TagCodeOf(lower_name);
-  return own > 0 && page_.Tags->FindSymbol(lower_name) == own ? own : 0;
+  const int32_t own = TagCodeOf(name);
+  return own > 0 && page_.Tags->FindSymbol(TkxLowerCaseName(name).View()) == own ? own : 0;
 }
 
 void TkxPageAnalyzer::Report(std::string_view text, TkxRelationKind kind, bool decode) {

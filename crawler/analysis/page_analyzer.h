@@ -94,7 +94,7 @@ class TkxPageAnalyzer {
   void CountSpelling(std::string_view text);
   // A text of the page as the record keeps it (UTF-8).
   std::string RecordText(std::string_view text) const;
-  int32_t TagCode(std::string_view lower_name) const;
+  int32_t TagCode(std::string_view name) const;
   void SetStateBits(CrawlStateWord bits);
   CrawlStateWord StateBits() const;
 

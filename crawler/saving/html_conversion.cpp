@@ -427,7 +427,7 @@ class HtmlConverter {
       if (element.Result.ElementStart < 0) break;
       position = std::max(element.Result.Cursor, position + 1);
       if (!IsClosedTag(element)) continue;
-      const int32_t code = TagCodeOf(TkxLowerCaseName(Reader::ElementName(text_, element)).View());
+      const int32_t code = TagCodeOf(Reader::ElementName(text_, element));
       if (code == 0 && !s_.SearchLinksAllTags) continue;
       if (element.Kind == TkxElementKind::ekEndTag) {
         EndTag(code, element);

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "foundation/ascii_text.h"
+
 namespace velmora {
 
 namespace {
 
-// Sorted by name: the tags of one first letter stand together.
 constexpr std::array<std::pair<std::string_view, int32_t>, 31> kTags{{
     {"a", kTagA},           {"applet", kTagApplet}, {"area", kTagArea},     {"audio", kTagAudio},
     {"base", kTagBase},     {"body", kTagBody},     {"button", kTagButton}, {"embed", kTagEmbed},
@@ -21,21 +22,32 @@ constexpr std::array<std::pair<std::string_view, int32_t>, 31> kTags{{
     {"track", kTagTrack},   {"use", kTagUse},       {"video", kTagVideo},
 }};
 
-static_assert(std::is_sorted(kTags.begin(), kTags.end()));
-
 constexpr std::size_t kLongestTag = [] {
   std::size_t longest = 0;
   for (const auto& tag : kTags) longest = std::max(longest, tag.first.size());
   return longest;
 }();
 
-// Per first letter, the index of the first tag that begins with it (kTags.size(): none).
-constexpr std::array<uint8_t, 256> kFirstOfInitial = [] {
-  std::array<uint8_t, 256> first{};
-  first.fill(static_cast<uint8_t>(kTags.size()));
-  for (std::size_t i = kTags.size(); i-- > 0;)
-    first[static_cast<unsigned char>(kTags[i].first[0])] = static_cast<uint8_t>(i);
-  return first;
+// Every tag of the table has a slot of its own by its first two letters and its length,
+// so a name is compared with one tag at most.
+constexpr std::size_t kSlots = 128;
+constexpr std::size_t SlotOf(std::string_view name) {
+  const auto first = static_cast<unsigned char>(AsciiLower(name[0]));
+  const auto second = static_cast<unsigned char>(name.size() > 1 ? AsciiLower(name[1]) : '\0');
+  return (first + 2 * second + 20 * name.size()) % kSlots;
+}
+
+// The index in kTags of the tag of each slot; kTags.size(): none.
+constexpr std::array<uint8_t, kSlots> kTagOfSlot = [] {
+  std::array<uint8_t, kSlots> slots{};
+  slots.fill(static_cast<uint8_t>(kTags.size()));
+  for (std::size_t i = 0; i < kTags.size(); ++i) {
+    uint8_t& slot = slots[SlotOf(kTags[i].first)];
+    // Two tags in one slot: a compile-time error (throw is not a constant expression).
+    if (slot != kTags.size()) throw "two tags share a slot";
+    slot = static_cast<uint8_t>(i);
+  }
+  return slots;
 }();
 
 }  // namespace
@@ -44,16 +56,11 @@ void FillTagTable(TkxSymbolTable& table) {
   for (const auto& [name, code] : kTags) table.AddSymbol(code, name);
 }
 
-// Asked for every element of every page analysed or converted: only the few tags with
-// the name's first letter are compared.
-int32_t TagCodeOf(std::string_view lower_name) {
-  if (lower_name.empty() || lower_name.size() > kLongestTag) return 0;
-  const char initial = lower_name[0];
-  for (std::size_t i = kFirstOfInitial[static_cast<unsigned char>(initial)];
-       i < kTags.size() && kTags[i].first[0] == initial; ++i) {
-    if (kTags[i].first == lower_name) return kTags[i].second;
-  }
-  return 0;
+// Asked for every element of every page analysed or converted.
+int32_t TagCodeOf(std::string_view name) {
+  if (name.empty() || name.size() > kLongestTag) return 0;
+  const std::size_t tag = kTagOfSlot[SlotOf(name)];
+  return tag < kTags.size() && EqualsNoCase(kTags[tag].first, name) ? kTags[tag].second : 0;
 }
 
 }  // namespace velmora

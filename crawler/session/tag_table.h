@@ -44,7 +44,7 @@ enum TkxAnalyzedTag : int32_t {
 // Registers every analysed tag name ("img" and "image" share a code).
 void FillTagTable(TkxSymbolTable& table);
 
-// The code of a lower-cased tag name; 0 for a tag that is not looked at.
-int32_t TagCodeOf(std::string_view lower_name);
+// The code of a tag name in any case of its letters; 0 for a tag that is not looked at.
+int32_t TagCodeOf(std::string_view name);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ctime>
 
 #include "crawler/session/links_fetcher.h"
@@ -57,6 +58,24 @@ TEST(SessionOptions, TagTableAndBoxStamp) {
   // Days since 1899-12-30: now, give or take the time zone.
   const double now_days = static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0;
   EXPECT_NEAR(session.Box().LastScanUpdate, now_days, 1.0);
+}
+
+TEST(SessionOptions, TagCodesAgreeWithTheTagTableInAnyCase) {
+  TkxWebSiteLinksFetcher session;
+  session.SetOptions({});
+  for (std::string name :
+       {"a",      "applet", "area",  "audio", "base",  "body",  "button", "embed",  "form",   "frame", "head",
+        "html",   "iframe", "image", "img",   "input", "link",  "meta",   "object", "option", "param", "script",
+        "select", "source", "style", "table", "td",    "title", "track",  "use",    "video"}) {
+    const int32_t code = session.Tags().FindSymbol(name);
+    EXPECT_GT(code, 0) << name;
+    EXPECT_EQ(TagCodeOf(name), code) << name;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(TagCodeOf(name), code) << name;
+  }
+  for (const char* other : {"", "div", "header", "h", "i", "scripts", "tD1", "b", "abcdefghijklmnopqrstuvwxyz"}) {
+    EXPECT_EQ(TagCodeOf(other), 0) << other;
+  }
 }
 
 TEST(SessionOptions, ResumeTakesThePreviousBox) {
