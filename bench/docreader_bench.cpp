@@ -58,25 +58,42 @@ bool NeedCorpus(benchmark::State& state) {
   return false;
 }
 
+// The elements read in every page; with `keep`, read only where SkipBareElements leads.
+int64_t ReadPages(bool (*keep)(std::string_view lower_name)) {
+  TkxElementExCore element;
+  int64_t elements = 0;
+  for (const std::string& page : Pages().pages) {
+    TkxSgmlDocReader::InitElement(page, element);
+    for (int32_t position = 0;; position = element.Result.Cursor) {
+      if (keep != nullptr) position = TkxSgmlDocReader::SkipBareElements(page, position, keep);
+      TkxSgmlDocReader::ReadElement(page, position, element);
+      if (element.Result.ElementStart < 0) break;
+      ++elements;
+    }
+  }
+  return elements;
+}
+
 // Reading only: every element of every page.
 void BM_DocReaderElements(benchmark::State& state) {
   if (!NeedCorpus(state)) return;
-  TkxElementExCore element;
-  for (auto _ : state) {
-    int64_t elements = 0;
-    for (const std::string& page : Pages().pages) {
-      TkxSgmlDocReader::InitElement(page, element);
-      for (int32_t position = 0;; position = element.Result.Cursor) {
-        TkxSgmlDocReader::ReadElement(page, position, element);
-        if (element.Result.ElementStart < 0) break;
-        ++elements;
-      }
-    }
-    benchmark::DoNotOptimize(elements);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ReadPages(nullptr));
   state.SetBytesProcessed(state.iterations() * Pages().bytes);
 }
 BENCHMARK(BM_DocReaderElements)->Unit(benchmark::kMillisecond);
+
+// Passing over text, end tags and bare tags, as the analysis and the link conversion
+// read pages: only tags with attributes and a few named ones are read.
+bool KeepsHeadBodyScriptStyle(std::string_view lower_name) {
+  return lower_name == "head" || lower_name == "body" || lower_name == "script" || lower_name == "style";
+}
+
+void BM_DocReaderSkippingBare(benchmark::State& state) {
+  if (!NeedCorpus(state)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(ReadPages(KeepsHeadBodyScriptStyle));
+  state.SetBytesProcessed(state.iterations() * Pages().bytes);
+}
+BENCHMARK(BM_DocReaderSkippingBare)->Unit(benchmark::kMillisecond);
 
 // What a link-extraction pass does: classify each tag through the tag table and look at
 // its address attributes.
