@@ -25,6 +25,7 @@
 #include "crawler/options/crawl_state.h"
 #include "crawler/scope/link_scope.h"
 #include "crawler/workers/crawl_delay.h"
+#include "crawler/workers/init_link_stack.h"
 #include "crawler/workers/thread_cache.h"
 #include "crawler/workers/work_controllers.h"
 #include "crawler/workers/work_items.h"
@@ -120,11 +121,12 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   // Queues the page's found references, each distinct one once with its repeat count.
   void QueueFoundLinks(TkxAnalyzeLinkItem& page, TkxThread_Worker* worker);
   // Counts a reference on its page (which completes once every counted reference has
-  // been through InitLink) and queues it for InitLink; `repeats` namings of it are recorded.
-  bool QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind, TkxThread_Worker* worker,
-                          int32_t repeats = 1);
+  // been through InitLink) and queues it for InitLink.
+  bool QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind, TkxThread_Worker* worker);
   // Queue an item, creating a worker when allowed; false (item released) once stopped.
   bool QueueInitLink(TkxUriInitLinkItem* item, TkxThread_Worker* worker);
+  // Queue the `count` references of a page as one entry, as QueueInitLink would each.
+  bool QueueInitLinks(std::unique_ptr<TkxPackedReferences> references, std::size_t count, TkxThread_Worker* worker);
   bool QueueAnalyzeLink(TkxAnalyzeLinkItem* item, TkxThread_Worker* worker);
   TkxUriInitLinkItem* TakeInitLinkItem(std::string address, bool update, TkxRelationKind kind, TkxUriInfo* referrer);
   TkxAnalyzeLinkItem* TakeAnalyzeLinkItem(TkxUriInfo* record, TkxUriInfo* referrer);
@@ -243,7 +245,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   std::unique_ptr<TkxLinksMapBufferController> links_map_;
 
   TkxCriticalSection init_stack_lock_;
-  TkxStackCore init_stack_;
+  TkxInitLinkStack init_stack_;
   TkxCriticalSection analyze_stack_lock_;
   TkxStackCore analyze_stack_;
   // Units taken from the two stacks and not yet done; taken under the stack's lock.

@@ -51,13 +51,20 @@ void TkxWebSiteLinksFetcher::AddFoundLink(std::string_view found, TkxRelationKin
 }
 
 void TkxWebSiteLinksFetcher::QueueFoundLinks(TkxAnalyzeLinkItem& page, TkxThread_Worker* worker) {
-  for (TkxFoundLinks::Link& link : page.Found.Take()) {
-    QueuePageReference(page.Record, std::move(link.Address), link.Kind, worker, link.Repeats);
+  const std::vector<TkxFoundLinks::Link> links = page.Found.Take();
+  if (links.empty()) return;
+  TkxUriScanDataController::Entry* entry = scan_data_->Acquire(page.Record);
+  {
+    TkxWriteLock hold(RecordLock(page.Record));
+    entry->Payload.InScan = true;
+    for (const TkxFoundLinks::Link& link : links) ++*entry->Payload.CounterOf(link.Kind);
   }
+  // References refused because the scan stops stay counted, as in QueuePageReference.
+  QueueInitLinks(std::make_unique<TkxPackedReferences>(page.Record, links), links.size(), worker);
 }
 
 bool TkxWebSiteLinksFetcher::QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind,
-                                                TkxThread_Worker* worker, int32_t repeats) {
+                                                TkxThread_Worker* worker) {
   TkxUriScanDataController::Entry* entry = scan_data_->Acquire(page);
   {
     TkxWriteLock hold(RecordLock(page));
@@ -66,9 +73,7 @@ bool TkxWebSiteLinksFetcher::QueuePageReference(TkxUriInfo* page, std::string ad
   }
   // A reference refused because the scan stops stays counted: the page is then never
   // completed, so a resumed scan analyses it again and finds the reference.
-  TkxUriInitLinkItem* item = TakeInitLinkItem(std::move(address), false, kind, page);
-  item->Repeats = repeats;
-  return QueueInitLink(item, worker);
+  return QueueInitLink(TakeInitLinkItem(std::move(address), false, kind, page), worker);
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <new>
+#include <variant>
 
 #include "crawler/session/links_fetcher.h"
 #include "crawler/workers/worker_thread.h"
@@ -157,6 +158,29 @@ bool TkxWebSiteLinksFetcher::QueueInitLink(TkxUriInitLinkItem* item, TkxThread_W
   return true;
 }
 
+bool TkxWebSiteLinksFetcher::QueueInitLinks(std::unique_ptr<TkxPackedReferences> references, std::size_t count,
+                                            TkxThread_Worker* worker) {
+  const WorkerPermit permit = AcquireWorker(worker);
+  if (!permit.Allowed) return false;
+  {
+    std::lock_guard<TkxCriticalSection> hold(init_stack_lock_);
+    init_stack_.Push(std::move(references));
+  }
+  if (permit.NewWorker != nullptr) permit.NewWorker->Start();
+  // Each reference may start a worker of its own, as when queued one by one.
+  for (std::size_t more = 1; more < count; ++more) {
+    const WorkerPermit next = AcquireWorker(worker);
+    if (next.NewWorker == nullptr) break;
+    next.NewWorker->Start();
+  }
+  if (count > 1) {
+    signal_.Notify();
+  } else {
+    signal_.NotifyOne();
+  }
+  return true;
+}
+
 bool TkxWebSiteLinksFetcher::QueueAnalyzeLink(TkxAnalyzeLinkItem* item, TkxThread_Worker* worker) {
   const WorkerPermit permit = AcquireWorker(worker);
   if (!permit.Allowed) {
@@ -173,19 +197,26 @@ bool TkxWebSiteLinksFetcher::QueueAnalyzeLink(TkxAnalyzeLinkItem* item, TkxThrea
 }
 
 bool TkxWebSiteLinksFetcher::StepInitLink(TkxThread_Worker* worker) {
-  TkxUriInitLinkItem* item;
+  TkxInitLinkStack::Top top;
   {
     std::lock_guard<TkxCriticalSection> hold(init_stack_lock_);
-    item = static_cast<TkxUriInitLinkItem*>(init_stack_.Pop());
-    if (item != nullptr) ++units_in_progress_;
+    top = init_stack_.Pop();
+    if (!std::holds_alternative<std::monostate>(top)) ++units_in_progress_;
   }
-  if (item == nullptr) return false;
+  if (std::holds_alternative<std::monostate>(top)) return false;
+  TkxUriInitLinkItem* item = nullptr;
   try {
+    if (auto* reference = std::get_if<TkxInitLinkStack::PageReference>(&top)) {
+      item = TakeInitLinkItem(std::move(reference->Address), false, reference->Kind, reference->Page);
+      item->Repeats = reference->Repeats;
+    } else {
+      item = std::get<TkxUriInitLinkItem*>(top);
+    }
     InitLink(*item, worker);
   } catch (const std::exception& error) {
     ReportException(worker != nullptr ? static_cast<const void*>(worker) : this, error);
   }
-  TkxUriInitLinkController::Release(item);
+  if (item != nullptr) TkxUriInitLinkController::Release(item);
   --units_in_progress_;
   return true;
 }
@@ -224,7 +255,10 @@ bool TkxWebSiteLinksFetcher::StepOnce(TkxThread_Worker* worker) {
 void TkxWebSiteLinksFetcher::ReleaseQueuedWork() {
   {
     std::lock_guard<TkxCriticalSection> hold(init_stack_lock_);
-    while (void* item = init_stack_.Pop()) TkxUriInitLinkController::Release(static_cast<TkxUriInitLinkItem*>(item));
+    for (TkxInitLinkStack::Top top = init_stack_.Pop(); !std::holds_alternative<std::monostate>(top);
+         top = init_stack_.Pop()) {
+      if (auto* item = std::get_if<TkxUriInitLinkItem*>(&top)) TkxUriInitLinkController::Release(*item);
+    }
   }
   std::lock_guard<TkxCriticalSection> hold(analyze_stack_lock_);
   while (void* item = analyze_stack_.Pop()) analyze_items_->ReleaseItem(static_cast<TkxAnalyzeLinkItem*>(item));
