@@ -166,7 +166,26 @@ void TkxUriNode::MoveDown() {
   if (index >= 0 && index + 1 < Parent->ChildCount()) Parent->ExchangeChildren(index, index + 1);
 }
 
-TkxUriNode* TkxUriNode::InsertByPath(std::string_view text, TkxUriInfo* record, bool owns) {
+TkxUriNode* TkxUriChildIndex::Find(const TkxUriNode& parent, std::string_view name) {
+  const int32_t count = parent.ChildCount();
+  if (count < kIndexedFrom) return parent.FindChild(name);
+  TkxUriNode* last = parent.Child(count - 1);
+  if (last->GetName() == name) return last;
+  auto& children = folders_[&parent];
+  if (children.empty()) {
+    // The first child of a name is the one found, as by FindChild.
+    for (int32_t i = 0; i < count; ++i) children.emplace(parent.Child(i)->GetName(), parent.Child(i));
+  }
+  const auto found = children.find(name);
+  return found == children.end() ? nullptr : found->second;
+}
+
+void TkxUriChildIndex::Added(const TkxUriNode& parent, TkxUriNode* child) {
+  const auto folder = folders_.find(&parent);
+  if (folder != folders_.end()) folder->second.emplace(child->GetName(), child);
+}
+
+TkxUriNode* TkxUriNode::InsertByPath(std::string_view text, TkxUriInfo* record, bool owns, TkxUriChildIndex* children) {
   TkxUriNode* node = this;
   for (;;) {
     if (text.empty()) {
@@ -175,9 +194,10 @@ TkxUriNode* TkxUriNode::InsertByPath(std::string_view text, TkxUriInfo* record, 
       return node;
     }
     const PathStep step = SplitFirstSegment(text);
-    TkxUriNode* next = node->FindChild(step.head);
+    TkxUriNode* next = children != nullptr ? children->Find(*node, step.head) : node->FindChild(step.head);
     if (next == nullptr) {
       next = node->AddChild(step.head, nullptr, false, step.separator);
+      if (children != nullptr) children->Added(*node, next);
       if (step.rest.empty()) {
         next->SetRecord(record, owns);
         return next;

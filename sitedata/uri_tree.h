@@ -9,12 +9,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "foundation/list.h"
 #include "sitedata/uri_container.h"
 
 namespace velmora {
 
+class TkxUriChildIndex;
 class TkxUriInfo;
 class TkxUriList;
 class TkxUriTree;
@@ -84,7 +86,8 @@ class TkxUriNode {
   // (response code rcVirtualItem) and the nodes own what they are given. A placeholder
   // met at the end is replaced by the record. Returns the node that shows the record,
   // or nullptr when the target node already shows a real record (nothing changes).
-  TkxUriNode* InsertByPath(std::string_view text, TkxUriInfo* record, bool owns);
+  // `children`, when given, finds the children of large folders by name.
+  TkxUriNode* InsertByPath(std::string_view text, TkxUriInfo* record, bool owns, TkxUriChildIndex* children = nullptr);
   // Sets the address of this node's record and of every record below from the tree
   // (after a segment was renamed).
   void UpdateRecordPaths();
@@ -98,6 +101,23 @@ class TkxUriNode {
 
   char* Name = nullptr;
   std::unique_ptr<TkxList> children_;  // items are owned TkxUriNode*
+};
+
+// Finds the children of large folders by name while a tree is built from a whole list:
+// a flat folder of n addresses would otherwise cost n * n / 2 name comparisons (twenty
+// thousand pages of one folder took half a second, a hundred thousand twelve). Folders
+// below a thousand children are searched as FindChild does, and cost nothing here.
+// Valid while the tree only grows and no node is renamed.
+class TkxUriChildIndex {
+ public:
+  // What parent.FindChild(name) gives.
+  TkxUriNode* Find(const TkxUriNode& parent, std::string_view name);
+  // To be told of every child added to a parent.
+  void Added(const TkxUriNode& parent, TkxUriNode* child);
+
+ private:
+  static constexpr int32_t kIndexedFrom = 1024;
+  std::unordered_map<const TkxUriNode*, std::unordered_map<std::string_view, TkxUriNode*>> folders_;
 };
 
 // The root node of a tree.

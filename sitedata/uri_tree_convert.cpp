@@ -65,17 +65,18 @@ void ListToTree(const TkxUriList& list, TkxUriTree& tree, bool by_path, const Ur
   }
   if (!by_path) root.ReserveChildren(count);
 
+  TkxUriChildIndex children;
   const int32_t step = count >= 100 ? count / 100 : 1;
   for (int32_t i = first; i < count; ++i) {
     TkxUriInfo* record = take(i);
     if (record != nullptr) {
       if (!by_path) {
         root.AddChild(record->GetFullAddress(), record, owns, false);
-      } else if (root.InsertByPath(record->GetPathRelative(), record, owns) == nullptr && owns) {
+      } else if (root.InsertByPath(record->GetPathRelative(), record, owns, &children) == nullptr && owns) {
         // The path is already shown by another record (a duplicate in the list). The
         // tree owns every record it is given, so keep this one under its full relative
         // path instead of dropping (and leaking) it.
-        root.AddChild(record->GetPathRelative(), record, owns, false);
+        children.Added(root, root.AddChild(record->GetPathRelative(), record, owns, false));
       }
     }
     if (progress && (i + 1) % step == 0) {

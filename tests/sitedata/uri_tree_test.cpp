@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,45 @@ TEST_F(UriTreeSite, ListToTreeByPathAndBackKeepsEveryRecordInOrder) {
   ListToTree(back, again, true, nullptr, false);
   EXPECT_EQ(Shape(again), Shape(tree));
   EXPECT_EQ(again.Root.OwnedRecord, nullptr);
+}
+
+TEST(UriTreeLarge, AFolderOfThousandsIsBuiltAsOneOfAFewIs) {
+  // Past a thousand children ListToTree finds a folder's children through an index.
+  TkxUriList list;
+  list.RootPath = kRoot;
+  list.OwnsRecords = false;
+  std::vector<std::unique_ptr<TkxUriInfo>> records;
+  const auto add = [&](const std::string& relative) {
+    records.push_back(std::make_unique<TkxUriInfo>());
+    records.back()->SetPath(kRoot, relative);
+    records.back()->ResponseCode = 14;
+    list.Add(records.back().get());
+  };
+  // In this order, not sorted: "d/" and "e/" are met again after thousands of later
+  // siblings, "e/" first after the folder was indexed.
+  add("big/d/a.html");
+  for (int i = 0; i < 3000; ++i) {
+    add("big/p" + std::to_string(i) + ".html");
+    if (i == 2000) add("big/e/a.html");
+  }
+  add("big/d/b.html");
+  add("big/e/b.html");
+  add("big/p17.html/y.html");
+  add("big/");
+  add("small/a.html");
+
+  TkxUriTree built;
+  ListToTree(list, built, true, nullptr, false);
+  TkxUriTree one_by_one;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    one_by_one.Root.InsertByPath(list.Record(i)->GetPathRelative(), list.Record(i), false);
+  }
+  const std::vector<std::string> shape = Shape(built);
+  EXPECT_EQ(shape, Shape(one_by_one));
+  EXPECT_EQ(shape.size(), 3011u);
+  EXPECT_EQ(built.Root.Child(0)->ChildCount(), 3003);
+  EXPECT_EQ(built.Root.Child(0)->Child(0)->ChildCount(), 2);
+  EXPECT_EQ(built.Root.Child(0)->Child(2002)->ChildCount(), 2);
 }
 
 TEST_F(UriTreeSite, FlatTreeHoldsOneChildPerRecordByAddress) {
