@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "parsing/byte_classes.h"
 
@@ -325,10 +326,7 @@ int32_t TkxSgmlDocReader::SkipBareElements(std::string_view text, int32_t positi
   const auto kept = [&](int32_t start, int32_t end) {
     if (end - start > kLongestName) return true;
     // Tag names are ASCII, which every text mode lower-cases alike.
-    for (int32_t k = start; k < end; ++k) {
-      const char c = s.At(k);
-      lower[k - start] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-    }
+    for (int32_t k = start; k < end; ++k) lower[k - start] = AsciiLower(s.At(k));
     return keep(std::string_view(lower, static_cast<std::size_t>(end - start)));
   };
   int32_t p = std::clamp(position, 0, s.length());

@@ -125,8 +125,8 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   bool QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind, TkxThread_Worker* worker);
   // Queue an item, creating a worker when allowed; false (item released) once stopped.
   bool QueueInitLink(TkxUriInitLinkItem* item, TkxThread_Worker* worker);
-  // Queue the `count` references of a page as one entry, as QueueInitLink would each.
-  bool QueueInitLinks(std::unique_ptr<TkxPackedReferences> references, std::size_t count, TkxThread_Worker* worker);
+  // Queue a page's references as one entry, as QueueInitLink would each; nothing once stopped.
+  void QueueInitLinks(std::unique_ptr<TkxPackedReferences> references, TkxThread_Worker* worker);
   bool QueueAnalyzeLink(TkxAnalyzeLinkItem* item, TkxThread_Worker* worker);
   TkxUriInitLinkItem* TakeInitLinkItem(std::string address, bool update, TkxRelationKind kind, TkxUriInfo* referrer);
   TkxAnalyzeLinkItem* TakeAnalyzeLinkItem(TkxUriInfo* record, TkxUriInfo* referrer);

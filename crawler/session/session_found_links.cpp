@@ -60,7 +60,7 @@ void TkxWebSiteLinksFetcher::QueueFoundLinks(TkxAnalyzeLinkItem& page, TkxThread
     for (const TkxFoundLinks::Link& link : links) ++*entry->Payload.CounterOf(link.Kind);
   }
   // References refused because the scan stops stay counted, as in QueuePageReference.
-  QueueInitLinks(std::make_unique<TkxPackedReferences>(page.Record, links), links.size(), worker);
+  QueueInitLinks(std::make_unique<TkxPackedReferences>(page.Record, links), worker);
 }
 
 bool TkxWebSiteLinksFetcher::QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind,

@@ -158,10 +158,10 @@ bool TkxWebSiteLinksFetcher::QueueInitLink(TkxUriInitLinkItem* item, TkxThread_W
   return true;
 }
 
-bool TkxWebSiteLinksFetcher::QueueInitLinks(std::unique_ptr<TkxPackedReferences> references, std::size_t count,
-                                            TkxThread_Worker* worker) {
+void TkxWebSiteLinksFetcher::QueueInitLinks(std::unique_ptr<TkxPackedReferences> references, TkxThread_Worker* worker) {
+  const std::size_t count = references->Count();
   const WorkerPermit permit = AcquireWorker(worker);
-  if (!permit.Allowed) return false;
+  if (!permit.Allowed) return;
   {
     std::lock_guard<TkxCriticalSection> hold(init_stack_lock_);
     init_stack_.Push(std::move(references));
@@ -178,7 +178,6 @@ bool TkxWebSiteLinksFetcher::QueueInitLinks(std::unique_ptr<TkxPackedReferences>
   } else {
     signal_.NotifyOne();
   }
-  return true;
 }
 
 bool TkxWebSiteLinksFetcher::QueueAnalyzeLink(TkxAnalyzeLinkItem* item, TkxThread_Worker* worker) {

@@ -29,6 +29,7 @@ class TkxUriInitLinkItem;
 class TkxPackedReferences {
  public:
   TkxPackedReferences(TkxUriInfo* page, const std::vector<TkxFoundLinks::Link>& links);
+  std::size_t Count() const { return references_.size(); }
 
  private:
   friend class TkxInitLinkStack;
