@@ -69,9 +69,31 @@ TkxUriList::~TkxUriList() {
   for (int32_t i = 0; i < PathIndex.Count(); ++i) delete PathIndex.Record(i);
 }
 
+int32_t TkxUriList::Add(TkxUriInfo* record) {
+  if (key_index_) key_index_->Insert(record);
+  return PathIndex.Add(record);
+}
+
+TkxUriInfo* TkxUriList::FindRecord(std::string_view key) const {
+  return key_index_ ? key_index_->Find(key) : PathIndex.FindRecord(key);
+}
+
 void TkxUriList::SetCompareMode(uint8_t mode) {
   PathIndex.CompareMode = mode;
   if (PathIndex.Sorted()) PathIndex.Sort();
+  if (key_index_) SetArrivalOrder(true);  // the keys changed
+}
+
+void TkxUriList::SetArrivalOrder(bool on) {
+  if (!on) {
+    if (!key_index_) return;
+    key_index_.reset();
+    PathIndex.SetSorted(true);
+    return;
+  }
+  PathIndex.SetSorted(false);
+  key_index_ = std::make_unique<TkxUriKeyIndex>(PathIndex);
+  for (int32_t i = 0; i < PathIndex.Count(); ++i) key_index_->Insert(PathIndex.Record(i));
 }
 
 void TkxUriList::ComputeTotals() {

@@ -4,11 +4,13 @@
 // list of the importance computation, and the ID index of the data-file reader.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "foundation/list.h"
 #include "sitedata/uri_container.h"
+#include "sitedata/uri_key_index.h"
 
 namespace velmora {
 
@@ -64,13 +66,22 @@ class TkxUriList : public TkxUriContainer {
 
   int32_t Count() const { return PathIndex.Count(); }
   TkxUriInfo* Record(int32_t index) const { return PathIndex.Record(index); }
-  // Adds a record (at its sorted place when sorted); returns its index.
-  int32_t Add(TkxUriInfo* record) { return PathIndex.Add(record); }
+  // Adds a record (at its sorted place when sorted, last in arrival order); returns its
+  // index.
+  int32_t Add(TkxUriInfo* record);
+  // The record whose key is `key` under the compare mode, or nullptr.
+  TkxUriInfo* FindRecord(std::string_view key) const;
 
   // Changes the key order, re-sorting a sorted index.
   void SetCompareMode(uint8_t mode);
   // Sorts now when switched on; a sorted index keeps its order on insertion.
   void SetSorted(bool on) { PathIndex.SetSorted(on); }
+  // For a list that takes many records while it is searched (a scan): records are kept
+  // in arrival order and found by a hash of their key, so an insert never moves the
+  // sorted tail and a search never bisects the whole list. Switching it off drops the
+  // hash and sorts the list. While it is on, records come in through Add only and none
+  // leaves.
+  void SetArrivalOrder(bool on);
   // Link totals over all records: AllPagesTo, MinPagesTo, MaxPagesTo from the number of
   // LinkedFrom entries of the records that have any; AllRefersTo, MinRefersTo,
   // MaxRefersTo from LinkedTotal of all records. Recomputed from scratch.
@@ -79,6 +90,9 @@ class TkxUriList : public TkxUriContainer {
   bool PathsCaseSensitive = false;  // copied from the crawl settings; unused here
   bool OwnsRecords = false;
   TkxUriListInternal_Path PathIndex;
+
+ private:
+  std::unique_ptr<TkxUriKeyIndex> key_index_;  // in arrival order only
 };
 
 // Fills `id_index` with the records of `path_index`, sorted by ID when the path index

@@ -134,12 +134,14 @@ void TkxWebSiteLinksFetcher::ReportException(const void* sender, const std::exce
 }
 
 std::unique_ptr<TkxUriList> TkxWebSiteLinksFetcher::TakeInternalList() {
+  internal_list_->SetArrivalOrder(false);  // sorted even when the scan did not finish
   auto taken = std::move(internal_list_);
   internal_list_ = std::make_unique<TkxUriList>();
   return taken;
 }
 
 std::unique_ptr<TkxUriList> TkxWebSiteLinksFetcher::TakeExternalList() {
+  external_list_->SetArrivalOrder(false);
   auto taken = std::move(external_list_);
   external_list_ = std::make_unique<TkxUriList>();
   return taken;

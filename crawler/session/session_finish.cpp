@@ -68,6 +68,8 @@ void MarkDeducedRedirects(TkxUriList& list, TkxReadWriteMaster& locks, uint32_t 
 
 void TkxWebSiteLinksFetcher::FinishFetch() {
   const TkxWebSiteLinksFetcher_Options& s = settings_;
+  internal_list_->SetArrivalOrder(false);
+  external_list_->SetArrivalOrder(false);
   saved_copy_->WriteRedirectPages(*internal_list_);
 
   if (!s.StoreRefsCatOther) {
@@ -95,7 +97,7 @@ void TkxWebSiteLinksFetcher::FinishFetch() {
       const size_t slash = relative.rfind('/');
       const std::string_view directory =
           slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash + 1);
-      TkxUriInfo* directory_record = internal_list_->PathIndex.FindRecord(directory);
+      TkxUriInfo* directory_record = internal_list_->FindRecord(directory);
       if (directory_record == nullptr || directory_record == record || directory_record->ResponseCode != ok) continue;
       {
         TkxWriteLock hold(RecordLock(record));

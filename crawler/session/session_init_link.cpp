@@ -195,7 +195,7 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
   TkxUriInfo* target;
   {
     TkxReadLock hold(list_lock);
-    target = list.PathIndex.FindRecord(clean.Key);
+    target = list.FindRecord(clean.Key);
   }
   const bool is_new = target == nullptr;
   // The user's bound on an endless site (unique redirects, ?page=N).

@@ -120,6 +120,7 @@ void TkxWebSiteLinksFetcher::PrepareResults() {
     list.PathIndex.SetCapacity(std::max(list.PathIndex.Count(), target.capacity));
     list.SetCompareMode(static_cast<uint8_t>(target.compare_mode));
     list.SetSorted(true);
+    list.SetArrivalOrder(true);
     list.RootPath.clear();
   }
 }

@@ -333,7 +333,7 @@ void TkxWebSiteLinksFetcher::ScanDirectories() {
     TkxUriInfo* known;
     {
       TkxReadLock hold(internal_list_lock_);
-      known = internal_list_->PathIndex.FindRecord(*it);
+      known = internal_list_->FindRecord(*it);
     }
     bool request = known == nullptr;
     if (known != nullptr) {

@@ -119,6 +119,45 @@ TEST_F(UriListModes, UnsortedIndexSearchesLinearly) {
   EXPECT_EQ(list_.PathIndex.IndexOfKey("http://nowhere/"), -1);
 }
 
+TEST_F(UriListModes, ArrivalOrderFindsAsTheSortedListAndSortsWhenSwitchedOff) {
+  list_.SetCompareMode(kUriCompareRelative);
+  list_.SetSorted(true);
+  list_.SetArrivalOrder(true);
+  // Enough records to grow the hash several times, and one key that comes twice.
+  std::vector<std::string> relatives;
+  for (int i = 0; i < 5000; ++i) relatives.push_back("d" + std::to_string(i % 37) + "/p" + std::to_string(i));
+  relatives.push_back(relatives[5]);
+  for (const std::string& relative : relatives) Add("http://a.example/", relative.c_str());
+  EXPECT_EQ(list_.Record(4)->GetPathRelative(), relatives[0]) << "records stay in arrival order";
+
+  // The unsorted index searches linearly: the first record of a key in arrival order.
+  const auto finds_as_the_index = [&](const std::string& key) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(list_.FindRecord(key), list_.PathIndex.FindRecord(key));
+  };
+  for (const std::string& key : {std::string("b/"), std::string(""), relatives[1234], relatives[4999], relatives[5],
+                                 std::string("d1/"), std::string("B/"), std::string("d3/p4")}) {
+    finds_as_the_index(key);
+  }
+  EXPECT_EQ(list_.FindRecord(relatives[5]), list_.Record(4 + 5));
+  EXPECT_EQ(list_.FindRecord("d3/p4"), nullptr);
+
+  // A new compare mode changes the keys searched by.
+  list_.SetCompareMode(kUriCompareAddressExtern);
+  for (const std::string& key : {relatives[7], "http://a.example/" + relatives[7], std::string("http://b.example/")}) {
+    finds_as_the_index(key);
+  }
+  EXPECT_EQ(list_.FindRecord("http://a.example/" + relatives[7]), list_.Record(4 + 7));
+
+  list_.SetCompareMode(kUriCompareRelative);
+  list_.SetArrivalOrder(false);
+  ASSERT_TRUE(list_.PathIndex.Sorted());
+  for (int32_t i = 1; i < list_.Count(); ++i) {
+    ASSERT_LE(list_.Record(i - 1)->GetPathRelative(), list_.Record(i)->GetPathRelative());
+  }
+  EXPECT_EQ(list_.FindRecord("c.html")->GetFullAddress(), "http://a.example/c.html");
+}
+
 TEST(UriListTotals, LinkTotals) {
   TkxUriList list;
   list.OwnsRecords = true;
