@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "crawler/analysis/head_elements.h"
@@ -18,6 +17,7 @@
 #include "crawler/session/tag_table.h"
 #include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
+#include "foundation/text_hash.h"
 #include "foundation/text_mode.h"
 #include "parsing/html_doc_utilities.h"
 #include "parsing/sgml_doc_reader.h"
@@ -33,11 +33,6 @@ using Reader = TkxSgmlDocReader;
 constexpr std::string_view kJavascriptScheme = "javascript:";
 
 enum class EmbeddedKind { Script, Style };
-
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 class HtmlConverter {
  public:
@@ -449,7 +444,7 @@ class HtmlConverter {
   bool base_end_pending_ = false;
   // The local forms of the reference texts met so far, for other pages' links and for
   // resources; none when a text names nothing to convert.
-  std::array<std::unordered_map<std::string, std::optional<std::string>, TextHash, std::equal_to<>>, 2> converted_;
+  std::array<TkxTextMap<std::optional<std::string>>, 2> converted_;
 };
 
 }  // namespace

@@ -12,10 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,6 +26,7 @@
 #include "crawler/scope/clean_link.h"
 #include "foundation/critical_section.h"
 #include "foundation/read_write_lock.h"
+#include "foundation/text_hash.h"
 
 namespace velmora {
 
@@ -168,12 +167,12 @@ class TkxSavedCopy {
   // Saved files whose links are converted: two addresses with one storage name (a folder
   // and its index page) share a file, which must not be converted twice.
   TkxCriticalSection converted_lock_;
-  std::set<std::string, std::less<>> converted_;
+  TkxTextSet converted_;
   // Bytes of saved files waiting for their conversion, by storage path: in memory, and
   // past the budget in the spill file (both under converted_lock_).
-  std::map<std::string, std::string, std::less<>> held_;
+  TkxTextMap<std::string> held_;
   std::size_t held_bytes_ = 0;
-  std::map<std::string, TkxSpillFile::Piece, std::less<>> spilled_;
+  TkxTextMap<TkxSpillFile::Piece> spilled_;
   TkxSpillFile spill_;
   std::once_flag spill_opened_;
   // Stores bytes past the budget in the spill file; nullopt when it cannot.
@@ -185,7 +184,7 @@ class TkxSavedCopy {
   std::optional<std::string> TakeHeld(std::string_view path);
   // What the analysis of a script file found for its conversion, by storage path (under
   // converted_lock_).
-  std::map<std::string, TkxScriptCandidates, std::less<>> script_candidates_;
+  TkxTextMap<TkxScriptCandidates> script_candidates_;
   std::optional<TkxScriptCandidates> TakeScriptCandidates(std::string_view path);
   // A save and a conversion of one file must not interleave: a conversion reading the
   // file while a save rewrites it and clears its mark would leave converted text
@@ -195,7 +194,7 @@ class TkxSavedCopy {
   TkxSaveFolder folder_;
   // Addresses (keyed as the storage-name table keys them) whose file is not in the copy.
   TkxCriticalSection not_saved_lock_;
-  std::set<std::string, std::less<>> not_saved_;
+  TkxTextSet not_saved_;
   mutable TkxCriticalSection tally_lock_;
   TkxSaveTally tally_;
   const uint64_t identity_;  // tells this copy's kept page answers from another's
