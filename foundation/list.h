@@ -35,7 +35,8 @@ class TkxList {
   // Accept inserts). Unsorted: appends. Returns the item's index.
   int32_t Add(void* item);
   void SetSorted(bool on);  // sorts when switched on
-  void Sort();
+  // In the order of CompareItems; a subclass may sort faster to the same order.
+  virtual void Sort();
   // Index of the item matching key (FindKey when sorted, else the first item whose
   // CompareItemKey is 0), or -1.
   int32_t IndexOf(const void* key) const;

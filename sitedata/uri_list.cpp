@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
+#include "foundation/list_algorithms.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_list_compare.h"
 
@@ -36,6 +38,22 @@ int TkxUriListInternal_Path::CompareItems(const void* a, const void* b) const {
 
 int TkxUriListInternal_Path::CompareItemKey(const void* item, const void* key) const {
   return CompareKeys(KeyOf(static_cast<const TkxUriInfo*>(item)), *static_cast<const std::string_view*>(key));
+}
+
+void TkxUriListInternal_Path::Sort() {
+  if (Count() <= 1) return;
+  // The keys are taken out once: comparing records would read two records and their
+  // addresses, scattered over the heap, at every step. The steps are those of the list's
+  // own sort, so records of equal keys end in the same order as ever.
+  std::vector<std::pair<std::string_view, void*>> keyed;
+  keyed.reserve(static_cast<size_t>(Count()));
+  for (int32_t i = 0; i < Count(); ++i) keyed.emplace_back(KeyOf(Record(i)), Item(i));
+  std::string_view pivot;
+  auto take_pivot = [&](int32_t i) { pivot = keyed[static_cast<size_t>(i)].first; };
+  auto compare_to_pivot = [&](int32_t i) { return CompareKeys(keyed[static_cast<size_t>(i)].first, pivot); };
+  auto exchange = [&](int32_t i, int32_t j) { std::swap(keyed[static_cast<size_t>(i)], keyed[static_cast<size_t>(j)]); };
+  QuickSortRange(0, Count() - 1, take_pivot, compare_to_pivot, exchange);
+  for (int32_t i = 0; i < Count(); ++i) SetItem(i, keyed[static_cast<size_t>(i)].second);
 }
 
 TkxUriInfo* TkxUriListInternal_Path::FindRecord(std::string_view key) const {

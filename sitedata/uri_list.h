@@ -42,6 +42,8 @@ class TkxUriListInternal_Path : public TkxList {
 
   int CompareItems(const void* a, const void* b) const override;
   int CompareItemKey(const void* item, const void* key) const override;
+  // To the order TkxList::Sort gives, faster.
+  void Sort() override;
 
  private:
   int CompareKeys(std::string_view a, std::string_view b) const;

@@ -38,6 +38,30 @@ TEST(UriStructureCompare, OrdersADirectoryListing) {
   EXPECT_EQ(got, expected);
 }
 
+TEST(UriStructureCompare, SortingByKeysEndsInTheOrderOfSortingRecords) {
+  // Names equal without regard to case tie in directory order; they must end where the
+  // list's own sort leaves them, as data files were always written that way.
+  TkxUriList list;
+  list.OwnsRecords = true;
+  std::mt19937 rng(11);
+  const char* names[] = {"a.html", "A.html", "b/", "B/", "b/x.html", "B/X.html", "b/y.html", "c"};
+  for (int i = 0; i < 3000; ++i) {
+    TkxUriInfo* r = list.CreateRecord(false);
+    r->SetPath("http://host/", std::string(i % 7 == 0 ? "" : "d/") + names[rng() % std::size(names)]);
+    list.Add(r);
+  }
+  for (const uint8_t mode : {kUriCompareStructure, kUriCompareRelative}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    TkxUriListInternal_Path by_records;
+    by_records.CompareMode = mode;
+    for (int32_t i = 0; i < list.Count(); ++i) by_records.Add(list.Record(i));
+    by_records.TkxList::Sort();
+    list.PathIndex.CompareMode = mode;
+    list.PathIndex.Sort();
+    for (int32_t i = 0; i < list.Count(); ++i) ASSERT_EQ(list.Record(i), by_records.Record(i)) << i;
+  }
+}
+
 TEST(UriStructureCompare, PairTable) {
   struct Case {
     const char* a;
