@@ -10,7 +10,9 @@ namespace {
 
 constexpr size_t kFirstSlots = 1024;
 
-size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+size_t HashOf(std::string_view key) {
+  return std::hash<std::string_view>{}(key);
+}
 
 }  // namespace
 

@@ -51,7 +51,9 @@ void TkxUriListInternal_Path::Sort() {
   std::string_view pivot;
   auto take_pivot = [&](int32_t i) { pivot = keyed[static_cast<size_t>(i)].first; };
   auto compare_to_pivot = [&](int32_t i) { return CompareKeys(keyed[static_cast<size_t>(i)].first, pivot); };
-  auto exchange = [&](int32_t i, int32_t j) { std::swap(keyed[static_cast<size_t>(i)], keyed[static_cast<size_t>(j)]); };
+  auto exchange = [&](int32_t i, int32_t j) {
+    std::swap(keyed[static_cast<size_t>(i)], keyed[static_cast<size_t>(j)]);
+  };
   QuickSortRange(0, Count() - 1, take_pivot, compare_to_pivot, exchange);
   for (int32_t i = 0; i < Count(); ++i) SetItem(i, keyed[static_cast<size_t>(i)].second);
 }
