@@ -27,8 +27,9 @@ size_t TkxUriKeyIndex::Probe(std::string_view key, size_t hash) const {
 
 void TkxUriKeyIndex::Insert(TkxUriInfo* record) {
   if (static_cast<size_t>(count_ + 1) * 2 > slots_.size()) Grow();
-  const size_t hash = HashOf(keys_.KeyOf(record));
-  Slot& slot = slots_[Probe(keys_.KeyOf(record), hash)];
+  const std::string_view key = keys_.KeyOf(record);
+  const size_t hash = HashOf(key);
+  Slot& slot = slots_[Probe(key, hash)];
   if (slot.record != nullptr) return;
   slot = Slot{hash, record};
   ++count_;

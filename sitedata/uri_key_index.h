@@ -21,7 +21,6 @@ class TkxUriKeyIndex {
 
   void Insert(TkxUriInfo* record);
   TkxUriInfo* Find(std::string_view key) const;
-  int32_t Count() const { return count_; }
 
  private:
   struct Slot {

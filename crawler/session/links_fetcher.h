@@ -120,8 +120,11 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   void AddFoundLink(std::string_view text, TkxRelationKind kind, bool decode_entities, TkxAnalyzeLinkItem& page);
   // Queues the page's found references, each distinct one once with its repeat count.
   void QueueFoundLinks(TkxAnalyzeLinkItem& page, TkxThread_Worker* worker);
-  // Counts a reference on its page (which completes once every counted reference has
-  // been through InitLink) and queues it for InitLink.
+  // Counts references on their page, which completes once every counted reference has
+  // been through InitLink. `count` is given the page's scan data, under the page's lock.
+  template <class Count>
+  void CountOnPage(TkxUriInfo* page, Count count);
+  // Counts a reference on its page and queues it for InitLink.
   bool QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind, TkxThread_Worker* worker);
   // Queue an item, creating a worker when allowed; false (item released) once stopped.
   bool QueueInitLink(TkxUriInitLinkItem* item, TkxThread_Worker* worker);

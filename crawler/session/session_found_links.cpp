@@ -50,27 +50,27 @@ void TkxWebSiteLinksFetcher::AddFoundLink(std::string_view found, TkxRelationKin
   page.Found.Add(text, kind, CleanedPartLength(text, settings_));
 }
 
+template <class Count>
+void TkxWebSiteLinksFetcher::CountOnPage(TkxUriInfo* page, Count count) {
+  TkxUriScanDataController::Entry* entry = scan_data_->Acquire(page);
+  TkxWriteLock hold(RecordLock(page));
+  entry->Payload.InScan = true;
+  count(entry->Payload);
+}
+
 void TkxWebSiteLinksFetcher::QueueFoundLinks(TkxAnalyzeLinkItem& page, TkxThread_Worker* worker) {
   const std::vector<TkxFoundLinks::Link> links = page.Found.Take();
   if (links.empty()) return;
-  TkxUriScanDataController::Entry* entry = scan_data_->Acquire(page.Record);
-  {
-    TkxWriteLock hold(RecordLock(page.Record));
-    entry->Payload.InScan = true;
-    for (const TkxFoundLinks::Link& link : links) ++*entry->Payload.CounterOf(link.Kind);
-  }
+  CountOnPage(page.Record, [&links](TkxUriScanData& data) {
+    for (const TkxFoundLinks::Link& link : links) ++*data.CounterOf(link.Kind);
+  });
   // References refused because the scan stops stay counted, as in QueuePageReference.
   QueueInitLinks(std::make_unique<TkxPackedReferences>(page.Record, links), worker);
 }
 
 bool TkxWebSiteLinksFetcher::QueuePageReference(TkxUriInfo* page, std::string address, TkxRelationKind kind,
                                                 TkxThread_Worker* worker) {
-  TkxUriScanDataController::Entry* entry = scan_data_->Acquire(page);
-  {
-    TkxWriteLock hold(RecordLock(page));
-    entry->Payload.InScan = true;
-    ++*entry->Payload.CounterOf(kind);
-  }
+  CountOnPage(page, [kind](TkxUriScanData& data) { ++*data.CounterOf(kind); });
   // A reference refused because the scan stops stays counted: the page is then never
   // completed, so a resumed scan analyses it again and finds the reference.
   return QueueInitLink(TakeInitLinkItem(std::move(address), false, kind, page), worker);
