@@ -123,6 +123,22 @@ std::string PathRemoveTrailingSlash(std::string_view text, bool also_backslash);
 // fragment). A ".." with no segment before it is dropped; a leading separator is kept.
 std::string UriResolveDotSegments(std::string_view path, char separator = '/');
 
+// Length of the scheme a reference begins with, its ":" included ("mailto:" of
+// "mailto:x"): a letter, then letters, digits, "+", "-" or "."; 0 when there is none.
+std::size_t UriSchemeLength(std::string_view text);
+// Whether a reference names something other than a file to fetch: it begins with a scheme
+// other than http, https, ftp and file ("data:", "blob:", "about:", "javascript:",
+// "mailto:", "tel:", ...). Drive paths ("c:\dir") and "www." addresses have no scheme.
+bool UriHasOtherScheme(std::string_view reference);
+// The address a reference found on the page at `base` names, resolved as browsers do:
+// scheme, host and port from the base unless the reference gives them ("//host/x"); a
+// path not beginning with "/" replaces the base's last segment; "." and ".." segments
+// removed; the base's query kept only for a reference without path and query ("#f",
+// ""), its fragment never. In http, https, ftp and file addresses a backslash before the
+// query counts as "/", and "http:x" on an http page is the relative "x". Case, escapes
+// and everything else stay as written.
+std::string UriResolveReference(std::string_view base, std::string_view reference);
+
 // Content-Type header value -> content kind code (low byte) | charset code << 8.
 uint16_t ContentTypeDecode(std::string_view value);
 
