@@ -93,7 +93,8 @@ class HtmlConverter {
   // index names one page with many fragments: each is converted once per page.
   void Reference(std::size_t position, std::string_view value, bool page_reference) {
     const std::string_view trimmed = TrimBlanks(value);
-    if (trimmed.empty()) return;
+    // Data, mail, phone and the like have no local copy: the page keeps them as written.
+    if (trimmed.empty() || UriHasOtherScheme(trimmed)) return;
     // "file.html#a" converts to the conversion of "file.html" and its fragment, when the
     // fragment plays no part in the cleaning.
     const std::size_t hash = data_.BaseAddress.empty() ? CleanedPartLength(trimmed, s_) : trimmed.size();

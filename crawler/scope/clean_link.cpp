@@ -35,6 +35,14 @@ std::size_t FindFirstOf(std::string_view text, std::string_view chars, std::size
   return pos == std::string_view::npos ? text.size() : pos;
 }
 
+bool IsSlash(char c) {
+  return c == '/' || c == '\\';
+}
+
+bool IsWebPage(std::string_view address) {
+  return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
+}
+
 // True when there was one.
 bool ReplaceBackslashesBeforeQuery(std::string& address) {
   const std::size_t end = FindFirstOf(address, "?#");
@@ -145,49 +153,76 @@ void FixMultiSlashes(std::string& relative, const TkxWebSiteLinksFetcher_Options
   relative.replace(0, end, head);
 }
 
+// The full address of a reference under a path delimiter other than "/": the base's
+// directory joined with the text, then its dot segments resolved.
+void JoinWithDelimiter(std::string& address, const std::string& base, bool root_relative,
+                       const TkxWebSiteLinksFetcher_Options& options) {
+  const std::string& delimiter = options.PathDelimiter;
+  const std::string& first_alias = FirstAlias(options);
+  if (root_relative) {
+    address = first_alias + address.substr(delimiter.size());
+  } else if (!(UriIsAbsolute(address) || PathIsLocal(address))) {
+    // The base's query and fragment are no part of its directory.
+    std::string directory = UriGetDirectoryPart(base.substr(0, FindFirstOf(base, "?#")));
+    if (!(UriIsAbsolute(directory) || PathIsLocal(directory))) directory = first_alias + directory;
+    if (!directory.empty() && !directory.ends_with(delimiter) && directory.back() != '/') directory += delimiter;
+    address = directory + address;
+  } else if (UriIsWebAddress(address)) {
+    address = CanonicalAddress(address);
+  }
+  ResolveDotSegments(address, delimiter.front());
+}
+
+// The address a reference names, resolved against its page as browsers resolve it
+// (`base`: the page, or the base path the clean data gives).
+void Resolve(std::string& address, std::string_view base, bool root_relative, TkxScannerEngine engine,
+             const TkxWebSiteLinksFetcher_Options& options) {
+  const std::string& first_alias = FirstAlias(options);
+  // A local site's "/" is the root of the site, not of the disk.
+  if (root_relative && engine == TkxScannerEngine::Disk) address.replace(0, 1, first_alias);
+  const bool absolute = UriSchemeLength(address) != 0;
+  std::string page;
+  if (base.empty()) {
+    base = first_alias;
+  } else if (UriSchemeLength(base) == 0) {
+    page = UriResolveReference(first_alias, base);
+    base = page;
+  }
+  address = UriResolveReference(base, address);
+  if (absolute) address = CanonicalAddress(address);
+}
+
+// Neither internal nor external: no root or relative part, keyed by the whole address.
+void FileAsOther(TkxCleanLinkData& data) {
+  data.RootPart.clear();
+  data.RelativePart.clear();
+  data.Key = data.Address;
+  data.Internal = data.External = data.AllowedByOutputLimits = false;
+  data.Other = true;
+}
+
 // Turns the address into a full address and classifies it (step 6 of CleanLink).
 void Classify(TkxCleanLinkData& data, const std::string& base, TkxScannerEngine engine,
               const TkxWebSiteLinksFetcher_Options& options) {
   std::string& address = data.Address;
-  const std::string& first_alias = FirstAlias(options);
   const std::string& delimiter = options.PathDelimiter;
-  const char delimiter_char = delimiter.empty() ? '/' : delimiter.front();
-  bool resolve = true;
-
   const bool root_relative = !delimiter.empty() && address.starts_with(delimiter) &&
                              !std::string_view(address).substr(delimiter.size()).starts_with(delimiter);
-  if (root_relative) {
-    std::string root;
-    if (engine == TkxScannerEngine::Disk) {
-      root = first_alias;
-    } else {
-      root = UriGetRoot(base, true, true, true);
-      if (root.empty()) root = UriGetRoot(first_alias, true, true, true);
-      if (root.empty()) root = first_alias;
-    }
-    address = root + address.substr(delimiter.size());
-  } else if (address.starts_with('#')) {
-    address = base + address;
-    resolve = false;
-  } else if (UriIsAbsolute(address) || PathIsLocal(address) || UriIsWebAddress(address)) {
-    if (!PathIsLocal(address)) address = CanonicalAddress(address);
-  } else {
+  // Drive and UNC paths cannot exist here and are left as written.
+  if (!PathIsLocal(address) || StartsWithNoCase(address, "file://")) {
     const bool has_base_path = !data.BasePath.empty() && data.BasePath != "/";
-    if (has_base_path) {
+    if (delimiter != "/") {
+      JoinWithDelimiter(address, has_base_path && !root_relative ? data.BasePath : base, root_relative, options);
+    } else if (has_base_path && UriSchemeLength(data.BasePath) == 0 && !root_relative &&
+               UriSchemeLength(address) == 0 && !address.starts_with("//")) {
+      // A base path that is itself relative is put in front of the text.
       address = data.BasePath + address;
-    } else if (address.starts_with('?') && !base.empty()) {
-      // A query-only reference replaces the base's query and keeps its file name.
-      address = base.substr(0, FindFirstOf(base, "?#")) + address;
+      Resolve(address, base, false, engine, options);
     } else {
-      std::string directory = UriGetDirectoryPart(base);
-      if (!(UriIsAbsolute(directory) || PathIsLocal(directory))) directory = first_alias + directory;
-      if (!directory.empty() && directory.back() != delimiter_char && directory.back() != '/') {
-        directory += delimiter;
-      }
-      address = directory + address;
+      Resolve(address, has_base_path && !root_relative ? std::string_view(data.BasePath) : base, root_relative, engine,
+              options);
     }
   }
-  if (resolve) ResolveDotSegments(address, delimiter_char);
 
   const std::string* alias = MatchRootAlias(address, options);
   data.Internal = alias != nullptr;
@@ -221,6 +256,18 @@ void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& opt
   // Two plain searches: find_first_of searches its set once for every byte.
   if (address.find('\r') != std::string::npos || address.find('\n') != std::string::npos) {
     std::erase_if(address, [](char c) { return c == '\r' || c == '\n'; });
+  }
+
+  // Data, script, mail, phone and the like name nothing to fetch or copy: kept as written.
+  if (UriHasOtherScheme(address)) {
+    data.Address = std::move(address);
+    FileAsOther(data);
+    return;
+  }
+  // On a web page two leading slashes or backslashes in any mix name a host, as browsers
+  // read them ("\\cdn\x" is "//cdn/x"): never a share of the local network.
+  if (IsWebPage(data.Base) && address.size() > 2 && IsSlash(address[0]) && IsSlash(address[1])) {
+    address[0] = address[1] = '/';
   }
 
   // 2. Percent-encoding and backslashes by family.
@@ -307,10 +354,14 @@ void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& opt
   }
 
   // 11. Everything else is keyed by its full address.
-  data.RelativePart.clear();
-  data.Key = data.Address;
-  data.AllowedByOutputLimits = false;
-  data.Other = !data.External;
+  if (data.External) {
+    data.RelativePart.clear();
+    data.Key = data.Address;
+    data.AllowedByOutputLimits = false;
+    data.Other = false;
+  } else {
+    FileAsOther(data);
+  }
 }
 
 void ExpandRootAliases(TkxWebSiteLinksFetcher_Options& options) {

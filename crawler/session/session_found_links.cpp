@@ -41,11 +41,16 @@ void TkxWebSiteLinksFetcher::AddFoundLink(std::string_view found, TkxRelationKin
   std::string decoded;
   std::string_view text = found;
   if (decode_entities) text = decoded = TkxSgmlDocUtilities::DecodeEntities(found, charset);
-  if (!page.BasePath.empty() && !IsAbsoluteAddress(text) && !BeginsWithSlash(text)) {
-    const char last = page.BasePath.back();
-    std::string based = page.BasePath;
-    if (last != '/' && last != '\\') based.push_back('/');
-    text = decoded = based.append(text);
+  if (!page.BasePath.empty() && !IsAbsoluteAddress(text) && !BeginsWithSlash(text) && !UriHasOtherScheme(text)) {
+    if (UriSchemeLength(page.BasePath) != 0) {
+      // The base address stands in for the page's: the text is resolved against it.
+      text = decoded = UriResolveReference(page.BasePath, text);
+    } else {
+      const char last = page.BasePath.back();
+      std::string based = page.BasePath;
+      if (last != '/' && last != '\\') based.push_back('/');
+      text = decoded = based.append(text);
+    }
   }
   page.Found.Add(text, kind, CleanedPartLength(text, settings_));
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "crawler/scope/scope_filters.h"
 #include "tests/crawler/scope_test_options.h"
@@ -102,6 +105,21 @@ TEST(CleanLinkTest, ResolvesAgainstTheReferringPage) {
       // The root without its "/" never claims a longer host name.
       {"http://example.com/", "http://example.com.evil.org/x", "http://example.com.evil.org/x", false},
       {"http://example.com/", "http://example.com", "http://example.com/", true},
+      // The page's query is no part of its folder.
+      {"http://example.com/blog/?page=2", "./", "http://example.com/blog/", true},
+      {"http://example.com/blog/?page=2", "2026/launch/", "http://example.com/blog/2026/launch/", true},
+      {"http://example.com/list.php?from=/a/b/", "c.htm", "http://example.com/c.htm", true},
+      // A last segment without a dot is a page, not a folder.
+      {"http://example.com/docs/intro", "setup", "http://example.com/docs/setup", true},
+      {"http://example.com/docs/intro", "..", "http://example.com/", true},
+      {"http://example.com/a/b/", "../../../c.htm", "http://example.com/c.htm", true},
+      {"http://example.com/a/b/", "http:c.htm", "http://example.com/a/b/c.htm", true},
+      // Hosts with ports and IPv6 hosts, named by the page or by the reference.
+      {"http://example.com:8080/a/b.htm", "../c.htm", "http://example.com:8080/c.htm", false},
+      {"http://[::1]:8080/a/b.htm?x", "/c.htm", "http://[::1]:8080/c.htm", false},
+      {"http://example.com/a/", "//[2001:DB8::7]:81/x", "http://[2001:db8::7]:81/x", false},
+      // Two leading backslashes name a host on a web page, as in a browser.
+      {"https://example.com/a/", "\\\\cdn.example.org\\lib.js", "https://cdn.example.org/lib.js", false},
   };
   for (const auto& c : cases) {
     const auto data = Clean(options, c.link, c.base);
@@ -115,15 +133,52 @@ TEST(CleanLinkTest, ResolvesAgainstTheReferringPage) {
 
 TEST(CleanLinkTest, OtherSchemesAreNeitherInternalNorExternal) {
   auto options = WebScopeOptions();
+  options.FixURLsEnsureUrlEncodingPath = true;
+  options.FixURLsEnsureUrlEncodingQuery = true;
+  options.CorrectLinksBackSlashInternal = true;
   PrepareScopeOptions(options);
-  for (const char* link : {"mailto:someone@example.com", "news:comp.lang", "ftp://example.com/file"}) {
-    const auto data = Clean(options, link, "http://example.com/");
-    EXPECT_TRUE(data.Other) << link;
-    EXPECT_FALSE(data.Internal || data.External) << link;
-    EXPECT_EQ(data.Key, link);
-    EXPECT_TRUE(data.RelativePart.empty());
-    EXPECT_FALSE(data.AllowedByOutputLimits);
+  for (const char* link :
+       {"mailto:someone@example.com", "news:comp.lang", "ftp://example.com/file",
+        "data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACw=", "blob:http://example.com/9c1d", "about:blank",
+        "javascript:void(0)", "tel:+44 20 7946 0000", "sms:+4420", "geo:51.5,-0.1", "whatsapp://send?text=a\\b"}) {
+    for (const char* base_path : {"", "http://example.com/features/"}) {
+      TkxCleanLinkData data;
+      data.Address = link;
+      data.Base = "http://example.com/features/";
+      data.BasePath = base_path;
+      CleanLink(data, options);
+      EXPECT_TRUE(data.Other) << link;
+      EXPECT_FALSE(data.Internal || data.External) << link;
+      EXPECT_EQ(data.Address, link);
+      EXPECT_EQ(data.Key, link);
+      EXPECT_TRUE(data.RelativePart.empty());
+      EXPECT_FALSE(data.AllowedByOutputLimits);
+    }
   }
+}
+
+// A crawl follows every page's links to the pages they name; pages whose address holds a
+// query once made each relative link longer than the last, up to the length limit.
+TEST(CleanLinkTest, RelativeLinksOnQueryPagesNameAFewPages) {
+  auto options = WebScopeOptions();
+  options.CutoutLinksPageRelativePartInternal = true;
+  PrepareScopeOptions(options);
+  ExpandRootAliases(options);
+  const std::vector<std::string> index_links = {"./", "2026/launch/", "?page=3", "./?page=2#top"};
+  const std::vector<std::string> post_links = {"../../", "./", "../../?page=2"};
+  std::set<std::string> seen = {"blog/?page=2"};
+  std::vector<std::string> queue = {"http://example.com/blog/?page=2"};
+  while (!queue.empty() && seen.size() < 50) {
+    const std::string page = queue.back();
+    queue.pop_back();
+    const bool post = page.find("launch") != std::string::npos;
+    for (const std::string& link : post ? post_links : index_links) {
+      const auto data = Clean(options, link, page);
+      ASSERT_TRUE(data.Internal) << link << " on " << page;
+      if (seen.insert(data.Key).second) queue.push_back(data.Address);
+    }
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"blog/", "blog/?page=2", "blog/?page=3", "blog/2026/launch/"}));
 }
 
 TEST(CleanLinkTest, SessionVariablesAreCutFromInternalLinks) {

@@ -40,6 +40,9 @@ TEST(ConvertLinkTest, RelativePathsUseSlashesInBothModes) {
       {"a/page.html", "http://other.org/p.html", false, "http://other.org/p.html"},
       {"a/page.html", "http://other.org/img/x.png", true, "../http/other.org/img/KX_0.png"},
       {"a/page.html", "mailto:me@example.com", false, "mailto:me@example.com"},
+      {"a/page.html", "data:image/gif;base64,R0lGOD/../lhAQ==", true, "data:image/gif;base64,R0lGOD/../lhAQ=="},
+      {"a/page.html", "tel:+44 20 7946 0000", false, "tel:+44 20 7946 0000"},
+      {"a/page.html", "about:blank", true, "about:blank"},
       {"a/page.html", "file:///etc/passwd", true, "file:///etc/passwd"},
   };
   for (const LinkCase& c : cases) {
@@ -129,6 +132,14 @@ TEST(ConvertHtmlLinksTest, RewritesEveryFollowedReference) {
       {"meta refresh and html5 charset", "p.html", "utf-8",
        "<head><meta charset=\"latin1\"><meta http-equiv=\"refresh\" content=\"5; URL=/d/\"></head>",
        "<head><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"5; URL=d/index.html\"></head>"},
+      {"data, blob, phone and blank addresses kept as written", "d/p.html", "utf-8",
+       "<head></head><img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" "
+       "srcset=\"data:image/png;base64,iVBORw0= 1x, i/b.png 2x\"><a href=\"tel:+4420\">t</a>"
+       "<iframe src=\"about:blank\"></iframe><video src=\"blob:http://example.com/9c1d\"></video>",
+       "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"
+       "<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" "
+       "srcset=\"data:image/png;base64,iVBORw0= 1x, i/b.png 2x\"><a href=\"tel:+4420\">t</a>"
+       "<iframe src=\"about:blank\"></iframe><video src=\"blob:http://example.com/9c1d\"></video>"},
       {"forms, frames and mail", "p.html", "utf-8",
        "<head></head><form action=\"/cgi/go.php\"></form><iframe src=\"f/in.html\"></iframe>"
        "<a href=\"mailto:a@example.com\">m</a>",
