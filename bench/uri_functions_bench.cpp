@@ -50,18 +50,9 @@ const std::vector<RelativeLink>& RelativeLinks() {
   return links;
 }
 
-// Resolves a relative link the way link cleaning does: the base's directory joined with
-// the link, then the dot segments of the path after the root removed.
+// Resolves a relative link the way link cleaning does.
 std::string Resolve(const RelativeLink& relative) {
-  std::string joined = UriGetDirectoryPart(relative.base);
-  if (!joined.empty() && joined.back() != '/') joined += '/';
-  joined += relative.link;
-  const UriRootSplitResult split = UriSplitRoot(joined, true, true);
-  const std::size_t path_end = std::min(split.remainder.find_first_of("?@#"), split.remainder.size());
-  std::string out = split.root;
-  out += UriResolveDotSegments(std::string_view(split.remainder).substr(0, path_end));
-  out.append(split.remainder, path_end);
-  return out;
+  return UriResolveReference(relative.base, relative.link);
 }
 
 void BM_SplitRoot(benchmark::State& state) {

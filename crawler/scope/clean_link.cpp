@@ -180,7 +180,15 @@ void Resolve(std::string& address, std::string_view base, bool root_relative, Tk
   const std::string& first_alias = FirstAlias(options);
   // A local site's "/" is the root of the site, not of the disk.
   if (root_relative && engine == TkxScannerEngine::Disk) address.replace(0, 1, first_alias);
-  const bool absolute = UriSchemeLength(address) != 0;
+  const std::size_t scheme = UriSchemeLength(address);
+  const bool absolute = scheme != 0;
+  // Most absolute addresses hold nothing to resolve: no dot segment, escaped dot or backslash.
+  if (absolute && std::string_view(address).substr(scheme).starts_with("//") &&
+      address.find("/.") == std::string::npos && address.find('\\') == std::string::npos &&
+      address.find("%2e") == std::string::npos && address.find("%2E") == std::string::npos) {
+    address = CanonicalAddress(address);
+    return;
+  }
   std::string page;
   if (base.empty()) {
     base = first_alias;
