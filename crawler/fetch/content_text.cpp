@@ -15,13 +15,38 @@ constexpr uint8_t kCharsetUtf8 = 2;
 constexpr uint8_t kCharsetUtf16 = 3;
 constexpr uint8_t kCharsetUtf32 = 4;
 constexpr uint8_t kCharsetLatin1 = 8;
+constexpr uint8_t kCharsetWindows1252 = 21;
+constexpr uint8_t kCharsetUsAscii = 33;
 
 bool IsXmlContentKind(uint8_t kind) {
   return kind == 6 || kind == 10 || kind == 11;
 }
 
-uint8_t DefaultCharset(uint8_t content_kind) {
-  return IsXmlContentKind(content_kind) ? kCharsetUtf8 : kCharsetLatin1;
+std::string_view WithoutUtf8Mark(std::string_view content) {
+  using namespace std::string_view_literals;
+  if (content.starts_with("\xEF\xBB\xBF"sv)) content.remove_prefix(3);
+  return content;
+}
+
+bool HasNonAscii(std::string_view content) {
+  return std::any_of(content.begin(), content.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Nothing declared: XML is UTF-8 by definition; other content that is valid UTF-8 is
+// UTF-8 (a text in an 8-bit charset with any letter above ASCII almost never is), and
+// the rest is read as windows-1252, which browsers use for ISO-8859-1 too.
+uint8_t UndeclaredCharset(uint8_t content_kind, std::string_view content) {
+  if (IsXmlContentKind(content_kind) || IsValidUtf8(WithoutUtf8Mark(content))) return kCharsetUtf8;
+  return kCharsetWindows1252;
+}
+
+// A Western 8-bit label over bytes that are valid UTF-8 with letters above ASCII is a
+// server default or a copied template, not the truth: those bytes read as the label
+// says would be mojibake ("GrÃ¶ÃŸe"), and a copy that declares it shows them so.
+bool MislabelledUtf8(uint8_t charset, std::string_view content) {
+  if (charset != kCharsetLatin1 && charset != kCharsetWindows1252 && charset != kCharsetUsAscii) return false;
+  const std::string_view body = WithoutUtf8Mark(content);
+  return HasNonAscii(body) && IsValidUtf8(body);
 }
 
 // Charsets whose text is the content's own bytes convert alike.
@@ -48,8 +73,7 @@ std::string_view Convert(std::string_view content, uint8_t charset, std::string&
   storage.clear();
   switch (ConversionOf(charset)) {
     case kCharsetUtf8: {
-      std::string_view body = content;
-      if (body.starts_with("\xEF\xBB\xBF"sv)) body.remove_prefix(3);
+      const std::string_view body = WithoutUtf8Mark(content);
       if (body.empty() || !IsValidUtf8(body)) break;
       if (SystemCodePageIsUtf8()) return body;
       storage = Utf8ToCodePage(body);
@@ -186,7 +210,7 @@ TkxContentTextKinds DecodeContentText(std::string_view content, std::string_view
   }
 
   if (!charset_known) {
-    charset = DefaultCharset(content_kind);
+    charset = UndeclaredCharset(content_kind, content);
     reconvert();
   }
 
@@ -207,13 +231,18 @@ TkxContentTextKinds DecodeContentText(std::string_view content, std::string_view
           declared = true;
         }
       }
-      if (!charset_known && !declared) charset = DefaultCharset(content_kind);
+      if (!charset_known && !declared) charset = UndeclaredCharset(content_kind, content);
       // A wide charset without a byte order mark cannot be what the page's own
       // (8-bit readable) declaration was written in.
       if (declared && !byte_order_mark && (charset == kCharsetUtf16 || charset == kCharsetUtf32)) {
         charset = before_meta;
       }
     }
+    reconvert();
+  }
+
+  if (MislabelledUtf8(charset, content)) {
+    charset = kCharsetUtf8;
     reconvert();
   }
 

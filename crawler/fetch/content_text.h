@@ -1,9 +1,11 @@
 #pragma once
 
 // Decoding of fetched content into text in the system code page, for the link search
-// and the page facts. The character set is taken, in rising priority, from a default
-// (ISO-8859-1, or UTF-8 for XML content), a <meta> declaration, the response headers,
-// and a byte order mark.
+// and the page facts. The character set is taken, in rising priority, from what the
+// content is when nothing declares it (UTF-8 for XML and for valid UTF-8, else
+// windows-1252), a <meta charset> or <meta http-equiv> declaration, the response
+// headers, and a byte order mark. A Western 8-bit declaration (ISO-8859-1,
+// windows-1252, US-ASCII) over valid UTF-8 with letters above ASCII gives UTF-8.
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 
 #include "crawler/fetch/failure_codes.h"
@@ -58,16 +59,38 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return sink->aborted ? 1 : 0;
 }
 
+// The standard OpenSSL environment variables replace the bundle and the folder of
+// trusted certificates as OpenSSL itself reads them; libcurl alone ignores them.
+void SetTrustStore(CURL* curl) {
+  if (const char* file = std::getenv("SSL_CERT_FILE"); file != nullptr && *file != '\0') {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, file);
+  }
+  if (const char* folder = std::getenv("SSL_CERT_DIR"); folder != nullptr && *folder != '\0') {
+    curl_easy_setopt(curl, CURLOPT_CAPATH, folder);
+  }
+}
+
 }  // namespace
 
-int SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_headers, std::string& content,
-                        TkxSpilledBody* spill) {
+TkxSystemClient::TkxSystemClient() {
   GlobalInit();
+  handle_ = curl_easy_init();
+}
+
+TkxSystemClient::~TkxSystemClient() {
+  if (handle_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(handle_));
+}
+
+int TkxSystemClient::Request(const TkxSystemRequest& request, std::string& raw_headers, std::string& content,
+                             TkxSpilledBody* spill) {
   raw_headers.clear();
-  CURL* curl = curl_easy_init();
+  auto* curl = static_cast<CURL*>(handle_);
   Sink sink{&request, curl, &raw_headers, TkxBodySink(content, spill, request.BodyRules)};
   sink.body.Clear();
   if (curl == nullptr) return kCommError;
+  // A reset clears the options of the previous request and keeps the open connections,
+  // the TLS session and DNS caches and the loaded trust store.
+  curl_easy_reset(curl);
   curl_easy_setopt(curl, CURLOPT_URL, request.Address.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -75,20 +98,22 @@ int SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_header
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, request.UserAgent.c_str());
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReadPiece);
-  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, request.VerifyTls ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, request.VerifyTls ? 2L : 0L);
+  SetTrustStore(curl);
+  // HEAD goes as HTTP/1.1 like GET: an HTTP/1.0 request closes the connection after
+  // every answer.
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   if (request.Head) {
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
   } else {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   }
+  if (!request.Cookie.empty()) curl_easy_setopt(curl, CURLOPT_COOKIE, request.Cookie.c_str());
   if (!request.Username.empty() || !request.Password.empty()) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, request.Username.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, request.Password.c_str());
@@ -107,7 +132,6 @@ int SystemEngineRequest(const TkxSystemRequest& request, std::string& raw_header
   const auto start = std::chrono::steady_clock::now();
   const CURLcode result = curl_easy_perform(curl);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  curl_easy_cleanup(curl);
   if (result == CURLE_OK) return 0;
   const bool too_large = sink.body.Status() == TkxBodySink::State::TooLarge;
   sink.body.Clear();

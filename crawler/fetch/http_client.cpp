@@ -146,7 +146,24 @@ struct TkxHttp::Impl {
     return Lowest().socket().is_open();
   }
 
+  // The TLS session of the last secure connection and what it led to: a new connection
+  // to the same place resumes it and skips the full handshake.
+  struct SessionFree {
+    void operator()(SSL_SESSION* session) const { SSL_SESSION_free(session); }
+  };
+  std::unique_ptr<SSL_SESSION, SessionFree> tls_session;
+  std::string tls_session_key;
+
+  void KeepTlsSession() {
+    if (!tls || key.empty()) return;
+    std::unique_ptr<SSL_SESSION, SessionFree> session(SSL_get1_session(tls->native_handle()));
+    if (!session || SSL_SESSION_is_resumable(session.get()) != 1) return;
+    tls_session = std::move(session);
+    tls_session_key = key;
+  }
+
   void Close() {
+    KeepTlsSession();
     if (plain || tls) {
       error_code ignored;
       Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -243,7 +260,7 @@ struct TkxHttp::Impl {
         step.ec = Tunnel(client, url, error_text);
         if (step.ec) return step;
       }
-      step.ec = Handshake(client, url.Host, error_text);
+      step.ec = Handshake(client, url.Host, wanted_key, error_text);
       if (step.ec) return step;
     }
     key = wanted_key;
@@ -278,7 +295,8 @@ struct TkxHttp::Impl {
     return {};
   }
 
-  error_code Handshake(const TkxHttp& client, const std::string& host, std::string& error_text) {
+  error_code Handshake(const TkxHttp& client, const std::string& host, const std::string& wanted_key,
+                       std::string& error_text) {
     if (!tls_context) {
       tls_context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
       tls_context->set_default_verify_paths();
@@ -286,6 +304,7 @@ struct TkxHttp::Impl {
     tls = std::make_unique<beast::ssl_stream<TkxPolledSocket>>(std::move(*plain), *tls_context);
     plain.reset();
     if (!IsIpAddress(host)) SSL_set_tlsext_host_name(tls->native_handle(), host.c_str());
+    if (tls_session && tls_session_key == wanted_key) SSL_set_session(tls->native_handle(), tls_session.get());
     error_code ec;
     if (client.TlsVerify) {
       tls->set_verify_mode(asio::ssl::verify_peer, ec);
@@ -355,10 +374,6 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
   TkxHttpUrl url;
   if (!ParseHttpUrl(address, url)) {
     error_text_ = "not a web address";
-    return TkxHttpOutcome::Failed;
-  }
-  if (url.Https && !TlsEnabled) {
-    error_text_ = "TLS is not enabled";
     return TkxHttpOutcome::Failed;
   }
   const bool head = method == "HEAD";

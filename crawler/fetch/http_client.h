@@ -70,8 +70,9 @@ class TkxHttp {
   std::string ProxyPassword;
   int MaxAuthRetries = 3;
   bool Compressor = false;  // inflate gzip and deflate bodies
-  bool TlsEnabled = false;  // without it an "https://" request fails
-  bool TlsVerify = true;    // certificate chain and host name against the system CA store
+  // Certificate chain and host name against the trust store: the system's CA store, or
+  // what SSL_CERT_FILE / SSL_CERT_DIR name when set (OpenSSL reads them).
+  bool TlsVerify = true;
   // The whole request (connect, send, every read) in ms; 0 or less: no limit. The read
   // time-out still bounds each wait for the next bytes.
   int32_t TransferTimeout = 0;

@@ -5,8 +5,11 @@
 //  - the socket engine (TkxWebPageContentFetcher_HttpPaths__Indy) with the built-in
 //    client TkxHttp, keeping its connection between requests when persistent;
 //  - the system engine (TkxWebPageContentFetcher_HttpPaths__WinInet) with libcurl,
-//    which opens and closes everything per request and takes the proxy from the
+//    keeping its connections between requests and taking the proxy from the
 //    environment (http_proxy, https_proxy, no_proxy).
+// Both speak HTTPS, verify certificates against the system's trust store (or the one
+// SSL_CERT_FILE / SSL_CERT_DIR name) unless AllowInvalidCertificates, and send the
+// session's cookies.
 // Neither follows a redirect: the target is reported in RedirectTarget and the session
 // queues it. Failures become response codes; nothing raises out of a request.
 
@@ -18,6 +21,7 @@
 namespace velmora {
 
 class TkxHttp;
+class TkxSystemClient;
 enum class TkxHttpOutcome : uint8_t;
 
 class TkxWebPageContentFetcher_HttpPaths____Core : public TkxWebPageContentFetcher_HttpPaths__Root {
@@ -33,23 +37,34 @@ class TkxWebPageContentFetcher_HttpPaths____Core : public TkxWebPageContentFetch
   // redirect target (whatever AllowRedirects says), last-modified time, announced
   // kinds, content length and language. Header names are matched with their case.
   void ParseHeaders(const std::string& raw);
-
- protected:
-  // One request through the system client (HEAD as HTTP/1.0 or GET as HTTP/1.1) to the
-  // current address, with the settings' credentials, time-outs and TLS checking; a GET's
-  // body goes into the content stream or, when large, the spilled content. No header
-  // text means rcCommError.
-  void SystemExchange(bool head);
 };
 
 // The system engine (libcurl, with the environment's proxy settings).
 class TkxWebPageContentFetcher_HttpPaths__WinInet : public TkxWebPageContentFetcher_HttpPaths____Core {
  public:
+  TkxWebPageContentFetcher_HttpPaths__WinInet();
+  ~TkxWebPageContentFetcher_HttpPaths__WinInet() override;
+
   TkxFetcherClass ClassType() const override { return TkxFetcherClass::HttpWinInet; }
-  // HEAD as HTTP/1.0.
+  // HEAD, on a kept connection.
   void Probe(const std::string& address) override;
-  // GET as HTTP/1.1 into the content stream.
+  // GET into the content stream, on a kept connection.
   std::string& GetContent(const std::string& address) override;
+
+ private:
+  // One request to the current address with the settings' credentials, time-outs, TLS
+  // checking and cookies; a GET's body goes into the content stream or, when large, the
+  // spilled content. No header text means rcCommError.
+  void SystemExchange(bool head);
+  // With cookies allowed (or without settings): the Cookie header for `address`, and
+  // the cookies a response set, kept in the session's shared store under its lock, or
+  // in this fetcher's own store when the session has none.
+  std::string CookieHeaderFor(const std::string& address);
+  void TakeCookies(const std::string& address, const std::string& raw_headers);
+  bool CookiesOn() const;
+
+  std::unique_ptr<TkxSystemClient> FClient;
+  std::unique_ptr<TkxCookieStore> FOwnCookies;
 };
 
 // The built-in socket engine.
@@ -103,11 +118,8 @@ class TkxWebPageContentFetcher_HttpPaths__Indy : public TkxWebPageContentFetcher
   void Send(const std::string& method, const std::string& address, const std::string& body,
             const std::string& content_type);
   void TakeResponse(TkxHttpOutcome outcome, bool with_body);
-  // HTTPS without TLS enabled goes through the system engine.
-  bool ThroughSystemEngine(const std::string& address, bool head);
 
   std::unique_ptr<TkxHttp> FHttp;
-  bool FTls = false;
   bool FAllowRedirects = true;
   bool FCompressorCreated = false;
 };

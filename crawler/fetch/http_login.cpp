@@ -104,7 +104,6 @@ TkxFormPostResult RequestText(const std::string& method, const std::string& addr
   try {
     TkxHttp client;
     client.UserAgent = user_agent.empty() ? std::string(kFetcherDefaultUserAgent) : user_agent;
-    client.TlsEnabled = true;
     client.Connection = "close";
     client.ShouldAbort = should_abort;
     std::string content;
@@ -137,7 +136,6 @@ TkxNameValueList HeadHeaders(const std::string& address, const TkxWebSiteLinksFe
       client.ProxyUsername = settings.ProxyUser;
       client.ProxyPassword = settings.ProxyPass;
     }
-    client.TlsEnabled = true;
     client.TlsVerify = !settings.AllowInvalidCertificates;
     std::string ignored;
     if (client.Request("HEAD", address, {}, {}, ignored) != TkxHttpOutcome::Done) return {};

@@ -21,13 +21,6 @@ constexpr const char* kAccept = "text/xml,application/xml,application/xhtml+xml,
 constexpr const char* kAcceptCharset = "utf-8,*;q=0.5";
 constexpr const char* kMultipartBoundary = "---------------------------7d537a1f3b03e6";
 
-bool IsHttpsAddress(const std::string& address) {
-  std::string head = address.substr(0, 8);
-  for (char& c : head)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return head == "https://";
-}
-
 int CodeOf(TkxHttpOutcome outcome, int status) {
   switch (outcome) {
     case TkxHttpOutcome::ConnectTimeout:
@@ -79,7 +72,6 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::CreateClient() {
   FHttp->MaxAuthRetries = 3;
   FHttp->AllowCookies = true;
   FAllowRedirects = true;
-  FTls = false;
   // Offer the project's credentials once; when they were offered already, stop.
   FHttp->OnAuthorization = [this](std::string& username, std::string& password) {
     if (FSettings == nullptr) return false;
@@ -111,8 +103,8 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::ApplyClientHeaders() {
   FHttp->TransferTimeout = s.TimeOutTransfer;
   FHttp->BodyRules = [&s](const std::string& content_type) { return ResponseBodyRules(s, content_type); };
   FHttp->ShouldAbort = [&s] { return TransferStopRequested(s); };
-  FTls = !s.SSLToolPath.empty();
-  FHttp->TlsEnabled = FTls;
+  // OpenSSL is this platform's own TLS library: HTTPS needs no tool folder (SSLToolPath
+  // stays in the project for compatibility only).
   FHttp->TlsVerify = !s.AllowInvalidCertificates;
 }
 
@@ -237,14 +229,6 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::EndRequests() {
   if (!GetPersistent() && FHttp->Connected()) FHttp->Disconnect();
 }
 
-bool TkxWebPageContentFetcher_HttpPaths__Indy::ThroughSystemEngine(const std::string& address, bool head) {
-  if (FTls || !IsHttpsAddress(address)) return false;
-  SetAddress(address);
-  SystemExchange(head);
-  if (!head) FContentLength = ReceivedBodyLength();
-  return true;
-}
-
 void TkxWebPageContentFetcher_HttpPaths__Indy::Send(const std::string& method, const std::string& address,
                                                     const std::string& body, const std::string& content_type) {
   SetAddress(address);
@@ -287,13 +271,11 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::TakeResponse(TkxHttpOutcome outco
 }
 
 void TkxWebPageContentFetcher_HttpPaths__Indy::Probe(const std::string& address) {
-  if (ThroughSystemEngine(address, true)) return;
   Send("HEAD", address, {}, {});
 }
 
 std::string& TkxWebPageContentFetcher_HttpPaths__Indy::GetContent(const std::string& address) {
   FContentStream.clear();
-  if (ThroughSystemEngine(address, false)) return FContentStream;
   Send("GET", address, {}, {});
   return FContentStream;
 }

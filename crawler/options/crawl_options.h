@@ -168,7 +168,7 @@ struct TkxWebSiteLinksFetcher_Options {
 
   bool WebsiteValidationEnable = false;
   std::string TidyToolPath;
-  std::string SSLToolPath;  // empty: HTTPS support of the built-in engine is off
+  std::string SSLToolPath;  // the project's OpenSSL folder, kept for compatibility: HTTPS needs none here
   // Accept certificates that fail verification (self-signed test sites); off by default.
   bool AllowInvalidCertificates = false;
 
