@@ -73,7 +73,10 @@ void TkxSavedCopy::Convert(const TkxSavedRecordFacts& record, std::string_view t
   data.Record = &record;
   data.PageAddress = record.Address;
   data.Content = text;
-  const std::string extension = LowerCase(UriGetExtension(record.Relative));
+  // The saved file's extension follows the content type where the response told one: a
+  // style sheet at "/css2?family=x" is converted as the style sheet it is saved as.
+  const std::string extension =
+      LowerCase(UriGetExtension(StorageName(record.Relative, record.ContentKind, false).FileName));
   if (extension == ".css" && s_.SearchLinksJavascript) {
     ConvertStyleSheetLinks(*this, data);
   } else if (extension == ".js" && s_.SearchLinksJavascriptEx) {

@@ -31,10 +31,11 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
   TkxUriInfo& record = *item.Record;
   const TkxSavedRecordFacts facts = copy.Facts(record);
   // Content the analysis has just downloaded counts as downloaded even before the record
-  // says so: only a failed or missing response leaves nothing to save.
+  // says so: only a failed or missing response leaves nothing to save. The body of an
+  // error answer (a 404 page) is not the file its links ask for.
   const int code = ResponseIndexToCode(facts.ResponseCode);
   const bool downloaded = (facts.State & kCrawlStateSizeConfirmed) || (code >= 200 && code < 300);
-  if (!downloaded) {
+  if (!downloaded || ResponseLeavesNoFile(facts.ResponseCode)) {
     copy.MarkNotSaved(facts.Relative);
     return;
   }

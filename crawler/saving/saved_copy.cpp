@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/saving/content_conversion.h"
 #include "crawler/saving/saved_file_io.h"
@@ -64,6 +65,11 @@ uint64_t NextIdentity() {
 }
 
 }  // namespace
+
+bool ResponseLeavesNoFile(uint8_t response_index) {
+  const int code = ResponseIndexToCode(response_index);
+  return code >= 400 || code == kResponseTooLarge || IsTransportFailure(code);
+}
 
 TkxSavedCopy::TkxSavedCopy(const TkxWebSiteLinksFetcher_Options& settings, const TkxLinkScope& scope,
                            RedirectLookup redirects, RecordLockOf record_lock)

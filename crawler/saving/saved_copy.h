@@ -54,6 +54,11 @@ struct TkxSaveTally {
   std::string FirstReason;  // why the first one failed ("No space left on device")
 };
 
+// Responses that leave no file in the copy, so that links to them keep the web address:
+// refused (4xx), failed on the server (5xx), broken off in transport, or over the size
+// limit. `response_index` indexes the response code table.
+bool ResponseLeavesNoFile(uint8_t response_index);
+
 class TkxSavedCopy {
  public:
   // The record an address redirects to (the session's redirect map), or null.
@@ -74,6 +79,13 @@ class TkxSavedCopy {
 
   TkxStorageName StorageName(std::string_view address, std::optional<uint8_t> content_kind, bool directory) {
     return velmora::StorageName(address, content_kind, directory, s_, scope_, names_);
+  }
+  // Takes the name of `address` (as SaveContent takes it) from its response's
+  // `content_type` (a "Content-Type:" value): the file and every link to it then use a
+  // name whose extension fits the content. Called once the response is known, before any
+  // page that links to it is converted.
+  void NameForResponse(std::string_view address, std::string_view content_type) {
+    velmora::StorageName(address, content_type, false, s_, scope_, names_);
   }
 
   // Writes the saved file of `address` (a record's relative part), replacing an older

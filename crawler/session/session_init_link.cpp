@@ -8,6 +8,7 @@
 #include "crawler/fetch/fetcher_helper.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
+#include "crawler/saving/content_type_extension.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/scope/crawler_traps.h"
 #include "crawler/session/init_link_steps.h"
@@ -341,14 +342,16 @@ void TkxWebSiteLinksFetcher::FillRecord(const TkxUriInitLinkItem& item, TkxUriIn
     if (index_file) state |= kCrawlStateDirIndexFile;
     target->CrawlState = state;
   }
-  if (save_files && IsFailedTransfer(code)) {
-    // No body to save: the name stays free, and pages link the web address instead.
+  if (save_files && ResponseLeavesNoFile(code)) {
+    // No file in the copy: the name stays free, and pages link the web address instead.
     saved_copy_->MarkNotSaved(target->GetPathRelative());
   } else if (save_files && !ResponseIndexIsNoResponse(code)) {
-    // A file whose content kind wants another extension is saved under a numbered name
-    // (photo.jpeg as image/jpeg: KX_n.jpg). Taking the name now, before this reference
-    // settles its page, lets the page's conversion link the name the save will use.
-    saved_copy_->StorageName(target->GetPathRelative(), content_kind, false);
+    // A file whose name does not fit its content type gets one that does (a style sheet
+    // at "/css2?family=x": KX_n.css). Taking the name now, before this reference settles
+    // its page, lets the page's conversion link the name the save will use.
+    std::string content_type = ContentTypeOfHeaders(fetcher->GetResponseHeaders());
+    if (content_type.empty()) content_type = ContentKindName(content_kind);
+    saved_copy_->NameForResponse(target->GetPathRelative(), content_type);
   }
 }
 

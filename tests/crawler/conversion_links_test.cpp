@@ -5,6 +5,7 @@
 
 #include "crawler/analysis/script_candidates.h"
 #include "foundation/code_tables.h"
+#include "sitedata/response_code.h"
 #include "tests/crawler/analysis_test_support.h"
 #include "tests/crawler/saving_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -12,6 +13,7 @@
 namespace velmora {
 namespace {
 
+using test::Renumbered;
 using test::SavedCopyFixture;
 using test::SavingOptions;
 
@@ -38,7 +40,7 @@ TEST(ConvertLinkTest, RelativePathsUseSlashesInBothModes) {
       {"a/page.html", "x.php", false, "x.php.html"},
       {"a/page.html", "x.html#part", false, "x.html#part"},
       {"a/page.html", "http://other.org/p.html", false, "http://other.org/p.html"},
-      {"a/page.html", "http://other.org/img/x.png", true, "../http/other.org/img/KX_0.png"},
+      {"a/page.html", "http://other.org/img/x.png", true, "../http/other.org/img/x.png"},
       {"a/page.html", "mailto:me@example.com", false, "mailto:me@example.com"},
       {"a/page.html", "data:image/gif;base64,R0lGOD/../lhAQ==", true, "data:image/gif;base64,R0lGOD/../lhAQ=="},
       {"a/page.html", "tel:+44 20 7946 0000", false, "tel:+44 20 7946 0000"},
@@ -53,6 +55,45 @@ TEST(ConvertLinkTest, RelativePathsUseSlashesInBothModes) {
       EXPECT_EQ(fixture.Copy().ConvertLink(Page(c.page), c.reference, c.keep_absolute, true), c.expected)
           << c.page << " -> " << c.reference << " with " << delimiter;
     }
+  }
+}
+
+TEST(ConvertLinkTest, ResponsesThatLeaveNoFile) {
+  const struct {
+    int code;
+    bool leaves_no_file;
+  } cases[] = {{200, false}, {204, false}, {301, false}, {304, false}, {0, false},  {-1, false},
+               {-9, false},  {400, true},  {403, true},  {404, true},  {410, true}, {500, true},
+               {503, true},  {-3, true},   {-4, true},   {-5, true},   {-10, true}, {-12, true}};
+  for (const auto& c : cases) EXPECT_EQ(ResponseLeavesNoFile(ResponseCodeToIndex(c.code)), c.leaves_no_file) << c.code;
+}
+
+// Pages keep the web address of a file the copy does not hold, in both modes, as page
+// links and as resources, internal or on another host.
+TEST(ConvertLinkTest, AFileNotInTheCopyKeepsItsWebAddress) {
+  const LinkCase cases[] = {
+      {"a/page.html", "../missing.html#part", false, "http://example.com/missing.html#part"},
+      {"a/page.html", "/secret/", false, "http://example.com/secret/"},
+      {"a/page.html", "/img/broken.png", true, "http://example.com/img/broken.png"},
+      {"a/page.html", "http://other.org/gone.css", true, "http://other.org/gone.css"},
+      {"a/page.html", "saved.html", false, "saved.html"},
+      {"a/page.html", "http://other.org/kept.css", true, "../http/other.org/kept.css"},
+  };
+  for (const char* delimiter : {"\\", "/"}) {
+    TkxWebSiteLinksFetcher_Options options = SavingOptions();
+    options.SaveFilesLinkConversion = delimiter;
+    SavedCopyFixture fixture(options);
+    for (const char* missing : {"missing.html", "secret/", "img/broken.png", "http://other.org/gone.css"}) {
+      fixture.Copy().MarkNotSaved(missing);
+    }
+    for (const LinkCase& c : cases) {
+      EXPECT_EQ(fixture.Copy().ConvertLink(Page(c.page), c.reference, c.keep_absolute, true), c.expected)
+          << c.reference << " with " << delimiter;
+    }
+    // A redirect to a failed address ends at its web address too.
+    fixture.Redirect(Page("moved.html"), Page("missing.html"));
+    EXPECT_EQ(fixture.Copy().ConvertLink(Page("index.html"), "moved.html", false, true),
+              "http://example.com/missing.html");
   }
 }
 
@@ -106,7 +147,7 @@ TEST(ConvertHtmlLinksTest, RewritesEveryFollowedReference) {
        "<head><meta http-equiv=\"content-type\" content=\"text/html; charset=iso-8859-1\"></head>"
        "<a href=\"http://other.org/p.html\">o</a><img src=\"http://other.org/i.png\">",
        "<head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"></head>"
-       "<a href=\"http://other.org/p.html\">o</a><img src=\"http/other.org/KX_0.png\">"},
+       "<a href=\"http://other.org/p.html\">o</a><img src=\"http/other.org/i.png\">"},
       {"no head: one inserted before body", "d/q.html", "windows-1252",
        "<html><body background=\"bg.gif\"><a href=\"../x.html?a=1&amp;b=2\">q</a></body></html>",
        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"></meta></head>"
@@ -150,7 +191,7 @@ TEST(ConvertHtmlLinksTest, RewritesEveryFollowedReference) {
   for (const HtmlCase& c : cases) {
     SavedCopyFixture fixture(SavingOptions());
     const TkxSavedRecordFacts record = Record(c.page, c.charset);
-    EXPECT_EQ(fixture.Copy().ConvertContent(record, c.html), c.expected) << c.name;
+    EXPECT_EQ(Renumbered(fixture.Copy().ConvertContent(record, c.html)), c.expected) << c.name;
   }
 }
 
@@ -186,7 +227,7 @@ TEST(ConvertHtmlLinksTest, ReferencesWithFragmentsKeepTheirOwnFragment) {
     options.CutoutLinksPageRelativePartInternal = v.cut_internal;
     options.CutoutLinksPageRelativePartExternal = v.cut_external;
     SavedCopyFixture fixture(options);
-    EXPECT_EQ(fixture.Copy().ConvertContent(Record("a/p.html"), html), head + v.expected)
+    EXPECT_EQ(Renumbered(fixture.Copy().ConvertContent(Record("a/p.html"), html)), head + v.expected)
         << v.cut_internal << v.cut_external;
   }
 }
@@ -284,7 +325,7 @@ TEST(ConvertSavedFileTest, AFileSharedByTwoAddressesIsConvertedOnce) {
   EXPECT_TRUE(copy.ConvertSavedFile(root));
   EXPECT_FALSE(copy.ConvertSavedFile(index));
   const std::string converted = dir.Read("index.html");
-  EXPECT_NE(converted.find("src=\"http/other.org/KX_0.png\""), std::string::npos) << converted;
+  EXPECT_NE(converted.find("src=\"http/other.org/i.png\""), std::string::npos) << converted;
   // Saved again, the file is converted again.
   ASSERT_TRUE(copy.SaveContent("index.html", std::nullopt, page));
   EXPECT_TRUE(copy.ConvertSavedFile(index));
@@ -300,7 +341,7 @@ TEST(ConvertSavedFileTest, APageHeldForItsConversionIsWrittenOnceConvertedElseAs
       "<a href=\"http://other.org/i.png\">3</a><a href=\"sub/\">4</a>";
   const std::string converted =
       "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></meta></head>"
-      "<a href=\"sub/index.html\">1</a><a href=\"sub/index.html\">2</a><img src=\"http/other.org/KX_0.png\">"
+      "<a href=\"sub/index.html\">1</a><a href=\"sub/index.html\">2</a><img src=\"http/other.org/i.png\">"
       "<a href=\"http://other.org/i.png\">3</a><a href=\"sub/index.html\">4</a>";
   {
     SavedCopyFixture fixture(SavingOptions(dir.path().string() + "/"));

@@ -51,9 +51,9 @@ TEST_F(SavingFilesTest, SavesUnderTheStorageNameAndReplacesOlderCopies) {
   ASSERT_TRUE(copy.SaveContent("img/logo", ContentKindCode("image/gif"), std::string("GIF\0x", 5)));
   EXPECT_EQ(dir_.Read("copy/dir/sub/page.php.html"), "second");
   EXPECT_EQ(dir_.Read("copy/index.html"), "root");
-  EXPECT_EQ(dir_.Read("copy/img/KX_0.gif"), std::string("GIF\0x", 5));
+  EXPECT_EQ(dir_.Read("copy/img/logo.gif"), std::string("GIF\0x", 5));
   // No temporary file is left behind.
-  EXPECT_EQ(FilesBelow(save_), (std::vector<std::string>{"dir/sub/page.php.html", "img/KX_0.gif", "index.html"}));
+  EXPECT_EQ(FilesBelow(save_), (std::vector<std::string>{"dir/sub/page.php.html", "img/logo.gif", "index.html"}));
 }
 
 TEST_F(SavingFilesTest, DeletesTheSavedFileOfARecord) {

@@ -149,19 +149,48 @@ TEST_F(OfflineCopyTest, DiskCopyOfAFolderCrawlBrowsesFromDisk) {
   CheckPages(save, "");
 }
 
-TEST_F(OfflineCopyTest, AFileNumberedForItsContentKindIsLinkedByThatName) {
-  // On the calling thread with requests before analysis, every reference of the page is
-  // recorded, and the page converted, before the image is analysed and saved.
-  dir_.Write("site/index.html", "<html><body><img src=\"photo.jpeg\" alt=\"photo\"></body></html>");
+// Names follow what the responses said, and a file the copy cannot hold keeps its web
+// address. On the calling thread with requests before analysis, every reference of the
+// page is recorded, and the page converted, before its resources are analysed and saved.
+TEST_F(OfflineCopyTest, FilesAreNamedForTheirContentAndFailedOnesStayOnTheWeb) {
+  dir_.Write("site/index.html",
+             "<html><head><link rel=\"stylesheet\" href=\"css2?family=Inter\">"
+             "<link rel=\"preload\" as=\"font\" href=\"fonts/face\"></head><body>"
+             "<img src=\"photo.jpeg\" alt=\"p\"><img src=\"icons/logo\" alt=\"l\"><img src=\"broken.png\" alt=\"b\">"
+             "<a href=\"missing.html#top\">m</a><a href=\"secret/\">s</a></body></html>");
+  dir_.Write("site/css2", "body { color: #333 }");
+  dir_.Write("site/fonts/face", "wOF2");
   dir_.Write("site/photo.jpeg", "\xFF\xD8\xFF\xE0");
-  NginxServer server(dir_.path() / "site");
-  const fs::path save = dir_.path() / "copy";
-  TkxWebSiteLinksFetcher_Options options = CopyOptions(server.base_url(), TkxScannerEngine::HttpSocket, save, "/");
-  options.MaxConnections = 0;
-  options.ConnectUseGetNoHead = false;
-  CrawlAndSave(options);
-  ASSERT_TRUE(fs::exists(save / "KX_0.jpg")) << "image/jpeg wants .jpg";
-  EXPECT_NE(ReadFile(save / "index.html").find("src=\"KX_0.jpg\""), std::string::npos) << ReadFile(save / "index.html");
+  dir_.Write("site/icons/logo", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+  dir_.Write("site/secret/index.html", "refused");
+  NginxServer server(dir_.path() / "site",
+                     "location = /css2 { default_type text/css; }\n"
+                     "location = /fonts/face { default_type font/woff2; }\n"
+                     "location = /icons/logo { default_type image/svg+xml; }\n"
+                     "location = /secret/ { return 403; }\n"
+                     "location = /broken.png { return 500; }\n");
+  for (const char* delimiter : {"\\", "/"}) {
+    SCOPED_TRACE(delimiter);
+    const fs::path save = dir_.path() / (delimiter[0] == '/' ? "http-copy" : "disk-copy");
+    TkxWebSiteLinksFetcher_Options options =
+        CopyOptions(server.base_url(), TkxScannerEngine::HttpSocket, save, delimiter);
+    options.MaxConnections = 0;
+    options.ConnectUseGetNoHead = false;
+    CrawlAndSave(options);
+    const std::string index = ReadFile(save / "index.html");
+    std::smatch style;
+    ASSERT_TRUE(std::regex_search(index, style, std::regex(R"(href="(KX_[0-9]+\.css)")"))) << index;
+    EXPECT_EQ(ReadFile(save / style[1].str()), "body { color: #333 }");
+    for (const char* file : {"fonts/face.woff2", "photo.jpeg", "icons/logo.svg"}) {
+      EXPECT_TRUE(fs::is_regular_file(save / file)) << file;
+      EXPECT_NE(index.find(std::string("=\"") + file + "\""), std::string::npos) << file << " in " << index;
+    }
+    for (const char* failed : {"broken.png\"", "missing.html#top\"", "secret/\""}) {
+      EXPECT_NE(index.find("=\"" + server.base_url() + failed), std::string::npos) << failed << " in " << index;
+    }
+    for (const char* missing : {"broken.png", "missing.html", "secret"}) EXPECT_FALSE(fs::exists(save / missing));
+    EXPECT_TRUE(DanglingLinks(save / "index.html").empty());
+  }
 }
 
 TEST_F(OfflineCopyTest, ResourcesAPageUsesAreSavedWhateverTheExtensionList) {

@@ -34,7 +34,7 @@ TEST(ConvertPendingFilesTest, EveryWaitingFileIsConvertedOnceWhateverTheThreads)
     fixture.Copy().ConvertPendingFiles(list, threads);
     for (int i = 0; i < kPages; ++i) {
       const std::string saved = dir.Read("p" + std::to_string(i) + ".html");
-      const bool converted = saved.find("src=\"http/other.org/KX_") != std::string::npos;
+      const bool converted = saved.find("src=\"http/other.org/i") != std::string::npos;
       EXPECT_EQ(converted, i % 3 != 0) << "page " << i << " with " << threads << " threads: " << saved;
       EXPECT_TRUE(list.Record(i)->CrawlState & kCrawlStateLinksConverted) << i;
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,7 +32,8 @@ TEST(StorageNameMtTest, ConcurrentCallsGiveOneNumberPerAddress) {
   }
   for (std::thread& thread : threads) thread.join();
   for (int t = 1; t < 4; ++t) EXPECT_EQ(seen[t], seen[0]);
-  EXPECT_EQ(fixture.Copy().Names().Counter(), kAddresses);
+  EXPECT_EQ(std::set<std::string>(seen[0].begin(), seen[0].end()).size(), std::size_t{kAddresses});
+  EXPECT_EQ(fixture.Copy().Names().Count(), std::size_t{kAddresses});
 }
 
 // Workers meet new folders side by side and more folders than the copy keeps open: every

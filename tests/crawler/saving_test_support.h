@@ -4,9 +4,11 @@
 // "http://example.com/" with the usual page extensions and analysed content types, and a
 // redirect map the test fills.
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "crawler/options/crawl_options.h"
 #include "crawler/saving/saved_copy.h"
@@ -65,5 +67,27 @@ class SavedCopyFixture {
   std::map<std::string, std::shared_ptr<TkxUriInfo>> redirects_;
   std::unique_ptr<TkxSavedCopy> copy_;
 };
+
+// `text` with the numbers of numbered names ("KX_<n>") counted 0, 1, 2 ... in the order
+// they first appear. A number is a hash of its address: tests pin which names are
+// numbered and which are the same, not the hash.
+inline std::string Renumbered(std::string_view text, std::string_view prefix = "KX_") {
+  std::map<std::string, int, std::less<>> numbers;
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t found; (found = text.find(prefix, at)) != std::string_view::npos;) {
+    std::size_t end = found + prefix.size();
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    out.append(text.substr(at, found + prefix.size() - at));
+    const std::string_view digits = text.substr(found + prefix.size(), end - found - prefix.size());
+    if (!digits.empty()) {
+      const int number = numbers.try_emplace(std::string(digits), static_cast<int>(numbers.size())).first->second;
+      out.append(std::to_string(number));
+    }
+    at = end;
+  }
+  out.append(text.substr(at));
+  return out;
+}
 
 }  // namespace velmora::test
