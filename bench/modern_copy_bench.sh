@@ -1,14 +1,112 @@
 #!/usr/bin/env bash
-# A documentation site of today served by nginx on loopback, copied for browsing from
-# disk by velmora with a new project's defaults and by `wget2 -r -l 0 -p -k -E` in the
-# same run; both copies counted the same way (bench/modern_copy_check.py): pages, web
-# fonts and images saved, local references and those that lead nowhere.
+# Offline copies of a site of today, made by velmora with a new project's defaults and by
+# its peers in the same run.
+#
 #   bench/modern_copy_bench.sh [build folder] [site folder]
-#   (defaults: build/default and /usr/share/doc/python3.11/html, package python3.11-doc;
-#    rust-doc's /usr/share/doc/rust-doc/html has more fonts and SVG)
+#     A documentation site served by nginx on loopback over http, copied by velmora and by
+#     `wget2 -r -l 0 -p -k -E`; both copies counted the same way (bench/modern_copy_check.py):
+#     pages, web fonts and images saved, local references and those that lead nowhere.
+#     (defaults: build/default and /usr/share/doc/python3.11/html, package python3.11-doc;
+#      rust-doc's /usr/share/doc/rust-doc/html has more fonts and SVG)
+#
+#   bench/modern_copy_bench.sh --fixture [build folder]
+#     tests/fixtures/modern-web on three HTTPS hosts (HTTP/2, a test CA made here, names in
+#     /etc/hosts: run as root), copied by `velmora --mirror`, by `wget2 --mirror -p -k -E -H`
+#     and by HTTrack; each copy's pages are then opened from disk in headless Chromium with
+#     the servers stopped (build target modern_copy_probe). Prints per tool: saved pages,
+#     pages with a failed load, pages with any fault (blank image, missing font or style,
+#     garbled text too), requests and connections the servers saw, wall time and CPU.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+
+fixture_cleanup() {
+  "$here/scripts/serve-site" stop "$work/nginx"
+  flock /etc/hosts sh -c "grep -vF '$tag' /etc/hosts >'$work/hosts'; cat '$work/hosts' >/etc/hosts"
+  rm -rf "$work"
+}
+
+fixture_mode() {
+  local build fixture=$here/tests/fixtures/modern-web
+  build=$(cd "${1:-$here/build/default}" && pwd)
+  local velmora=$build/app/velmora probe=$build/bench/modern_copy_probe
+  local serve_site=$here/scripts/serve-site names=(www.fixture.test cdn.fixture.test fonts.fixture.test)
+  for program in "$velmora" "$probe"; do
+    [ -x "$program" ] || { echo "missing $program (build the velmora and modern_copy_probe targets)" >&2; exit 1; }
+  done
+  for tool in wget2 httrack nginx openssl chromium flock; do
+    command -v $tool >/dev/null || { echo "missing $tool (scripts/install-deps installs it)" >&2; exit 1; }
+  done
+  [ -w /etc/hosts ] || { echo "the fixture's host names go into /etc/hosts: run as root" >&2; exit 1; }
+
+  work=$(mktemp -d)
+  tag="# velmora-bench $$"
+  # Changed in place under the lock the tests take too; only this run's lines are removed.
+  flock /etc/hosts sh -c "printf '127.0.0.1 www.fixture.test $tag\n127.0.0.2 cdn.fixture.test $tag\n127.0.0.3 fonts.fixture.test $tag\n' >>/etc/hosts"
+  trap fixture_cleanup EXIT
+
+  # A CA of this run and a certificate for the three names.
+  printf 'basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=DNS:%s,DNS:%s,DNS:%s\n' \
+    "${names[@]}" >"$work/server.ext"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Velmora bench CA' -keyout "$work/ca-key.pem" \
+    -out "$work/ca.pem" -addext basicConstraints=critical,CA:TRUE 2>/dev/null
+  openssl req -newkey rsa:2048 -nodes -subj /CN=www.fixture.test -keyout "$work/key.pem" -out "$work/server.csr" 2>/dev/null
+  openssl x509 -req -days 2 -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca-key.pem" -CAcreateserial \
+    -extfile "$work/server.ext" -out "$work/cert.pem" 2>/dev/null
+
+  local port url
+  port=$("$serve_site" start --access-log --tls "$work/cert.pem" "$work/key.pem" \
+    --host www.fixture.test 127.0.0.1 "$fixture/www" "$fixture/www.conf" \
+    --host cdn.fixture.test 127.0.0.2 "$fixture/cdn" "$fixture/cdn.conf" \
+    --host fonts.fixture.test 127.0.0.3 "$fixture/fonts" "$fixture/fonts.conf" "$work/nginx")
+  url=https://www.fixture.test:$port/
+
+  # Each tool in turn; the requests it made are the log lines added meanwhile.
+  local tool logged=0
+  declare -A requests connections
+  run_tool() {
+    tool=$1
+    shift
+    /usr/bin/time -f '%e %U %S' -o "$work/time-$tool" "$@" >"$work/out-$tool" 2>&1 || echo "$tool ended with an error" >&2
+    cat "$work"/nginx/access-*.log | tail -n +$((logged + 1)) >"$work/requests-$tool"
+    logged=$(cat "$work"/nginx/access-*.log | wc -l)
+    requests[$tool]=$(wc -l <"$work/requests-$tool")
+    connections[$tool]=$(awk '{ print $1 "-" $2 }' "$work/requests-$tool" | sort -u | wc -l)
+  }
+  mkdir -p "$work/home"
+  run_tool velmora env HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home" XDG_RUNTIME_DIR="$work/home" \
+    SSL_CERT_FILE="$work/ca.pem" "$velmora" --mirror "$url" "$work/velmora"
+  run_tool wget2 wget2 -q --mirror -p -k -E -H --domains="$(IFS=,; echo "${names[*]}")" \
+    --ca-certificate="$work/ca.pem" -P "$work/wget2" "$url"
+  run_tool httrack httrack "$url" -O "$work/httrack" "+*.fixture.test/*" -n -q
+  "$serve_site" stop "$work/nginx"
+  # HTTrack's own start page and its images are no part of the copy.
+  rm -f "$work/httrack/index.html" "$work/httrack/backblue.gif" "$work/httrack/fade.gif"
+
+  printf '%-8s %6s %12s %11s %9s %12s %7s %6s\n' tool pages failed_load incomplete requests connections wall_s cpu_s
+  local copy counts wall user sys
+  for tool in velmora wget2 httrack; do
+    copy=$work/$tool
+    [ "$tool" != velmora ] || copy=$work/velmora/copy
+    mkdir -p "$copy"
+    counts=$("$probe" "$copy" 2>"$work/faults-$tool")
+    read -r wall user sys <"$work/time-$tool"
+    # shellcheck disable=SC2086
+    set -- $counts
+    printf '%-8s %6s %12s %11s %9s %12s %7s %6s\n' "$tool" "$2" "$4" "$6" "${requests[$tool]}" \
+      "${connections[$tool]}" "$wall" "$(awk "BEGIN { print $user + $sys }")"
+  done
+  if [ -n "${VERBOSE:-}" ]; then
+    for tool in velmora wget2 httrack; do echo "== $tool"; cat "$work/faults-$tool"; done
+  fi
+}
+
+if [ "${1:-}" = --fixture ]; then
+  shift
+  fixture_mode "$@"
+  exit 0
+fi
+
 build=$(cd "${1:-$here/build/default}" && pwd)
 site=${2:-/usr/share/doc/python3.11/html}
 writer=$build/bench/new_project_file

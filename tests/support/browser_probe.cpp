@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -24,16 +26,9 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// Collects every element whose resource failed to load (an SVG element by its href as
-// written), and, once the fonts in use have settled, every web font that failed; then
-// marks the document.
-constexpr std::string_view kProbe =
-    "<script>var velmoraFailed=[];window.addEventListener('error',function(e){var t=e.target;"
-    "if(t&&t!==window){velmoraFailed.push(t.src||(t.href&&(t.href.baseVal||t.href))||t.data||t.tagName);}},true);"
-    "window.addEventListener('load',function(){document.fonts.ready.then(function(){"
-    "document.fonts.forEach(function(f){if(f.status==='error'){velmoraFailed.push('font:'+f.family);}});"
-    "var d=document.documentElement;d.setAttribute('data-failed',velmoraFailed.join(' '));"
-    "d.setAttribute('data-loaded','yes');});});</script>";
+// In front of the page; it loads the probe from a file beside it, so that the page's own
+// character set declaration stays within the first bytes, where browsers look for it.
+constexpr std::string_view kProbeTag = "<script src=\"zz-velmora-probe.js\"></script>";
 
 struct BrowserRun {
   int status = -1;
@@ -41,7 +36,7 @@ struct BrowserRun {
   std::string log;
 };
 
-BrowserRun OpenInChromium(const std::string& url, const fs::path& work) {
+BrowserRun OpenInChromium(const std::string& url, const fs::path& work, const std::vector<std::string>& flags) {
   static int run = 0;
   const fs::path profile = work / ("profile" + std::to_string(run));
   const fs::path out = work / ("dom" + std::to_string(run));
@@ -57,9 +52,10 @@ BrowserRun OpenInChromium(const std::string& url, const fs::path& work) {
                                    "--disable-sync",
                                    "--no-first-run",
                                    user_data,
-                                   "--virtual-time-budget=5000",
-                                   "--dump-dom",
-                                   url};
+                                   "--virtual-time-budget=8000",
+                                   "--dump-dom"};
+  args.insert(args.end(), flags.begin(), flags.end());
+  args.push_back(url);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -80,13 +76,39 @@ BrowserRun OpenInChromium(const std::string& url, const fs::path& work) {
   return result;
 }
 
-// The value of `attribute` on the document element of a dumped DOM.
+// The value of `attribute` on the document element of a dumped DOM, its entities decoded.
 std::string RootAttribute(const std::string& dom, const std::string& attribute) {
-  const std::string key = attribute + "=\"";
+  const std::string key = " " + attribute + "=\"";
   const std::size_t at = dom.find(key);
   if (at == std::string::npos) return {};
   const std::size_t start = at + key.size();
-  return dom.substr(start, dom.find('"', start) - start);
+  const std::string raw = dom.substr(start, dom.find('"', start) - start);
+  std::string value;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    bool decoded = false;
+    if (raw[i] == '&') {
+      for (const auto& [entity, text] : {std::pair{"&amp;", "&"}, std::pair{"&quot;", "\""}, std::pair{"&lt;", "<"},
+                                         std::pair{"&gt;", ">"}, std::pair{"&nbsp;", "\u00a0"}}) {
+        if (raw.compare(i, std::strlen(entity), entity) == 0) {
+          value += text;
+          i += std::strlen(entity) - 1;
+          decoded = true;
+          break;
+        }
+      }
+    }
+    if (!decoded) value += raw[i];
+  }
+  return value;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -95,18 +117,29 @@ bool ChromiumAvailable() {
   return std::system("command -v chromium >/dev/null 2>&1") == 0;
 }
 
-PageProbe ProbeSavedPage(const fs::path& page, const fs::path& save, const std::string& origin, const fs::path& work) {
+PageProbe ProbeSavedPage(const fs::path& page, const fs::path& save, const std::string& origin, const fs::path& work,
+                         const std::vector<std::string>& browser_flags) {
   // A probe copy beside the page resolves every relative reference as the page does.
   const fs::path probe = page.parent_path() / ("zz-probe-" + page.filename().string());
-  std::ofstream(probe, std::ios::binary) << kProbe << ReadFile(page);
+  const fs::path script = page.parent_path() / "zz-velmora-probe.js";
+  fs::copy_file(VELMORA_BROWSER_PROBE_SCRIPT, script, fs::copy_options::overwrite_existing);
+  std::ofstream(probe, std::ios::binary) << kProbeTag << ReadFile(page);
   const std::string url =
       origin.empty() ? "file://" + probe.string() : origin + fs::relative(probe, save).generic_string();
-  const BrowserRun run = OpenInChromium(url, work);
+  std::vector<std::string> flags = browser_flags;
+  if (origin.empty()) flags.push_back("--host-resolver-rules=MAP * ~NOTFOUND");
+  const BrowserRun run = OpenInChromium(url, work, flags);
   fs::remove(probe);
+  fs::remove(script);
   PageProbe result;
   result.status = run.status;
-  result.loaded = RootAttribute(run.dom, "data-loaded") == "yes";
-  result.failed = RootAttribute(run.dom, "data-failed");
+  result.loaded = RootAttribute(run.dom, "data-probe-loaded") == "yes";
+  result.failed = RootAttribute(run.dom, "data-probe-failed");
+  result.refused = RootAttribute(run.dom, "data-probe-refused");
+  result.unshown_images = Lines(RootAttribute(run.dom, "data-probe-unshown"));
+  result.missing_fonts = Lines(RootAttribute(run.dom, "data-probe-fonts-missing"));
+  result.missing_styles = Lines(RootAttribute(run.dom, "data-probe-styles-missing"));
+  result.mojibake = Lines(RootAttribute(run.dom, "data-probe-mojibake"));
   result.diagnostics = url + "\n" + run.dom + "\n" + run.log;
   return result;
 }
