@@ -120,6 +120,25 @@ void CheckDotSegments(std::string_view path, char separator) {
   }
 }
 
+// A reference resolved against a web page: the page's scheme and host unless it names its
+// own, and no dot segment left in the path of a web address.
+void CheckResolution(std::string_view text) {
+  const std::size_t split = text.find('\n');
+  const std::string_view reference = split == std::string_view::npos ? text : text.substr(split + 1);
+  const std::string base = "http://host/" + std::string(text.substr(0, std::min(split, text.size())));
+  const std::string resolved = UriResolveReference(base, reference);
+  if (UriSchemeLength(reference) == 0) Check(resolved.starts_with("http:"));
+  if (!resolved.starts_with("http://")) return;
+  const std::size_t path = std::min(resolved.find_first_of("/?#", 7), resolved.size());
+  const std::string_view segments = std::string_view(resolved).substr(path, resolved.find_first_of("?#", path) - path);
+  for (std::size_t at = 0; at < segments.size();) {
+    const std::size_t end = std::min(segments.find('/', at), segments.size());
+    const std::string_view segment = segments.substr(at, end - at);
+    Check(segment != "." && segment != "..");
+    at = end + 1;
+  }
+}
+
 void CheckContentType(std::string_view value) {
   const uint16_t codes = ContentTypeDecode(value);
   Check((codes & 0xFF) < kContentKindCount);
@@ -140,5 +159,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckDotSegments(text, '/');
   CheckDotSegments(text, '\\');
   CheckContentType(text);
+  CheckResolution(text);
   return 0;
 }

@@ -199,7 +199,7 @@ std::string UriResolveReference(std::string_view base, std::string_view referenc
   AppendSchemeAndAuthority(out, from.scheme, from);
   if (ref.path.empty()) {
     // Only a query, a fragment or nothing: the base's path, and its query unless one is given.
-    out.append(from.path);
+    AppendWithoutDotSegments(out, from.path);
     if (ref.has_query) {
       AppendQueryAndFragment(out, ref, true);
     } else {

@@ -191,6 +191,55 @@ TEST(HttpCrawlTest, RobotsTxtRulesAndCrawlDelayAreObeyed) {
   }
 }
 
+// Relative links on a page whose address holds a query, and references that are no
+// addresses (placeholders, scripts, phone numbers), next to a real image and a mail link.
+TEST(HttpCrawlTest, QueryPagesAndOtherSchemesAskForNothingBeyondTheSite) {
+  std::mutex mutex;
+  std::set<std::string> seen;
+  const std::map<std::string, std::string> pages = {
+      {"/index.html", "<a href=\"blog/?page=2\">blog</a>"},
+      {"/blog/?page=2",
+       "<a href=\"./\">all</a> <a href=\"2026/launch/\">post</a> <a href=\"?page=3\">next</a>"
+       "<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\"> <img src=\"pic.png\">"
+       "<a href=\"tel:+4420\">call</a> <a href=\"mailto:me@example.org\">mail</a>"
+       "<iframe src=\"about:blank\"></iframe> <a href=\"javascript:void(0)\">x</a>"
+       "<video src=\"blob:http://example.org/9c1d\"></video>"},
+      {"/blog/?page=3", "<a href=\"./\">all</a> <a href=\"?page=2\">back</a>"},
+      {"/blog/", "<a href=\"2026/launch/\">post</a>"},
+      {"/blog/2026/launch/", "<a href=\"../../?page=2\">blog</a> <a href=\"./\">self</a>"},
+      {"/blog/pic.png", "png"},
+  };
+  ScriptServer server([&](const ScriptRequest& request) {
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      seen.insert(request.target);
+    }
+    ScriptResponse response;
+    const auto page = pages.find(request.target);
+    if (page == pages.end()) {
+      response.status = 404;
+      response.reason = "Not Found";
+      return response;
+    }
+    response.headers = {{"Content-Type", request.target.ends_with(".png") ? "image/png" : "text/html"}};
+    response.body = page->second;
+    return response;
+  });
+  TkxWebSiteLinksFetcher_Options options = WebCrawlOptions(server.base_url(), Engine::HttpSocket, 2);
+  options.ConnectUseGetNoHead = true;
+  const Records records = Crawl(options);
+
+  std::set<std::string> keys;
+  for (const auto& [key, record] : records) keys.insert(key);
+  EXPECT_EQ(keys, (std::set<std::string>{"index.html", "blog/?page=2", "blog/?page=3", "blog/", "blog/2026/launch/",
+                                         "blog/pic.png"}));
+  // The session asks for the root and robots.txt before the start page.
+  seen.erase("/");
+  seen.erase("/robots.txt");
+  EXPECT_EQ(seen, (std::set<std::string>{"/index.html", "/blog/?page=2", "/blog/?page=3", "/blog/",
+                                         "/blog/2026/launch/", "/blog/pic.png"}));
+}
+
 TEST(HttpCrawlTest, ASiteThatForbidsEveryCrawlerIsNotCrawled) {
   std::mutex mutex;
   std::vector<std::string> seen;

@@ -93,6 +93,24 @@ TEST_F(RecordingTest, GuessedTextsAndRelativeTextsFollowTheItemsFlags) {
   EXPECT_NE(Find("rooted.txt"), nullptr);
 }
 
+TEST_F(RecordingTest, ABaseAddressResolvesTextsAndOtherSchemesAreNeverRecorded) {
+  const TkxWebSiteLinksFetcher_Options options = Options();
+  Crawl(options);
+  TkxUriInfo* page = Find("page.txt");
+  TkxAnalyzeLinkItem* item = session_.TakeAnalyzeLinkItem(page, nullptr);
+  item->BasePath = options.RootAliases.front() + "sub/deeper/index";
+  for (const char* text : {"../image.txt", "data:image/gif;base64,R0lGODlhAQABAAAAACw=", "about:blank",
+                           "javascript:void(0)", "tel:+4420", "blob:file:///x"}) {
+    session_.AddFoundLink(text, TkxRelationKind::Source, false, *item);
+  }
+  session_.QueueFoundLinks(*item, nullptr);
+  session_.CompleteAnalyzedPage(*item);
+  RunQueuedWork();
+  EXPECT_NE(Find("sub/image.txt"), nullptr);
+  EXPECT_EQ(session_.InternalList().Count(), 5);
+  EXPECT_EQ(session_.ExternalList().Count(), 0);
+}
+
 TEST_F(RecordingTest, AMissingFolderIs404AndFinishedWithoutAnalysis) {
   Crawl(Options());
   TkxUriInfo* page = Find("page.txt");
