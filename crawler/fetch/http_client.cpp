@@ -156,8 +156,12 @@ struct TkxHttp::Impl {
 
   void KeepTlsSession() {
     if (!tls || key.empty()) return;
-    std::unique_ptr<SSL_SESSION, SessionFree> session(SSL_get1_session(tls->native_handle()));
-    if (!session || SSL_SESSION_is_resumable(session.get()) != 1) return;
+    SSL_SESSION* live = SSL_get_session(tls->native_handle());
+    if (live == nullptr || SSL_SESSION_is_resumable(live) != 1) return;
+    // A copy: freeing a connection that sent no close_notify marks its own session as
+    // not resumable, though nothing went wrong with it.
+    std::unique_ptr<SSL_SESSION, SessionFree> session(SSL_SESSION_dup(live));
+    if (!session) return;
     tls_session = std::move(session);
     tls_session_key = key;
   }

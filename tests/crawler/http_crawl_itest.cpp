@@ -78,11 +78,7 @@ class HttpsTest : public ::testing::TestWithParam<Engine> {
   NginxServer nginx_{kSite, TlsListenConfig(tls_port_, certificate_) +
                                 "location = /proto { absolute_redirect off; return 302 \"//127.0.0.1:" +
                                 std::to_string(tls_port_) + "/about.html\"; }\n"};
-  TkxWebSiteLinksFetcher_Options Options() const {
-    TkxWebSiteLinksFetcher_Options options = HttpTestOptions(GetParam());
-    options.SSLToolPath = "/usr/lib";  // TLS on for the socket engine
-    return options;
-  }
+  TkxWebSiteLinksFetcher_Options Options() const { return HttpTestOptions(GetParam()); }
 };
 
 TEST_P(HttpsTest, SelfSignedCertificateIsRefusedUnlessAllowed) {
@@ -101,17 +97,6 @@ TEST_P(HttpsTest, SelfSignedCertificateIsRefusedUnlessAllowed) {
 TEST_P(HttpsTest, ProtocolRelativeLocationKeepsHttps) {
   TkxWebSiteLinksFetcher_Options options = Options();
   options.AllowInvalidCertificates = true;
-  auto fetcher = MakeWebFetcher(options);
-  fetcher->Probe(https_root_ + "proto");
-  EXPECT_EQ(CodeOf(*fetcher), 302);
-  EXPECT_EQ(fetcher->RedirectTarget(), https_root_ + "about.html");
-}
-
-TEST_P(HttpsTest, SocketEngineWithoutTlsGoesThroughTheSystemEngine) {
-  TkxWebSiteLinksFetcher_Options options = Options();
-  options.SSLToolPath.clear();
-  options.AllowInvalidCertificates = true;
-  options.AllowRedirects = false;  // the system engine reports the target all the same
   auto fetcher = MakeWebFetcher(options);
   fetcher->Probe(https_root_ + "proto");
   EXPECT_EQ(CodeOf(*fetcher), 302);

@@ -72,7 +72,8 @@ TEST_P(HttpEngineTest, RedirectWithRootRelativeLocationIsReportedNotFollowed) {
   EXPECT_EQ(fetcher->RedirectTarget(), server.base_url() + "new/page.html");
   ASSERT_EQ(server.request_count(), 1u);
   EXPECT_EQ(server.requests()[0].method, "HEAD");
-  EXPECT_EQ(server.requests()[0].version, socket_engine() ? "HTTP/1.1" : "HTTP/1.0");
+  // HTTP/1.1 for both: an HTTP/1.0 HEAD would close the kept connection.
+  EXPECT_EQ(server.requests()[0].version, "HTTP/1.1");
 }
 
 TEST_P(HttpEngineTest, RedirectsOffHideTheTargetOnlyInTheSocketEngine) {

@@ -1,10 +1,12 @@
 #pragma once
 
 // Helpers of the web engine tests: fetchers of either engine over loopback servers, and
-// a self-signed certificate made with the openssl program at test time.
+// certificates made with the openssl program at test time (self-signed, or signed by a
+// test certificate authority that a run trusts through SSL_CERT_FILE).
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -66,10 +68,75 @@ class SelfSignedCertificate {
   TempDir dir_;
 };
 
-// nginx server lines that add an HTTPS listener on `port` with `certificate`.
+// A certificate and its key, as PEM files.
+struct TlsFiles {
+  std::string certificate;
+  std::string key;
+};
+
+// A certificate authority made with the openssl program at test time (valid for two
+// days), which signs server certificates. A run trusts it as a user's system would not:
+// through SSL_CERT_FILE naming certificate() (ScopedCertificateFile below).
+class TestCertificateAuthority {
+ public:
+  TestCertificateAuthority() {
+    Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+        " -subj '/CN=Velmora test CA' -addext basicConstraints=critical,CA:TRUE"
+        " -addext keyUsage=critical,keyCertSign -keyout '" +
+        Path("ca.key") + "' -out '" + certificate() + "'");
+  }
+  std::string certificate() const { return Path("ca.pem"); }
+
+  // A server certificate for the subjectAltName entries given ("IP:127.0.0.1,DNS:a.test").
+  TlsFiles Issue(const std::string& stem, const std::string& alt_names) const {
+    const TlsFiles files{Path(stem + ".pem"), Path(stem + ".key")};
+    Run("openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=" + stem +
+        " -addext subjectAltName=" + alt_names + " -keyout '" + files.key + "' -out '" + Path(stem + ".csr") + "'");
+    Run("openssl x509 -req -in '" + Path(stem + ".csr") + "' -CA '" + certificate() + "' -CAkey '" + Path("ca.key") +
+        "' -CAcreateserial -days 2 -copy_extensions copy -out '" + files.certificate + "'");
+    return files;
+  }
+
+ private:
+  std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
+  static void Run(const std::string& command) {
+    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) {
+      throw std::runtime_error("openssl failed: " + command);
+    }
+  }
+  TempDir dir_;
+};
+
+// Sets SSL_CERT_FILE to `path` (or removes it) for its lifetime, restoring what was there
+// before. Both engines read it when they load their trust store.
+class ScopedCertificateFile {
+ public:
+  explicit ScopedCertificateFile(const std::optional<std::string>& path) {
+    if (const char* old = std::getenv("SSL_CERT_FILE")) previous_ = old;
+    Set(path);
+  }
+  ~ScopedCertificateFile() { Set(previous_); }
+  ScopedCertificateFile(const ScopedCertificateFile&) = delete;
+  ScopedCertificateFile& operator=(const ScopedCertificateFile&) = delete;
+
+ private:
+  static void Set(const std::optional<std::string>& path) {
+    if (path) {
+      ::setenv("SSL_CERT_FILE", path->c_str(), 1);
+    } else {
+      ::unsetenv("SSL_CERT_FILE");
+    }
+  }
+  std::optional<std::string> previous_;
+};
+
+// nginx server lines that add an HTTPS listener on `port` with a certificate and key.
+inline std::string TlsListenConfig(uint16_t port, const TlsFiles& files) {
+  return "listen 127.0.0.1:" + std::to_string(port) + " ssl;\n" + "ssl_certificate " + files.certificate +
+         ";\nssl_certificate_key " + files.key + ";\n";
+}
 inline std::string TlsListenConfig(uint16_t port, const SelfSignedCertificate& certificate) {
-  return "listen 127.0.0.1:" + std::to_string(port) + " ssl;\n" + "ssl_certificate " + certificate.certificate() +
-         ";\nssl_certificate_key " + certificate.key() + ";\n";
+  return TlsListenConfig(port, TlsFiles{certificate.certificate(), certificate.key()});
 }
 
 }  // namespace velmora::test
