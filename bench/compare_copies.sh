@@ -5,8 +5,9 @@
 # results are compared byte for byte, except the times in the data files (<reto>,
 # <doto>, <lastscanupdate>), which differ between any two runs. A third run of the first
 # build shows whether a difference is stable at all. One connection by default: with
-# several, the order in which workers meet files decides numbered names (KX_n) and the
-# order of list entries, so even two runs of one build differ.
+# several, the order in which workers meet files decides the order of list entries, so
+# even two runs of one build differ (numbered names, KX_n, are hashes of their addresses
+# and do not).
 #   bench/compare_copies.sh <velmora before> <velmora after> [site folder] [link conversion] [connections]
 #   defaults: the Python 3.11 documentation, "/" (upload; "\" for offline browsing), 1
 set -euo pipefail

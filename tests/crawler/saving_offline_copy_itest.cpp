@@ -179,7 +179,7 @@ TEST_F(OfflineCopyTest, FilesAreNamedForTheirContentAndFailedOnesStayOnTheWeb) {
     CrawlAndSave(options);
     const std::string index = ReadFile(save / "index.html");
     std::smatch style;
-    ASSERT_TRUE(std::regex_search(index, style, std::regex(R"(href="(KX_[0-9]+\.css)")"))) << index;
+    ASSERT_TRUE(std::regex_search(index, style, std::regex(R"re(href="(KX_[0-9]+\.css)")re"))) << index;
     EXPECT_EQ(ReadFile(save / style[1].str()), "body { color: #333 }");
     for (const char* file : {"fonts/face.woff2", "photo.jpeg", "icons/logo.svg"}) {
       EXPECT_TRUE(fs::is_regular_file(save / file)) << file;
