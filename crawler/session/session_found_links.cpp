@@ -47,7 +47,7 @@ void TkxWebSiteLinksFetcher::AddFoundLink(std::string_view found, TkxRelationKin
     if (last != '/' && last != '\\') based.push_back('/');
     text = decoded = based.append(text);
   }
-  page.Found.Add(text, kind, CleanedPartLength(text, settings_));
+  page.Found.Add(text, kind, CleanedPartLength(text, settings_), page.Guessing);
 }
 
 template <class Count>
