@@ -1,5 +1,8 @@
 #include "crawler/analysis/analyze_content.h"
 
+#include <optional>
+
+#include "crawler/analysis/content_search.h"
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/analysis/script_candidates.h"
 #include "crawler/fetch/content_text.h"
@@ -64,21 +67,32 @@ void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
                               session.AddFoundLink(found, kind, false, item);
                             }});
   try {
-    if (s.SearchLinksJavascript && extension == ".css") {
-      analyzer.AnalyzeStyleSheet(text);
-    } else if (s.SearchLinksJavascriptEx && extension == ".js") {
-      if (s.SaveFilesPath.empty()) {
-        analyzer.AnalyzeScript(text);
-      } else {
-        TkxScriptCandidates found(text);
-        analyzer.AnalyzeScript(text, &found);
-        item.ScriptCandidates = std::move(found);
+    switch (ContentSearchOf(address, announced.ContentKind, s)) {
+      case TkxContentSearch::StyleSheet:
+        analyzer.AnalyzeStyleSheet(text);
+        break;
+      case TkxContentSearch::Script: {
+        std::optional<TkxScriptCandidates> found;
+        if (!s.SaveFilesPath.empty()) found.emplace(text);
+        TkxScriptCandidates* convertible = found ? &*found : nullptr;
+        if (item.External) {
+          analyzer.AnalyzeModuleSpecifiers(text, convertible);
+        } else {
+          analyzer.AnalyzeScript(text, convertible);
+        }
+        if (found) item.ScriptCandidates = std::move(found);
+        break;
       }
-    } else if (!(s.SearchLinksFlashSWF && flash)) {
-      analyzer.AnalyzeHtml(text);
-      analyzer.SearchContent(text);
-    } else {
-      analyzer.AnalyzeFlash();
+      case TkxContentSearch::Manifest:
+        analyzer.AnalyzeManifest(text);
+        break;
+      case TkxContentSearch::Flash:
+        analyzer.AnalyzeFlash();
+        break;
+      case TkxContentSearch::Html:
+        analyzer.AnalyzeHtml(text);
+        analyzer.SearchContent(text);
+        break;
     }
   } catch (...) {
     // What was found before the failure is followed all the same.
@@ -88,6 +102,8 @@ void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
   session.QueueFoundLinks(item, worker);
   analyzer.StoreSpellingErrors();
 
+  // Another host's files are read for their resources, not checked for the site.
+  if (item.External) return;
   const TkxPageValidation validation = ValidatePageOnline(address, s);
   if (validation.HtmlErrors || validation.CssErrors) {
     TkxWriteLock hold(lock);

@@ -2,8 +2,9 @@
 
 // The analysis part of a crawl session's AnalyzeLink: once the content of an analysable
 // page is there and the page is marked as started, its text is decoded, the search that
-// fits its kind runs (style sheet, script, Flash movie, else HTML and the content
-// search), and every reference found goes to the session's AddFoundLink.
+// fits its kind runs (content_search.h: style sheet, script, manifest, Flash movie, else
+// HTML and the content search), and every reference found goes to the session's
+// AddFoundLink. Of another host's script only the module specifiers are read.
 
 namespace velmora {
 

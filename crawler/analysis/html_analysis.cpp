@@ -175,7 +175,10 @@ void TkxPageAnalyzer::MainPass(std::string_view text, WalkState& walk) {
       continue;
     }
     if (code == 0) {
-      if (s_.SearchLinksAllTags && !walk.do_not_follow) EventAttributes(text, element);
+      if (s_.SearchLinksAllTags && !walk.do_not_follow) {
+        RuleReferences(text, code, element, true);
+        EventAttributes(text, element);
+      }
       continue;
     }
     RuleReferences(text, code, element, !walk.do_not_follow);
@@ -461,24 +464,37 @@ void TkxPageAnalyzer::EventAttributes(std::string_view text, const TkxElementExC
 
 void TkxPageAnalyzer::RuleReferences(std::string_view text, int32_t code, const TkxElementExCore& element,
                                      bool follow) {
-  for (const TkxReferenceRule& rule : ReferenceRulesOf(code)) {
-    if (!RuleApplies(rule, s_, follow)) continue;
-    const std::optional<std::string> value = Attribute(text, element, rule.Attribute);
-    // A fragment names a part of this page (an SVG symbol), not another file.
-    if (!value || TrimBlanks(*value).starts_with('#')) continue;
-    switch (rule.Value) {
-      case TkxRuleValue::Address:
+  if (IsHostHint(text, code, element)) return;
+  for (const std::span<const TkxReferenceRule> rules : {ReferenceRulesOf(code), ReferenceRulesOfEveryTag()}) {
+    for (const TkxReferenceRule& rule : rules) RuleReference(text, rule, element, follow);
+  }
+}
+
+void TkxPageAnalyzer::RuleReference(std::string_view text, const TkxReferenceRule& rule,
+                                    const TkxElementExCore& element, bool follow) {
+  if (!RuleApplies(rule, s_, follow)) return;
+  const std::optional<std::string> value = Attribute(text, element, rule.Attribute);
+  // A fragment names a part of this page (an SVG symbol), not another file.
+  if (!value || TrimBlanks(*value).starts_with('#')) return;
+  switch (rule.Value) {
+    case TkxRuleValue::Address:
+      Report(*value, rule.Kind, true);
+      break;
+    case TkxRuleValue::Href:
+      AnalyzeHref(*value);
+      break;
+    case TkxRuleValue::Candidates:
+      for (const auto& [at, length] : SrcSetAddresses(*value)) {
+        Report(std::string_view(*value).substr(at, length), rule.Kind, true);
+      }
+      break;
+    case TkxRuleValue::Background:
+      if (IsStyleValue(*value)) {
+        AnalyzeStyleSheet(*value);
+      } else {
         Report(*value, rule.Kind, true);
-        break;
-      case TkxRuleValue::Href:
-        AnalyzeHref(*value);
-        break;
-      case TkxRuleValue::Candidates:
-        for (const auto& [at, length] : SrcSetAddresses(*value)) {
-          Report(std::string_view(*value).substr(at, length), rule.Kind, true);
-        }
-        break;
-    }
+      }
+      break;
   }
 }
 

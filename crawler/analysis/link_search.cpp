@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "crawler/analysis/link_search_expressions.h"
+#include "crawler/analysis/manifest_icons.h"
+#include "crawler/analysis/module_imports.h"
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/analysis/script_candidates.h"
 #include "crawler/analysis/script_words.h"
@@ -48,8 +50,22 @@ bool LooksLikeScriptCode(std::string_view text) {
   return FindFirstOfSet(text, "{}") != std::string_view::npos || text == "http://" || text == "https://";
 }
 
-bool BeginsOrEndsWith(std::string_view text, std::string_view delimiter) {
-  return !delimiter.empty() && (text.starts_with(delimiter) || text.ends_with(delimiter));
+// Characters an address holds only percent-encoded, and a script's code holds all the
+// time: blanks, brackets, asterisks, commas, quotes and the operators of expressions.
+bool HasCodeCharacters(std::string_view text) {
+  return FindFirstOfSet(text, " \t\r\n()[]{}<>*,'\"`$^|") != std::string_view::npos;
+}
+
+// File types a bare name may carry and still be a file: pages, style sheets, scripts,
+// data, pictures, fonts and media.
+bool IsKnownFileType(std::string_view extension) {
+  static constexpr std::string_view kTypes[] = {
+      ".htm", ".html", ".xhtml", ".shtml", ".php", ".asp", ".aspx", ".jsp",  ".css",         ".js",  ".mjs", ".json",
+      ".xml", ".txt",  ".pdf",   ".png",   ".gif", ".jpg", ".jpeg", ".webp", ".avif",        ".svg", ".ico", ".bmp",
+      ".tif", ".tiff", ".woff",  ".woff2", ".ttf", ".otf", ".eot",  ".mp4",  ".webm",        ".ogv", ".ogg", ".mp3",
+      ".wav", ".m4a",  ".flac",  ".vtt",   ".swf", ".zip", ".gz",   ".wasm", ".webmanifest", ".csv"};
+  const std::string lower = LowerCase(extension);
+  return std::find(std::begin(kTypes), std::end(kTypes), lower) != std::end(kTypes);
 }
 
 bool ExtensionListed(std::string_view extension, const TkxWebSiteLinksFetcher_Options& s) {
@@ -80,14 +96,41 @@ bool TkxPageAnalyzer::IsLinkCandidate(std::string_view text, bool script, const 
   // A style sheet's url() and @import name a file whatever its extension; only a fragment
   // of the same document (an SVG filter) or an inline image names none.
   if (!script) return text.front() != '#' && !(text.size() >= 5 && SameText(text.substr(0, 5), "data:"));
-  if (UriIsWebAddress(text) || PathIsLocal(text)) return true;
-  if (script && LooksLikeScriptCode(text)) return false;
-  const std::string stripped = UriStripQuery(text);
-  if (stripped.empty()) return false;
-  if (BeginsOrEndsWith(stripped, s.PathDelimiter)) return true;
+  return IsScriptAddress(text, false, s);
+}
+
+bool TkxPageAnalyzer::IsScriptAddress(std::string_view text, bool location, const TkxWebSiteLinksFetcher_Options& s) {
+  if (text.empty() || HasCodeCharacters(text) || LooksLikeScriptCode(text)) return false;
+  // A single trailing backslash escapes the quote that ends the string.
+  if (text.ends_with('\\') && !text.ends_with("\\\\")) text.remove_suffix(1);
+  if (PathIsLocal(text)) return true;
+  std::string stripped = UriStripQuery(text);
+  // Nothing but delimiters ("//", a protocol-relative address without a host) is none.
+  if (stripped.empty() || FindFirstNotOfSet(stripped, s.PathDelimiter) == std::string::npos) {
+    return stripped == s.PathDelimiter;
+  }
+  bool folder_given = false;
+  if (UriIsWebAddress(text)) {
+    if (location) return true;
+    // The path decides, as for a relative text: an XML namespace ("http://www.w3.org/2000/svg")
+    // is an address of nothing to fetch.
+    const std::size_t host = stripped.find("//");
+    const std::size_t path = stripped.find('/', host == std::string::npos ? 0 : host + 2);
+    if (path == std::string::npos) return true;  // a host's root
+    stripped.erase(0, path);
+    folder_given = true;
+  }
+  if (stripped.ends_with(s.PathDelimiter)) return true;
+  // What a script gives the location is an address, extension or not.
+  if (location && stripped.starts_with(s.PathDelimiter)) return true;
+  const std::size_t folder = stripped.rfind(s.PathDelimiter);
   const std::size_t dot = stripped.rfind('.');
-  if (dot == std::string::npos) return false;
-  return ExtensionListed(std::string_view(stripped).substr(dot), s);
+  if (dot == std::string::npos || (folder != std::string::npos && dot < folder)) return false;
+  const std::string_view extension = std::string_view(stripped).substr(dot);
+  if (!ExtensionListed(extension, s)) return false;
+  // A name without a folder ("Date.now", "curses.nl", "jquery.fn") is mostly a member of
+  // an object: only the extension of a well-known file type makes it an address.
+  return folder_given || folder != std::string::npos || IsKnownFileType(extension);
 }
 
 void TkxPageAnalyzer::AnalyzeStyleSheet(std::string_view text) {
@@ -105,29 +148,41 @@ void TkxPageAnalyzer::AnalyzeStyleSheet(std::string_view text) {
   }
 }
 
+void TkxPageAnalyzer::AnalyzeModuleSpecifiers(std::string_view text, TkxScriptCandidates* convertible) {
+  FindModuleSpecifiers(text, [&](std::size_t start, std::string_view specifier) {
+    if (convertible != nullptr) convertible->AddModuleSpecifier(start, specifier.size());
+    Report(specifier, TkxRelationKind::Source, false);
+  });
+}
+
 void TkxPageAnalyzer::AnalyzeScript(std::string_view text, TkxScriptCandidates* convertible) {
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   if (std::all_of(text.begin(), text.end(), blank)) return;
+  AnalyzeModuleSpecifiers(text, convertible);
 
-  // First phase: addresses given to the location or to window.open, reported as they
-  // stand (AddFoundLink applies its own checks).
+  // Everything else a script search finds is a guess: it is requested, but a guess that
+  // misses is no broken link of the page.
+  TkxAnalyzeLinkItem& item = *page_.Item;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore_guessing{item.Guessing, item.Guessing};
+  item.Guessing = true;
+
+  // First phase: addresses given to the location or to window.open.
   FindScriptWordCandidates(text, s_.SearchLinksJavascriptEx, [&](std::size_t start, std::string_view candidate) {
-    if (convertible != nullptr) convertible->AddWordValue(start, candidate.size());
     if (candidate.ends_with('\\') && !candidate.ends_with("\\\\")) candidate.remove_suffix(1);
+    if (!IsScriptAddress(candidate, true, s_)) return;
+    if (convertible != nullptr) convertible->AddWordValue(start, candidate.size());
     Report(candidate, TkxRelationKind::Source, false);
   });
   if (!s_.SearchLinksJavascriptEx) return;
 
   // Second phase: the strings of assignments, array literals and call arguments. Only
   // texts that look like addresses are taken meanwhile.
-  TkxAnalyzeLinkItem& item = *page_.Item;
-  const bool accept_any = item.AcceptAnyText;
+  Restore restore_accept_any{item.AcceptAnyText, item.AcceptAnyText};
   item.AcceptAnyText = false;
-  struct Restore {
-    TkxAnalyzeLinkItem& item;
-    bool value;
-    ~Restore() { item.AcceptAnyText = value; }
-  } restore{item, accept_any};
 
   TkxRegex statements;
   statements.SetModifiers(kLinkSearchModifiers);
@@ -174,6 +229,11 @@ void TkxPageAnalyzer::ScriptStrings(std::string_view text, std::size_t position,
       Report(candidate, TkxRelationKind::Source, false);
     }
   }
+}
+
+void TkxPageAnalyzer::AnalyzeManifest(std::string_view text) {
+  FindManifestSources(text,
+                      [&](const TkxManifestSource& source) { Report(source.Address, TkxRelationKind::Source, false); });
 }
 
 }  // namespace velmora

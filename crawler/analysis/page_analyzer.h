@@ -25,6 +25,7 @@ class TkxScriptCandidates;
 class TkxSymbolTable;
 class TkxUriInfo;
 struct TkxAnalyzeLinkItem;
+struct TkxReferenceRule;
 
 class TkxPageAnalyzer {
  public:
@@ -48,10 +49,17 @@ class TkxPageAnalyzer {
   void AnalyzeHtml(std::string_view text);
   // url(...) in any rule, image-set() strings and @import rules.
   void AnalyzeStyleSheet(std::string_view text);
-  // Addresses assigned to locations or opened in windows; with SearchLinksJavascriptEx
-  // also the strings of assignments, arrays and call arguments. `convertible`, when
-  // given, receives the strings the conversion of this text rewrites.
+  // The module specifiers, then addresses assigned to locations or opened in windows;
+  // with SearchLinksJavascriptEx also the strings of assignments, arrays and call
+  // arguments. All but the specifiers are reported as guesses (the item's Guessing flag
+  // is set meanwhile). `convertible`, when given, receives the strings the conversion
+  // of this text rewrites.
   void AnalyzeScript(std::string_view text, TkxScriptCandidates* convertible = nullptr);
+  // Only the module specifiers (module_imports.h): all that is read of another host's
+  // script, whose guesses would only send requests there.
+  void AnalyzeModuleSpecifiers(std::string_view text, TkxScriptCandidates* convertible = nullptr);
+  // The icons a web app manifest names (manifest_icons.h).
+  void AnalyzeManifest(std::string_view text);
   // Converts the item's content (a Flash movie) with ExternalFlashTool and analyses
   // the converter's output as HTML.
   void AnalyzeFlash();
@@ -65,6 +73,13 @@ class TkxPageAnalyzer {
 
   // Whether a text found by the style-sheet or (`script`) script search is reported.
   static bool IsLinkCandidate(std::string_view text, bool script, const TkxWebSiteLinksFetcher_Options& settings);
+  // Whether a text of a script looks like an address: none of the characters of code
+  // (blanks, brackets, asterisks, commas, quotes...), and a path (of an absolute address
+  // too) that ends in the delimiter or names a file with a listed extension, which a name
+  // without a folder must take from the well-known file types. A `location` value (given
+  // to the location or to window.open) may also be any absolute address or a
+  // root-relative path without extension.
+  static bool IsScriptAddress(std::string_view text, bool location, const TkxWebSiteLinksFetcher_Options& settings);
 
   // Spelling errors are counted here and written to the record by this call.
   void StoreSpellingErrors();
@@ -83,6 +98,7 @@ class TkxPageAnalyzer {
   void EventAttributes(std::string_view text, const TkxElementExCore& element);
   // The references the rule table gives for the element's tag (reference_rules.h).
   void RuleReferences(std::string_view text, int32_t code, const TkxElementExCore& element, bool follow);
+  void RuleReference(std::string_view text, const TkxReferenceRule& rule, const TkxElementExCore& element, bool follow);
   // The strings of the statement part at `position` of the script `text`.
   void ScriptStrings(std::string_view text, std::size_t position, std::size_t length, TkxScriptCandidates* convertible);
   // Moves on to the end of a raw-text element; false (nothing consumed) without one.

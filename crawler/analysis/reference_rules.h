@@ -32,6 +32,7 @@ enum class TkxRuleValue : uint8_t {
   Address,     // the whole value
   Href,        // an address, or a script after "javascript:"
   Candidates,  // a srcset list: comma-separated addresses, each with a width or density
+  Background,  // an address, or a style value with url(...) in it
 };
 
 struct TkxReferenceRule {
@@ -45,11 +46,21 @@ struct TkxReferenceRule {
 // The rules of one tag code, in table order; where two rules name one attribute (a frame
 // is both a link and a source) the source comes first.
 std::span<const TkxReferenceRule> ReferenceRulesOf(int32_t tag);
+// The rules every start tag follows, known to the tag table or not (after its own).
+std::span<const TkxReferenceRule> ReferenceRulesOfEveryTag();
+
+// Whether an element names a host rather than a file: a <link> whose rel asks only to
+// connect early (preconnect, dns-prefetch). Such a hint is not followed, and stays as it
+// is in the copy.
+bool IsHostHint(std::string_view text, int32_t tag, const TkxElementExCore& element);
 
 bool RuleApplies(const TkxReferenceRule& rule, const TkxWebSiteLinksFetcher_Options& settings, bool follow);
 
 // The addresses of a srcset value as (offset, length) within it.
 std::vector<std::pair<std::size_t, std::size_t>> SrcSetAddresses(std::string_view value);
+
+// Whether a Background value is a style value (holds "url(") rather than an address.
+bool IsStyleValue(std::string_view value);
 
 // A complete start or end tag (the reader closed it).
 bool IsClosedTag(const TkxElementExCore& element);

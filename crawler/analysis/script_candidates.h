@@ -1,9 +1,9 @@
 #pragma once
 
-// What the script search of a whole script file found for its conversion: the texts its
-// first phase takes after the location and window.open words, and the strings of its
-// second phase that the conversion rewrites (those that look like addresses, and those
-// that hold markup). The conversion of the same text visits these only, instead of
+// What the script search of a whole script file found for its conversion: its module
+// specifiers, the texts its first phase takes after the location and window.open words,
+// and the strings of its second phase that the conversion rewrites (those that look like
+// addresses, and those that hold markup). The conversion of the same text visits these only, instead of
 // searching the whole file a second time; for a search index of several megabytes that
 // search is most of the file's cost.
 // The strings answer only for the text they were found in, so a file read back in
@@ -28,9 +28,11 @@ class TkxScriptCandidates {
 
   void Add(std::size_t position, std::size_t length) { strings_.push_back({position, length}); }
   void AddWordValue(std::size_t position, std::size_t length) { word_values_.push_back({position, length}); }
+  void AddModuleSpecifier(std::size_t position, std::size_t length) { specifiers_.push_back({position, length}); }
   // In the order the search found them.
   const std::vector<Span>& Strings() const { return strings_; }
   const std::vector<Span>& WordValues() const { return word_values_; }
+  const std::vector<Span>& ModuleSpecifiers() const { return specifiers_; }
   // Whether `text` is the text searched (same size and hash).
   bool Describes(std::string_view text) const;
 
@@ -41,6 +43,7 @@ class TkxScriptCandidates {
   uint64_t hash_;
   std::vector<Span> strings_;
   std::vector<Span> word_values_;
+  std::vector<Span> specifiers_;
 };
 
 }  // namespace velmora

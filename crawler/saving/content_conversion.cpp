@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "crawler/analysis/content_search.h"
 #include "crawler/saving/saved_copy.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"
@@ -73,17 +74,21 @@ void TkxSavedCopy::Convert(const TkxSavedRecordFacts& record, std::string_view t
   data.Record = &record;
   data.PageAddress = record.Address;
   data.Content = text;
-  // The saved file's extension follows the content type where the response told one: a
-  // style sheet at "/css2?family=x" is converted as the style sheet it is saved as.
-  const std::string extension =
-      LowerCase(UriGetExtension(StorageName(record.Relative, record.ContentKind, false).FileName));
-  if (extension == ".css" && s_.SearchLinksJavascript) {
-    ConvertStyleSheetLinks(*this, data);
-  } else if (extension == ".js" && s_.SearchLinksJavascriptEx) {
-    ConvertScriptLinks(
-        *this, data, script_candidates != nullptr && script_candidates->Describes(text) ? script_candidates : nullptr);
-  } else {
-    ConvertHtmlLinks(*this, data);
+  switch (ContentSearchOf(record.Relative, record.ContentKind, s_)) {
+    case TkxContentSearch::StyleSheet:
+      ConvertStyleSheetLinks(*this, data);
+      break;
+    case TkxContentSearch::Script:
+      ConvertScriptLinks(
+          *this, data,
+          script_candidates != nullptr && script_candidates->Describes(text) ? script_candidates : nullptr);
+      break;
+    case TkxContentSearch::Manifest:
+      ConvertManifestLinks(*this, data);
+      break;
+    default:
+      ConvertHtmlLinks(*this, data);
+      break;
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The three converters of saved content: HTML, style sheets and scripts. Each visits the
+// The converters of saved content: HTML, style sheets, scripts and manifests. Each visits the
 // references the link extraction would follow, at the same places, and records their
 // local form as replacements; embedded texts (style and script blocks, event attributes,
 // markup inside script strings) are converted in a record of their own and replace their
@@ -49,9 +49,12 @@ struct TkxFixContentToDisk_Data {
 };
 
 void ConvertHtmlLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data);
+void ConvertManifestLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data);
 void ConvertStyleSheetLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data);
 // `found_strings`, when given, are the strings of data.Content's statements that the
-// script search found to rewrite: the statements are not searched again.
+// script search found to rewrite: the statements are not searched again. Of another
+// host's script only the module specifiers are rewritten, as
+// only they were followed; a guess without a copy keeps its text.
 void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data,
                         const TkxScriptCandidates* found_strings = nullptr);
 

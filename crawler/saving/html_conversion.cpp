@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "crawler/analysis/head_elements.h"
@@ -112,28 +113,41 @@ class HtmlConverter {
   // The attributes the rule table names for the tag, each rewritten once: by its first
   // rule that applies (a frame's source rule before its link rule).
   void RuleReferences(int32_t code, const TkxElementExCore& element) {
+    if (IsHostHint(text_, code, element)) return;
     std::vector<std::string_view> done;
-    for (const TkxReferenceRule& rule : ReferenceRulesOf(code)) {
-      if (!RuleApplies(rule, s_, !do_not_follow_)) continue;
-      if (std::find(done.begin(), done.end(), rule.Attribute) != done.end()) continue;
-      done.push_back(rule.Attribute);
-      const std::optional<Attribute> attribute = Find(element, rule.Attribute);
-      // A fragment names a part of this page (an SVG symbol), not another file.
-      if (!attribute || TrimBlanks(attribute->value).starts_with('#')) continue;
-      const bool page_reference = rule.Kind == TkxRelationKind::Link;
-      switch (rule.Value) {
-        case TkxRuleValue::Address:
+    for (const std::span<const TkxReferenceRule> rules : {ReferenceRulesOf(code), ReferenceRulesOfEveryTag()}) {
+      for (const TkxReferenceRule& rule : rules) RuleReference(rule, element, done);
+    }
+  }
+
+  void RuleReference(const TkxReferenceRule& rule, const TkxElementExCore& element,
+                     std::vector<std::string_view>& done) {
+    if (!RuleApplies(rule, s_, !do_not_follow_)) return;
+    if (std::find(done.begin(), done.end(), rule.Attribute) != done.end()) return;
+    done.push_back(rule.Attribute);
+    const std::optional<Attribute> attribute = Find(element, rule.Attribute);
+    // A fragment names a part of this page (an SVG symbol), not another file.
+    if (!attribute || TrimBlanks(attribute->value).starts_with('#')) return;
+    const bool page_reference = rule.Kind == TkxRelationKind::Link;
+    switch (rule.Value) {
+      case TkxRuleValue::Address:
+        Reference(attribute->position, attribute->value, page_reference);
+        break;
+      case TkxRuleValue::Href:
+        HrefRule(*attribute, page_reference);
+        break;
+      case TkxRuleValue::Candidates:
+        for (const auto& [at, length] : SrcSetAddresses(attribute->value)) {
+          Reference(attribute->position + at, attribute->value.substr(at, length), page_reference);
+        }
+        break;
+      case TkxRuleValue::Background:
+        if (IsStyleValue(attribute->value)) {
+          Embedded(attribute->position, attribute->value, EmbeddedKind::Style);
+        } else {
           Reference(attribute->position, attribute->value, page_reference);
-          break;
-        case TkxRuleValue::Href:
-          HrefRule(*attribute, page_reference);
-          break;
-        case TkxRuleValue::Candidates:
-          for (const auto& [at, length] : SrcSetAddresses(attribute->value)) {
-            Reference(attribute->position + at, attribute->value.substr(at, length), page_reference);
-          }
-          break;
-      }
+        }
+        break;
     }
   }
 

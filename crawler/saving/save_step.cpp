@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "crawler/analysis/content_search.h"
 #include "crawler/fetch/content_text.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/saving/saved_copy.h"
@@ -46,9 +47,14 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
   const std::string lower_extension = LowerCase(UriGetExtension(facts.Relative));
   const bool analysable =
       !(facts.State & kCrawlStateNotAnalysed) && !((facts.State & kCrawlStateRobotsBlocked) && s.RobotsFileObey);
-  const bool text = analysable && !item.External && lower_extension != ".swf" && lower_extension != ".swt";
-  const bool converted_later =
-      scope.IsAnalysisAllowedByExtension(facts.Relative) && scope.IsAnalysisAllowedByMime(facts.ContentKind);
+  // Another host's style sheet, script or manifest is read and converted like one of the
+  // site's own; any other file of another host is kept as it came.
+  const bool resource = IsResourceSearch(ContentSearchOf(facts.Relative, facts.ContentKind, s));
+  const bool text =
+      analysable && (!item.External || resource) && lower_extension != ".swf" && lower_extension != ".swt";
+  const bool converted_later = item.External ? resource
+                                             : resource || (scope.IsAnalysisAllowedByExtension(facts.Relative) &&
+                                                            scope.IsAnalysisAllowedByMime(facts.ContentKind));
 
   // The content of a UTF-8 page is written as it came; a UTF-16 page is written as UTF-8.
   // A page whose links are converted next is written once, by its conversion.

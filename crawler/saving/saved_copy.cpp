@@ -336,6 +336,18 @@ std::string TkxSavedCopy::ConvertLink(std::string_view page_address, std::string
   return ConvertCleanedLink(page_address, std::move(data), reference, keep_absolute_external, follow_redirects);
 }
 
+std::string TkxSavedCopy::ConvertGuessedLink(std::string_view page_address, std::string_view reference) {
+  if (s_.SaveFilesLinkConversion.empty() || reference.empty()) return std::string(reference);
+  TkxCleanLinkData data;
+  data.Base.assign(page_address);
+  data.Address.assign(reference);
+  scope_.CleanLink(data);
+  if (data.Address.empty() || data.Other || IsNotSaved(data.Internal ? data.RelativePart : data.Address)) {
+    return std::string(reference);
+  }
+  return ConvertCleanedLink(page_address, std::move(data), reference, true, true);
+}
+
 std::string TkxSavedCopy::ConvertCleanedLink(std::string_view page_address, TkxCleanLinkData data,
                                              std::string_view reference, bool keep_absolute_external,
                                              bool follow_redirects) {

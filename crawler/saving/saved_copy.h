@@ -132,6 +132,10 @@ class TkxSavedCopy {
   // another site's page unless `keep_absolute_external` asks for its local copy.
   std::string ConvertLink(std::string_view page_address, std::string_view reference, bool keep_absolute_external,
                           bool follow_redirects);
+  // The same for a text the script search guessed to be an address: a guess whose file
+  // is not in the copy (it missed, or failed) keeps its text as written, since a script
+  // may build on it; it is not turned into a web address.
+  std::string ConvertGuessedLink(std::string_view page_address, std::string_view reference);
   // The same for a reference its caller has cleaned already: `link` as CleanLink left it
   // (an address with a local copy: not empty, not Other), `reference` its text with the
   // fragment.

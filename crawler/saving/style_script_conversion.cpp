@@ -1,14 +1,17 @@
-// The style-sheet and script converters: the same expressions and search words as the
-// link search, with the positions of what they find.
+// The style-sheet, script and manifest converters: the same expressions, search words
+// and readers as the link search, with the positions of what they find.
 
 #include <algorithm>
 
 #include "crawler/analysis/link_search_expressions.h"
+#include "crawler/analysis/manifest_icons.h"
+#include "crawler/analysis/module_imports.h"
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/analysis/script_candidates.h"
 #include "crawler/analysis/script_words.h"
 #include "crawler/saving/content_conversion.h"
 #include "crawler/saving/saved_copy.h"
+#include "crawler/scope/link_scope.h"
 #include "foundation/text_mode.h"
 #include "parsing/regex.h"
 #include "parsing/sgml_doc_utilities.h"
@@ -33,14 +36,23 @@ bool IsTrackingScriptAddress(std::string_view text) {
   return host != std::string::npos && lower.find('/', host + 2) == lower.size() - 6;
 }
 
+bool IsInternalAddress(const TkxSavedCopy& copy, std::string_view address) {
+  TkxCleanLinkData clean;
+  clean.Address.assign(address);
+  copy.Scope().CleanLink(clean);
+  return clean.Internal;
+}
+
 // A script candidate in its local form. A single trailing backslash (an escaped quote in
-// the script) is set aside and put back after the conversion.
+// the script) is set aside and put back after the conversion. `location`: a value the
+// script gives the location or window.open, tested as the link search tests it.
 void ConvertScriptCandidate(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, std::size_t position,
-                            std::string_view candidate) {
+                            std::string_view candidate, bool location = false) {
   const bool trailing = candidate.ends_with('\\') && !candidate.ends_with("\\\\");
   std::string_view address = trailing ? candidate.substr(0, candidate.size() - 1) : candidate;
   if (address.empty()) return;
-  std::string local = copy.ConvertLink(data.PageAddress, address, true, true);
+  if (location && !TkxPageAnalyzer::IsScriptAddress(address, true, copy.Settings())) return;
+  std::string local = copy.ConvertGuessedLink(data.PageAddress, address);
   if (trailing) local.push_back('\\');
   data.Replace(position, candidate, std::move(local));
 }
@@ -97,6 +109,21 @@ void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, cons
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) return;
   const TkxWebSiteLinksFetcher_Options& s = copy.Settings();
 
+  // Module specifiers first: where the call search below finds one too (import("…")),
+  // the specifier's form, which the module loader accepts, is the one kept.
+  const auto specifier = [&](std::size_t start, std::string_view text_of) {
+    data.Replace(start, text_of, ModuleSpecifierPath(copy.ConvertLink(data.PageAddress, text_of, true, true)));
+  };
+  if (found_strings != nullptr) {
+    for (const TkxScriptCandidates::Span& value : found_strings->ModuleSpecifiers()) {
+      specifier(value.Position, text.substr(value.Position, value.Length));
+    }
+  } else {
+    FindModuleSpecifiers(text, specifier);
+  }
+  // Of another host's script nothing else was followed.
+  if (!IsInternalAddress(copy, data.PageAddress)) return;
+
   // First phase: texts given to the location or to window.open, at the same places the
   // link search takes them.
   if (found_strings != nullptr) {
@@ -105,7 +132,7 @@ void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, cons
     }
   } else {
     FindScriptWordCandidates(text, s.SearchLinksJavascriptEx, [&](std::size_t start, std::string_view candidate) {
-      ConvertScriptCandidate(copy, data, start, candidate);
+      ConvertScriptCandidate(copy, data, start, candidate, true);
     });
   }
   if (!s.SearchLinksJavascriptEx) return;
@@ -140,6 +167,13 @@ void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, cons
     ConvertScriptStrings(copy, data, position, text.substr(position, part.size()));
   }
   data.CandidatesOnly = candidates_only;
+}
+
+void ConvertManifestLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) {
+  FindManifestSources(data.Content, [&](const TkxManifestSource& source) {
+    data.Replace(source.Position, data.Content.substr(source.Position, source.Length),
+                 JsonStringContent(copy.ConvertLink(data.PageAddress, source.Address, true, true)));
+  });
 }
 
 }  // namespace velmora

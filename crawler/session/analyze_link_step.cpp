@@ -1,7 +1,9 @@
 // AnalyzeLink: the content is obtained (a listed folder's entries are queued), saved
-// when a copy is made, analysed when the page is internal, and the page is completed.
+// when a copy is made, analysed when the page is internal or another host's resource
+// that uses resources in turn, and the page is completed.
 
 #include "crawler/analysis/analyze_content.h"
+#include "crawler/analysis/content_search.h"
 #include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
@@ -30,14 +32,18 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
   try {
     uint32_t state;
     uint8_t code;
+    TkxContentSearch search;
     {
       TkxReadLock hold(RecordLock(record));
       state = record->CrawlState;
       code = record->ResponseCode;
+      search = ContentSearchOf(record->GetFullAddress(), record->MimeCode, s);
     }
     const bool analysable =
         !(state & kCrawlStateNotAnalysed) && !((state & kCrawlStateRobotsBlocked) && s.RobotsFileObey);
-    const bool analysed_as_content = analysable && !item.External;
+    // Another host's style sheet, script or manifest is read for the files it uses, one
+    // hop at a time; another host's page never is.
+    const bool analysed_as_content = analysable && (!item.External || IsResourceSearch(search));
     const bool saved = !s.SaveFilesPath.empty();
     const int http = ResponseIndexToCode(code);
     bool finish_only = false;

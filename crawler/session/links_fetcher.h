@@ -33,6 +33,7 @@
 #include "foundation/critical_section.h"
 #include "foundation/read_write_lock.h"
 #include "foundation/stack_core.h"
+#include "foundation/text_hash.h"
 #include "foundation/thread_managers.h"
 #include "parsing/symbol_table.h"
 
@@ -222,7 +223,14 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   LinkRequest RequestLink(const TkxUriInitLinkItem& item, TkxCleanLinkData& clean, TkxUriInfo* target);
   void FillRecord(const TkxUriInitLinkItem& item, TkxUriInfo* target, const TkxCleanLinkData& clean, bool non_http,
                   LinkRequest& request);
-  void QueueRedirect(TkxUriInfo* target, const std::string& redirect, TkxThread_Worker* worker);
+  // `resource`: the redirecting address is a file a page uses, and so is its target.
+  void QueueRedirect(TkxUriInfo* target, const std::string& redirect, bool resource, TkxThread_Worker* worker);
+  // Guesses of the script search that answered 4xx, by key: no record holds them, and a
+  // guess of one is not requested again.
+  bool IsMissedGuess(const std::string& key);
+  void AddMissedGuess(const TkxCleanLinkData& clean);
+  // Whether `target` answered a guess with 4xx: the guess records no relation to it.
+  bool MissedBy(const TkxUriInitLinkItem& item, TkxUriInfo* target);
   void QueueAnalysis(const TkxUriInitLinkItem& item, TkxUriInfo* target, bool external, const LinkRequest& request,
                      TkxThread_Worker* worker);
 
@@ -257,6 +265,9 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxSymbolTable tags_;
   TkxMultiReadExclusiveWrite_CounterLock redirect_map_lock_;
   std::map<std::string, TkxUriInfo*, std::less<>> redirect_map_;
+
+  TkxCriticalSection missed_guesses_lock_;
+  TkxTextSet missed_guesses_;
 
   TkxLinkScope scope_;
   std::unique_ptr<TkxSavedCopy> saved_copy_;

@@ -110,6 +110,8 @@ void TkxWebSiteLinksFetcher::FinishFetch() {
   // The pages whose conversion waited for the end: on every core the connections may use.
   const auto cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   saved_copy_->ConvertPendingFiles(*internal_list_, std::clamp(settings_.MaxConnections, 1, cores));
+  // Other hosts' style sheets, scripts and manifests whose links wait for a redirect.
+  saved_copy_->ConvertPendingFiles(*external_list_);
   internal_list_->PathIndex.SetCapacity(internal_list_->Count());
   external_list_->PathIndex.SetCapacity(external_list_->Count());
   SetValidatorsStopped(false);

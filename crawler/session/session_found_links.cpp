@@ -52,7 +52,7 @@ void TkxWebSiteLinksFetcher::AddFoundLink(std::string_view found, TkxRelationKin
       text = decoded = based.append(text);
     }
   }
-  page.Found.Add(text, kind, CleanedPartLength(text, settings_));
+  page.Found.Add(text, kind, CleanedPartLength(text, settings_), page.Guessing);
 }
 
 template <class Count>

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "crawler/analysis/content_search.h"
 #include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/fetcher_helper.h"
 #include "crawler/fetch/fetcher_selector.h"
@@ -24,6 +25,11 @@
 namespace velmora {
 
 namespace {
+
+bool IsClientError(uint8_t code) {
+  const int value = ResponseIndexToCode(code);
+  return value >= 400 && value < 500;
+}
 
 // Request failures after which the content is not counted as downloaded.
 bool IsFailedTransfer(uint8_t code) {
@@ -115,8 +121,11 @@ static TkxFilterFlags FilterFlagsOf(TkxLinkScope& scope, const TkxWebSiteLinksFe
     // page whatever the extension list says: a copy without it is broken.
     flags.not_output = scope.IsOutputExcluded(clean) || !scope.IsWithinOutputLimits(clean.RelativePart) ||
                        (kind != TkxRelationKind::Source && !scope.IsOutputAllowedByExtension(clean.RelativePart));
-    flags.not_analysed = scope.IsAnalysisExcluded(clean) || !scope.IsWithinAnalysisLimits(clean.RelativePart) ||
-                         !scope.IsAnalysisAllowedByExtension(clean.Address);
+    // A manifest or module script is read like a style sheet or script whatever the
+    // analysis extension list says.
+    flags.not_analysed =
+        scope.IsAnalysisExcluded(clean) || !scope.IsWithinAnalysisLimits(clean.RelativePart) ||
+        !(scope.IsAnalysisAllowedByExtension(clean.Address) || HasResourceSearchExtension(clean.Address, s));
   } else {
     flags.not_output = !s.CollectWebsiteDataExAllCats;
     flags.not_analysed = !(kind == TkxRelationKind::Source && !s.SaveFilesPath.empty());
@@ -170,23 +179,51 @@ void TkxWebSiteLinksFetcher::InitLink(TkxUriInitLinkItem& item, TkxThread_Worker
 
 // Classify and filter, claim the address in the links map and the list, request, fill
 // the record, queue what follows from it.
+bool TkxWebSiteLinksFetcher::IsMissedGuess(const std::string& key) {
+  std::lock_guard<TkxCriticalSection> hold(missed_guesses_lock_);
+  return !missed_guesses_.empty() && missed_guesses_.contains(key);
+}
+
+void TkxWebSiteLinksFetcher::AddMissedGuess(const TkxCleanLinkData& clean) {
+  {
+    std::lock_guard<TkxCriticalSection> hold(missed_guesses_lock_);
+    missed_guesses_.insert(clean.Key);
+  }
+  // The conversion of the script keeps the guessed text as it stands.
+  if (!settings_.SaveFilesPath.empty()) saved_copy_->MarkNotSaved(clean.Internal ? clean.RelativePart : clean.Address);
+}
+
+bool TkxWebSiteLinksFetcher::MissedBy(const TkxUriInitLinkItem& item, TkxUriInfo* target) {
+  if (!item.Guess) return false;
+  TkxReadLock hold(RecordLock(target));
+  return IsClientError(target->ResponseCode);
+}
+
 TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, TkxThread_Worker* worker) {
   const TkxWebSiteLinksFetcher_Options& s = settings_;
   const bool save_files = !s.SaveFilesPath.empty();
-  const bool is_source = item.Kind == TkxRelationKind::Source;
+  // A file a page uses counts as its source whatever the relation that led to it.
+  const bool is_source = item.Resource;
+  const TkxRelationKind role = is_source ? TkxRelationKind::Source : item.Kind;
 
   TkxCleanLinkData clean;
   if (item.Referrer != nullptr) clean.Base = item.Referrer->GetFullAddress();
   clean.Address = item.Address;
   scope_.CleanLink(clean);
-  const TkxLinkClass link = ClassifyLink(s, clean, item.Kind);
+  const TkxLinkClass link = ClassifyLink(s, clean, role);
   if (!link.Kept) return nullptr;
   const bool external = !clean.Internal;
+  if (item.Guess && IsMissedGuess(clean.Key)) return nullptr;
 
-  const TkxLinksMapBufferController::Ticket ticket = links_map_->Enter(clean.Key);
-  if (!ticket.Processing) {
+  TkxLinksMapBufferController::Ticket ticket = links_map_->Enter(clean.Key);
+  while (!ticket.Processing) {
     TkxUriInfo* target = links_map_->WaitFor(ticket.Item);
-    if (target != nullptr) RecordLinkRelation(item, target, clean);
+    // A guess that missed left no record; a real reference to the address is one.
+    if (target == nullptr && !item.Guess && IsMissedGuess(clean.Key)) {
+      ticket = links_map_->Enter(clean.Key);
+      continue;
+    }
+    if (target != nullptr && !MissedBy(item, target)) RecordLinkRelation(item, target, clean);
     return target;
   }
   LinksMapGuard published(*links_map_, ticket.Item);
@@ -203,7 +240,8 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
   if (is_new && !AdmitNewAddress()) return nullptr;
   Admission admission(*this, is_new);
   if (!is_new) {
-    RecordLinkRelation(item, target, clean);
+    // A guess is no broken link of the page that made it.
+    if (!MissedBy(item, target)) RecordLinkRelation(item, target, clean);
     published.Publish(target);
     if (!item.Update) return target;
     bool reset;
@@ -221,6 +259,10 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
   }
 
   LinkRequest request = RequestLink(item, clean, target);
+  if (is_new && item.Guess && IsClientError(request.Fetcher->GetResponseCode())) {
+    AddMissedGuess(clean);
+    return nullptr;
+  }
   if (is_new) {
     const bool with_extension =
         s.CollectWebsiteDataExAllRefs || s.StoreResponseHeadersText || !s.SearchContentNames.empty();
@@ -234,7 +276,7 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
 
   FillRecord(item, target, clean, link.NonHttp, request);
   const std::string& redirect = request.Fetcher->RedirectTarget();
-  if (!redirect.empty()) QueueRedirect(target, redirect, worker);
+  if (!redirect.empty()) QueueRedirect(target, redirect, is_source, worker);
 
   RecordLinkRelation(item, target, clean);
   if (is_new) {
@@ -251,14 +293,14 @@ TkxWebSiteLinksFetcher::LinkRequest TkxWebSiteLinksFetcher::RequestLink(const Tk
                                                                         TkxCleanLinkData& clean, TkxUriInfo* target) {
   const TkxWebSiteLinksFetcher_Options& s = settings_;
   const bool save_files = !s.SaveFilesPath.empty();
-  const bool is_source = item.Kind == TkxRelationKind::Source;
+  const bool is_source = item.Resource;
   TkxThreadCacheDataItem* cache = CacheItemOfCurrentThread();
   cache->Busy = TkxThreadBusy::InitLink;
   cache->Record = target;
   cache->ResetWatches();
   TkxWebPageContentFetcher* fetcher = cache->Selector->GetFetcher(clean.Address, &s);
   fetcher->Reset();
-  TkxFilterFlags flags = FilterFlagsOf(scope_, s, clean, item.Kind);
+  TkxFilterFlags flags = FilterFlagsOf(scope_, s, clean, is_source ? TkxRelationKind::Source : item.Kind);
   const bool blocked = (flags.robots && s.RobotsFileObey) || (flags.not_output && flags.not_analysed);
   const bool wanted = clean.Internal || (clean.External && (s.VerifyExternalLinks || (is_source && save_files)));
   TkxRequestResult result;
@@ -298,14 +340,17 @@ void TkxWebSiteLinksFetcher::FillRecord(const TkxUriInitLinkItem& item, TkxUriIn
     if (date.ok()) last_modified = DateToDateTime(date);
   }
   if (moved) {
-    const TkxFilterFlags again = FilterFlagsOf(scope_, s, clean, item.Kind);
+    const TkxFilterFlags again = FilterFlagsOf(scope_, s, clean, item.Resource ? TkxRelationKind::Source : item.Kind);
     flags.robots = flags.robots || again.robots;
     flags.not_output = flags.not_output || again.not_output;
     flags.not_analysed = flags.not_analysed || again.not_analysed;
   }
   if (clean.Internal && !ResponseIndexIsNoResponse(code)) {
     flags.not_output = flags.not_output || !scope_.IsOutputAllowedByMime(content_kind);
-    flags.not_analysed = flags.not_analysed || !scope_.IsAnalysisAllowedByMime(content_kind);
+    // A content kind this program does not know (a manifest's) leaves the decision to
+    // an extension that names a search.
+    const bool kind_unknown_named = content_kind <= 1 && HasResourceSearchExtension(clean.Address, s);
+    flags.not_analysed = flags.not_analysed || !(scope_.IsAnalysisAllowedByMime(content_kind) || kind_unknown_named);
   }
   std::string file_name = UriGetFileName(clean.Address);
   if (!s.CaseSensitivePaths) LowerCaseInPlace(file_name);
@@ -355,7 +400,8 @@ void TkxWebSiteLinksFetcher::FillRecord(const TkxUriInitLinkItem& item, TkxUriIn
   }
 }
 
-void TkxWebSiteLinksFetcher::QueueRedirect(TkxUriInfo* target, const std::string& redirect, TkxThread_Worker* worker) {
+void TkxWebSiteLinksFetcher::QueueRedirect(TkxUriInfo* target, const std::string& redirect, bool resource,
+                                           TkxThread_Worker* worker) {
   TkxUriScanDataController::Entry* entry = scan_data_->Acquire(target);
   {
     TkxWriteLock hold(RecordLock(target));
@@ -363,7 +409,9 @@ void TkxWebSiteLinksFetcher::QueueRedirect(TkxUriInfo* target, const std::string
     entry->Payload.RefsQueued = true;
     ++entry->Payload.Redirects;
   }
-  QueueInitLink(TakeInitLinkItem(redirect, false, TkxRelationKind::Redirect, target), worker);
+  TkxUriInitLinkItem* item = TakeInitLinkItem(redirect, false, TkxRelationKind::Redirect, target);
+  item->Resource = resource;
+  QueueInitLink(item, worker);
 }
 
 void TkxWebSiteLinksFetcher::QueueAnalysis(const TkxUriInitLinkItem& item, TkxUriInfo* target, bool external,
@@ -376,7 +424,7 @@ void TkxWebSiteLinksFetcher::QueueAnalysis(const TkxUriInitLinkItem& item, TkxUr
   }
   TkxAnalyzeLinkItem* analysis = TakeAnalyzeLinkItem(target, item.Referrer);
   analysis->External = external;
-  analysis->Source = item.Kind == TkxRelationKind::Source;
+  analysis->Source = item.Resource;
   if (result.Content != nullptr) {
     // The fetcher's next request starts by emptying its stream anyway: take the bytes
     // over instead of copying them.

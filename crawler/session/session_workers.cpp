@@ -208,6 +208,7 @@ bool TkxWebSiteLinksFetcher::StepInitLink(TkxThread_Worker* worker) {
     if (auto* reference = std::get_if<TkxInitLinkStack::PageReference>(&top)) {
       item = TakeInitLinkItem(std::move(reference->Address), false, reference->Kind, reference->Page);
       item->Repeats = reference->Repeats;
+      item->Guess = reference->Guess;
     } else {
       item = std::get<TkxUriInitLinkItem*>(top);
     }

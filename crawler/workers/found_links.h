@@ -24,12 +24,15 @@ class TkxFoundLinks {
     TkxRelationKind Kind = TkxRelationKind::Link;
     int32_t Repeats = 0;
     std::size_t Latest = 0;  // position of the latest naming among all the page's references
+    bool Guess = true;       // every naming was a guess of the script search
   };
 
   // Counts one naming; the text is copied at its first naming only. Texts that agree on
   // their first `key_length` characters count as one link (their other characters do not
-  // change the address they name), kept with the text of the first naming.
-  void Add(std::string_view address, TkxRelationKind kind, std::size_t key_length = std::string_view::npos);
+  // change the address they name), kept with the text of the first naming. A link stays
+  // a guess only while every naming of it is one.
+  void Add(std::string_view address, TkxRelationKind kind, std::size_t key_length = std::string_view::npos,
+           bool guess = false);
   // The links in the order of their latest naming, and the collection emptied. The
   // init-link stack hands out its latest item first: queued in this order, the page's
   // addresses are met in the same order as when every naming was queued on its own.

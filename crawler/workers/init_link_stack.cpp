@@ -10,7 +10,7 @@ TkxPackedReferences::TkxPackedReferences(TkxUriInfo* page, const std::vector<Tkx
   references_.reserve(links.size());
   for (const TkxFoundLinks::Link& link : links) {
     texts_.append(link.Address);
-    references_.push_back({static_cast<uint32_t>(texts_.size()), link.Repeats, link.Kind});
+    references_.push_back({static_cast<uint32_t>(texts_.size()), link.Repeats, link.Kind, link.Guess});
   }
 }
 
@@ -35,7 +35,8 @@ TkxInitLinkStack::Top TkxInitLinkStack::Pop() {
   const TkxPackedReferences::Reference last = packed.references_.back();
   packed.references_.pop_back();
   const uint32_t start = packed.references_.empty() ? 0 : packed.references_.back().End;
-  PageReference reference{packed.page_, packed.texts_.substr(start, last.End - start), last.Kind, last.Repeats};
+  PageReference reference{packed.page_, packed.texts_.substr(start, last.End - start), last.Kind, last.Repeats,
+                          last.Guess};
   if (packed.references_.empty()) entries_.pop_back();
   return reference;
 }

@@ -37,6 +37,7 @@ class TkxPackedReferences {
     uint32_t End;  // of its text in texts_; it starts at the end of the one before
     int32_t Repeats;
     TkxRelationKind Kind;
+    bool Guess;
   };
   TkxUriInfo* page_;
   std::string texts_;
@@ -51,6 +52,7 @@ class TkxInitLinkStack {
     std::string Address;
     TkxRelationKind Kind = TkxRelationKind::Link;
     int32_t Repeats = 1;
+    bool Guess = false;
   };
   using Top = std::variant<std::monostate, TkxUriInitLinkItem*, PageReference>;
 

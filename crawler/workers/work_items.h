@@ -57,6 +57,10 @@ class TkxUriInitLinkItem {
   TkxUriInfo* Referrer = nullptr;  // none for start paths
   TkxUriInfo* Target = nullptr;    // found or created
   int32_t Repeats = 1;             // how often the referrer names the address
+  // A text the script search took for an address: one that answers 4xx is no record.
+  bool Guess = false;
+  // A file a page uses: a source, or the address a source redirects to.
+  bool Resource = false;
   bool InUse = false;
   TkxCriticalSection* Lock = nullptr;
   TkxUriInitLinkItem* Next = nullptr;
@@ -71,6 +75,8 @@ class TkxUriInitLinkItem {
     Referrer = referrer;
     Target = nullptr;
     Repeats = 1;
+    Guess = false;
+    Resource = kind == TkxRelationKind::Source;
   }
 };
 
@@ -92,6 +98,7 @@ struct TkxAnalyzeLinkItem {
   bool Source = false;         // first found as a resource a page uses: saved whatever its extension
   bool AcceptRelative = true;  // cleared by the link search for guessed links
   bool AcceptAnyText = true;
+  bool Guessing = false;  // set by the script search: what is reported meanwhile is a guess
   TkxWebPageContentFetcher* Fetcher = nullptr;
   std::string BasePath;  // put in front of relative texts instead of the page's folder
   int32_t Counter = 0;
@@ -114,6 +121,7 @@ struct TkxAnalyzeLinkItem {
     Source = false;
     AcceptRelative = true;
     AcceptAnyText = true;
+    Guessing = false;
     Fetcher = nullptr;
     BasePath.clear();
     Counter = 0;

@@ -3,6 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "analysis_test_support.h"
 
 namespace velmora {
@@ -23,22 +29,43 @@ TEST(AnalysisLinkSearch, CandidateTest) {
     bool script;
   } cases[] = {
       {"", false, false},
-      {"http://x.org/a", true, true},  // web address
-      {"file:///srv/a", true, true},   // local path
+      {"http://x.org/a.png", true, true},  // web address
+      {"http://x.org/a/", true, true},
+      {"https://x.org", true, true},
+      {"http://www.w3.org/2000/svg", true, false},  // a name space, not a file
+      {"//", true, false},
+      {"file:///srv/a", true, true},  // local path
       {"img/bg.png", true, true},
-      {"/shop", true, true},  // begins with the delimiter
       {"dir/", true, true},
+      {"/", true, true},
+      {"page.html?x=1#top", true, true},  // the query does not count
+      {"logo.gif", true, true},           // a bare name of a well-known file type
+      {"_static/Date.now", true, true},   // a path with an extension
+      {"ends.txt\\", true, true},         // a trailing backslash is an escaped quote
+      {"/shop", true, false},             // a path without extension is no address to guess
+      {"word", true, false},              // a style sheet's url() always names a file
       {"v1.2", true, false},              // ".2" is too short in a script
       {"archive.backup", true, false},    // ".backup" is too long in a script
-      {"page.html?x=1#top", true, true},  // the query does not count
       {"?only=query", true, false},
+      {"Date.now", true, false},  // members of objects, not files
+      {"curses.nl", true, false},
+      {"jquery.fn", true, false},
       {"#blur", false, false},  // a part of the same document
       {"data:image/png;base64,AAAA", false, false},
       {"a\\nb.txt", true, false},  // an escape sequence is script code
       {"a\\\\b.txt", true, false},
-      {"ends.txt\\", true, true},  // a trailing backslash is not
       {"{x}.gif", true, false},
-      {"word", true, false},  // a style sheet's url() always names a file
+      // The characters of code, unencoded: none is part of an address a script names.
+      {"a b.png", true, false},
+      {"/: [[13", true, false},
+      {"/*!", true, false},
+      {"/]", true, false},
+      {"/ /g,", true, false},
+      {"/* fnDone, fnFail, fnProgress */", true, false},
+      {"x(1).png", true, false},
+      {"a,b.png", true, false},
+      {"http://x.org/a b", true, false},
+      {"'a.png", true, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TkxPageAnalyzer::IsLinkCandidate(c.text, false, s), c.style) << c.text;
@@ -47,12 +74,30 @@ TEST(AnalysisLinkSearch, CandidateTest) {
   EXPECT_FALSE(TkxPageAnalyzer::IsLinkCandidate("http://", true, s));
   EXPECT_FALSE(TkxPageAnalyzer::IsLinkCandidate("https://", true, s));
 
-  s.ListPathExts = {".gif", ".BACKUP"};
+  s.ListPathExts = {".gif", ".BACKUP", ".nl"};
   EXPECT_TRUE(TkxPageAnalyzer::IsLinkCandidate("a.GIF", true, s));
-  EXPECT_TRUE(TkxPageAnalyzer::IsLinkCandidate("archive.backup", true, s));
+  EXPECT_TRUE(TkxPageAnalyzer::IsLinkCandidate("old/archive.backup", true, s));
+  EXPECT_FALSE(TkxPageAnalyzer::IsLinkCandidate("archive.backup", true, s)) << "listed, but no well-known type";
+  EXPECT_FALSE(TkxPageAnalyzer::IsLinkCandidate("curses.nl", true, s));
   EXPECT_FALSE(TkxPageAnalyzer::IsLinkCandidate("page.html", true, s));
   s.ListPathExtsCase = true;
   EXPECT_FALSE(TkxPageAnalyzer::IsLinkCandidate("a.GIF", true, s));
+}
+
+TEST(AnalysisLinkSearch, ValuesGivenToTheLocationMayBePathsWithoutExtension) {
+  TkxWebSiteLinksFetcher_Options s;
+  s.PathDelimiter = "/";
+  const struct {
+    const char* text;
+    bool location;
+  } cases[] = {
+      {"/shop", true}, {"/x/y.html", true}, {"https://x.org/login", true}, {"shop", false},
+      {"/a b", false}, {"/]", false},       {"' + url + '", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TkxPageAnalyzer::IsScriptAddress(c.text, true, s), c.location) << c.text;
+    EXPECT_FALSE(TkxPageAnalyzer::IsScriptAddress(c.text, false, s) && !c.location) << c.text;
+  }
 }
 
 TEST(AnalysisLinkSearch, StyleSheetsEveryUrlImageSetAndBothImportForms) {
@@ -136,6 +181,43 @@ TEST(AnalysisLinkSearch, MarkupInsideAScriptStringIsAnalysedAsHtml) {
   // Only with the extended search.
   page.options.SearchLinksJavascriptEx = false;
   EXPECT_THAT(page.Html(R"(<script>document.write('<a href="p.html">p</a>');</script>)"), IsEmpty());
+}
+
+// Real script files of a documentation site (as a Sphinx build ships them, with its
+// jQuery and underscore): what the search takes from each, every find a guess. None of
+// the texts that are code (comments, expressions, members such as "Date.now") is among
+// them.
+TEST(AnalysisLinkSearch, RealScriptFilesGiveOnlyTextsThatLookLikeAddresses) {
+  const std::filesystem::path folder =
+      std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/fixtures/crawler/analysis/scripts";
+  const struct {
+    const char* file;
+    std::vector<std::string> guesses;
+  } cases[] = {
+      {"searchtools.js", {"/", "index/"}},
+      {"doctools.js", {}},
+      {"sphinx_highlight.js", {}},
+      {"language_data.js", {}},
+      {"underscore.js", {}},
+      {"jquery.min.js", {"/", "true/"}},
+      {"jquery-deferred-excerpt.js", {}},
+      {"searchindex-excerpt.js", {}},
+  };
+  AnalyzedPage page("_static/script.js");
+  page.options.SearchLinksJavascript = true;
+  page.options.SearchLinksJavascriptEx = true;
+  for (const auto& c : cases) {
+    std::ifstream in(folder / c.file, std::ios::binary);
+    ASSERT_TRUE(in) << c.file;
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> texts;
+    for (const auto& [kind, text] : page.Script(script)) {
+      EXPECT_EQ(kind, TkxRelationKind::Source);
+      texts.push_back(text);
+    }
+    EXPECT_EQ(texts, c.guesses) << c.file;
+    EXPECT_EQ(page.guessed, c.guesses) << c.file;
+  }
 }
 
 }  // namespace

@@ -47,10 +47,12 @@ class AnalyzedPage {
     PrepareScopeOptions(prepared);
     return TkxPageAnalyzer({&prepared, &item, &lock, &tags, [this](std::string_view text, TkxRelationKind kind) {
                               found.emplace_back(kind, std::string(text));
+                              if (item.Guessing) guessed.emplace_back(text);
                             }});
   }
   std::vector<FoundReference> Html(std::string_view text) {
     found.clear();
+    guessed.clear();
     TkxPageAnalyzer analyzer = Analyzer();
     analyzer.AnalyzeHtml(text);
     analyzer.StoreSpellingErrors();
@@ -58,12 +60,18 @@ class AnalyzedPage {
   }
   std::vector<FoundReference> Script(std::string_view text) {
     found.clear();
+    guessed.clear();
     Analyzer().AnalyzeScript(text);
     return found;
   }
   std::vector<FoundReference> StyleSheet(std::string_view text) {
     found.clear();
     Analyzer().AnalyzeStyleSheet(text);
+    return found;
+  }
+  std::vector<FoundReference> Manifest(std::string_view text) {
+    found.clear();
+    Analyzer().AnalyzeManifest(text);
     return found;
   }
 
@@ -74,6 +82,7 @@ class AnalyzedPage {
   TkxMultiReadExclusiveWrite_CounterLock lock;
   TkxSymbolTable tags;
   std::vector<FoundReference> found;
+  std::vector<std::string> guessed;  // the texts of `found` reported as guesses
 };
 
 }  // namespace velmora::test

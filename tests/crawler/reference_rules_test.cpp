@@ -81,6 +81,24 @@ TEST(ReferenceRules, WhatIsFoundIsWhatIsRewritten) {
        R"(<body><style>@font-face{src:url(/r/b.woff2) format("woff2")} h{cursor:url("/r/c.cur")}</style>)"
        R"x(<div style="mask-image:url('/r/mask.svg')"></div></body>)x",
        {"b.woff2", "c.cur", "mask.svg"}},
+      {"lazy images",
+       R"(<img src="data:image/gif;base64,R0lGOD" data-src="/r/l.jpg" data-srcset="/r/l1.jpg 1x, /r/l2.jpg 2x">)"
+       R"(<img class="lazy" data-original="/r/o.jpg"><img data-lazy-src="/r/z.png">)"
+       R"(<picture><source data-srcset="/r/s.webp" data-src="/r/s2.webp"></picture>)"
+       R"(<iframe data-src="/r/frame.html"></iframe><video data-src="/r/v2.mp4"></video>)",
+       {"l.jpg", "l1.jpg", "l2.jpg", "o.jpg", "z.png", "s.webp", "s2.webp", "frame.html", "v2.mp4"}},
+      {"lazy backgrounds, on any element",
+       R"x(<div data-bg="/r/bg1.jpg"></div><section data-bg="url('/r/bg2.jpg')"></section>)x"
+       R"x(<p data-bg="url(/r/bg3.png), linear-gradient(red, blue)">)x",
+       {"bg1.jpg", "bg2.jpg", "bg3.png"}},
+      {"images a page shows without scripts",
+       R"(<noscript><img src="/r/n.jpg" srcset="/r/n2.jpg 2x"></noscript><noscript><p>none</p></noscript>)",
+       {"n.jpg", "n2.jpg"}},
+      {"hints name hosts, not files",
+       R"(<head><link rel="preconnect" href="/r/no-hint"><link rel="dns-prefetch" href="//r.example.org">)"
+       R"(<link rel="Preconnect  dns-prefetch" href="/r/no-hint2"><link rel="preconnect stylesheet" href="/r/h.css">)"
+       R"(</head>)",
+       {"h.css"}},
       {"classic",
        R"(<body background="/r/bg.gif"><script src="/r/app.js"></script><iframe src="/r/f.html"></iframe>)"
        R"(<table background="/r/t.gif"><tr><td><input type="image" src="/r/in.png"></td></tr></table>)"
