@@ -29,6 +29,8 @@ std::string MakeCommandLineProject(const TCommandLineOperations& ops, const TPro
   request.Root = RootFromCommandLine(ops.Address, working_folder, problem);
   if (!problem.empty()) return problem;
   request.Force = ops.Force;
+  request.ObeyRobots = ops.Mirror && !ops.NoRobots;
+  request.CollectExternal = !ops.CsvFile.empty();
   if (!ops.SaveTo.empty()) request.SaveTo = Absolute(working_folder, ops.SaveTo);
   if (ops.Mirror) {
     const fs::path folder =

@@ -39,8 +39,9 @@ class LongOptionReader {
  private:
   void Option() {
     if (name_ == "--force") {
-      if (inline_value_) problem_ = "option '--force' doesn't allow an argument";
-      if (Once(ops_.Force)) ops_.Force = true;
+      Switch(ops_.Force);
+    } else if (name_ == "--no-robots") {
+      Switch(ops_.NoRobots);
     } else if (name_ == "--save-to") {
       Value(ops_.SaveTo);
     } else if (name_ == "--export-sitemap") {
@@ -64,6 +65,11 @@ class LongOptionReader {
     } else {
       problem_ = "unrecognized option '" + name_ + "'";
     }
+  }
+
+  void Switch(bool& flag) {
+    if (inline_value_) problem_ = "option '" + name_ + "' doesn't allow an argument";
+    if (Once(flag)) flag = true;
   }
 
   bool Once(bool already) {
@@ -110,6 +116,7 @@ std::string ParseCommandLineOperations(const std::vector<std::string>& args, TCo
   if ((ops.Force || !ops.SaveTo.empty()) && !ops.MakesProject()) {
     return "--save-to and --force go with --new-project or --mirror";
   }
+  if (ops.NoRobots && !ops.Mirror) return "--no-robots goes with --mirror";
   if (ops.MakesProject() && project_given) {
     return "--new-project and --mirror make their own project; a :PROJECT cannot be given as well";
   }
@@ -132,15 +139,21 @@ std::string CommandLineOperationsUsage() {
          "      --mirror ADDRESS [FOLDER]\n"
          "                 make FOLDER (default: the host name) with the project file\n"
          "                 project.ini, scan the site, save the offline copy in FOLDER/copy\n"
-         "                 and the website data in FOLDER/project, then exit\n"
+         "                 and the website data in FOLDER/project, then exit. The mirror\n"
+         "                 obeys the site's robots.txt (its Disallow rules) and starts from\n"
+         "                 the pages of the sitemaps robots.txt names (else /sitemap.xml)\n"
+         "      --no-robots\n"
+         "                 the mirror ignores robots.txt's Disallow rules\n"
          "\n"
          "Exports, after the project is opened and any scan has ended:\n"
          "      --export-sitemap FILE\n"
          "                 an XML sitemap (sitemaps.org) of the internal pages that answered\n"
-         "                 200, leaving out pages marked noindex or left out by an output\n"
-         "                 filter, and, when the project obeys them, pages blocked by\n"
-         "                 robots.txt (RobotsFileObey=1) and pages whose canonical link\n"
-         "                 names another address (RobotsLinkObeyCanonical=1).\n"
+         "                 200, leaving out pages marked noindex, left out by an output\n"
+         "                 filter, or disallowed for this program by robots.txt (known\n"
+         "                 whenever the scan read robots.txt: RobotsFileHitTest=1, as a new\n"
+         "                 project has it, RobotsFileObey=1 or ReadSitemaps=1), and, when\n"
+         "                 the project obeys them, pages whose canonical link names another\n"
+         "                 address (RobotsLinkObeyCanonical=1).\n"
          "                 <lastmod> is the page's last-modified time in UTC; <priority> is\n"
          "                 the importance score (0-10) divided by 10, one decimal;\n"
          "                 <changefreq> from the change-frequency score (0-10): from 8\n"
@@ -150,7 +163,12 @@ std::string CommandLineOperationsUsage() {
          "                 becomes their sitemap index, which names them below the site's\n"
          "                 root address. Addresses over 2,048 characters are left out.\n"
          "      --export-csv FILE\n"
-         "                 every address record as CSV (RFC 4180, UTF-8, CRLF)\n";
+         "                 every address record of the website data as CSV (RFC 4180,\n"
+         "                 UTF-8, CRLF): the internal addresses, then the external ones.\n"
+         "                 A project made here keeps every external address for it; an\n"
+         "                 existing project has them when it collects all external\n"
+         "                 addresses (CollectWebsiteDataExAllCats=1), and otherwise only\n"
+         "                 the other hosts' resources its saved copy uses\n";
 }
 
 }  // namespace velmora

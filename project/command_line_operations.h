@@ -19,6 +19,7 @@ struct TCommandLineOperations {
   std::string MirrorFolder;  // empty: the host name
   std::string SaveTo;        // --save-to FOLDER
   bool Force = false;        // --force
+  bool NoRobots = false;     // --no-robots: the mirror ignores robots.txt
   std::string SitemapFile;   // --export-sitemap FILE
   std::string CsvFile;       // --export-csv FILE
   // The arguments that are none of the above, in their order.

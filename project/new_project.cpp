@@ -120,6 +120,8 @@ std::string WriteNewProject(const TNewProjectRequest& request, const TProjectDef
   options.ApplyNewProjectDefaults(defaults);
   options.SetFilePath(request.FilePath);
   options.RootPath = request.Root;
+  options.RobotsFileObey = request.ObeyRobots;
+  if (request.CollectExternal) options.CollectWebsiteDataExAllCats = true;
   if (!request.SaveTo.empty()) {
     options.SaveFilesPath = WithSlash(fs::absolute(request.SaveTo).lexically_normal().string());
     std::error_code error;

@@ -27,6 +27,10 @@ struct TNewProjectRequest {
   std::string Root;      // as RootFromCommandLine gives it
   std::string SaveTo;    // the offline copy's folder; empty keeps the default
   bool Force = false;    // replace an existing file
+  // A mirror's project obeys robots.txt, as other mirroring tools do.
+  bool ObeyRobots = false;
+  // Keep a record of every external address too (for a CSV export of them).
+  bool CollectExternal = false;
 };
 
 // Writes the project file: the new-project defaults of `defaults` with the root and

@@ -92,6 +92,7 @@ constexpr std::array kScannerKeys{
     B("RobotsMetaObeyNoFollow", &Opt::RobotsMetaObeyNoFollow),
     B("RobotsAObeyNoFollow", &Opt::RobotsAObeyNoFollow),
     B("RobotsLinkObeyCanonical", &Opt::RobotsLinkObeyCanonical),
+    B("ReadSitemaps", &Opt::ReadSitemaps, KeyKind::AddedFlag),
     B("CrawlerConsiderIFrameAlsoAsLink", &Opt::CrawlerConsiderIFrameAlsoAsLink),
     B("IgnoreDynamicCircular", &Opt::IgnoreDynamicCircular),
     N("IgnorePathsCharsCount", &Opt::IgnorePathsCharsCount, 0, 2048),
@@ -149,6 +150,7 @@ void WriteScannerKey(const ScannerKey& key, const Opt& options, const TProjectPa
   switch (key.Kind) {
     case KeyKind::Flag:
     case KeyKind::LoginFlag:
+    case KeyKind::AddedFlag:
       ini.WriteBool(kScanner, key.Key, options.*key.Flag);
       return;
     case KeyKind::Number:
@@ -183,6 +185,7 @@ void ReadScannerKey(const ScannerKey& key, const IniFile& ini, const TProjectPas
       options.*key.Flag = ini.ReadBool(kScanner, key.Key, options.*key.Flag);
       return;
     case KeyKind::LoginFlag:
+    case KeyKind::AddedFlag:
       options.*key.Flag = ini.ReadBool(kScanner, key.Key, false);
       return;
     case KeyKind::Number:

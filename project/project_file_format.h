@@ -34,6 +34,9 @@ enum class TProjectKeyKind : uint8_t {
   MaxConnections,
   LoginFlag,  // reads with 0 as its default, whatever the field held
   LoginText,  // reads with "" as its default
+  // A flag newer than older project files: reads with 0 as its default, so a file
+  // written before the key existed keeps the behaviour it was made with.
+  AddedFlag,
   LinkConversion,
   UserAgent,
 };

@@ -140,6 +140,8 @@ struct TProjectOptions {
   bool RobotsMetaObeyNoFollow = false;
   bool RobotsAObeyNoFollow = false;
   bool RobotsLinkObeyCanonical = false;
+  // A new project reads the site's sitemaps; a project file without the key does not.
+  bool ReadSitemaps = true;
   bool CrawlerConsiderIFrameAlsoAsLink = true;
   bool IgnoreDynamicCircular = true;
   int32_t IgnorePathsCharsCount = 384;

@@ -289,6 +289,7 @@ void FillRecord(const TProjectOptions& o, const TScanPreparationContext& context
   r.RobotsFileHitTest = o.RobotsFileHitTest || o.RobotsFileObey || o.RobotsFileObey_CrawlDelay;
   r.RobotsFileObey = o.RobotsFileObey;
   r.RobotsFileObey_CrawlDelay = o.RobotsFileObey_CrawlDelay;
+  r.ReadSitemaps = o.ReadSitemaps;
   r.RobotsMetaObeyNoIndex = o.RobotsMetaObeyNoIndex;
   r.RobotsMetaObeyNoFollow = o.RobotsMetaObeyNoFollow;
   r.RobotsAObeyNoFollow = o.RobotsAObeyNoFollow;

@@ -18,11 +18,11 @@ struct TSitemapLimits {
   std::size_t MaxBytes = 50 * 1024 * 1024;
 };
 
-// A page the sitemap lists: answered 200, an HTML page, not marked noindex, not blocked
-// by robots.txt, not left out by an output filter, and without a canonical link to
-// another page. The robots.txt rules and canonical links are known only when the project
-// obeys them (RobotsFileObey, RobotsLinkObeyCanonical): the scan then leaves blocked
-// pages out and records a canonical link as a redirect.
+// A page the sitemap lists: answered 200, an HTML page, not marked noindex, not
+// disallowed by robots.txt, not left out by an output filter, and without a canonical
+// link to another page. A scan that read robots.txt marks every address its rules
+// disallow, obeyed or not; canonical links are known only when the project obeys them
+// (RobotsLinkObeyCanonical): the scan then records one as a redirect.
 bool SitemapListsRecord(const TkxUriInfo& record);
 
 // The values of one <url>: the address escaped for the protocol (RFC 3986 escapes for

@@ -111,9 +111,10 @@ constexpr std::array<NamePair, kElementCount> kNames = {{
     {"fs_mrr", ""},
     {"fs_nlf", ""},
     {"fs_ncf", ""},
+    {"fs_sm", ""},
 }};
 
-constexpr std::array<DataFileFlagElement, 13> kFlags = {{
+constexpr std::array<DataFileFlagElement, 14> kFlags = {{
     {DataFileElement::FlagAr, 0x2},
     {DataFileElement::FlagAs, 0x4},
     {DataFileElement::FlagAf, 0x8},
@@ -127,6 +128,7 @@ constexpr std::array<DataFileFlagElement, 13> kFlags = {{
     {DataFileElement::FlagMrr, 0x2000},
     {DataFileElement::FlagNlf, 0x8000},
     {DataFileElement::FlagNcf, 0x10000},
+    {DataFileElement::FlagSm, 0x100000, true},  // listed in the site's sitemap
 }};
 
 using E = DataFileElement;

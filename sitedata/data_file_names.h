@@ -113,6 +113,7 @@ enum class DataFileElement : uint8_t {
   FlagMrr,
   FlagNlf,
   FlagNcf,
+  FlagSm,
   Count_
 };
 
@@ -127,8 +128,11 @@ DataFileElement FindDataFileElement(std::string_view name);
 struct DataFileFlagElement {
   DataFileElement Element;
   CrawlStateWord Bit;
+  // Written only when set, also outside fast mode: a flag newer than the file format,
+  // which leaves the files of scans that never set it as they were.
+  bool OnlyWhenSet = false;
 };
-// The thirteen flag elements in writing order.
+// The fourteen flag elements in writing order.
 std::span<const DataFileFlagElement> DataFileFlagElements();
 
 // The six counted relation blocks of the extended file in writing order, then the

@@ -144,7 +144,7 @@ void WriteCoreItem(LineWriter& w, const TkxUriList& list, const TkxUriInfo& r) {
   w.Open(2, E::Imd);
   for (const DataFileFlagElement& flag : DataFileFlagElements()) {
     const bool set = (state & flag.Bit) != 0;
-    if (!fast || set) w.Bool(3, flag.Element, set);
+    if (set || (!fast && !flag.OnlyWhenSet)) w.Bool(3, flag.Element, set);
   }
   w.Number(3, E::Kid, r.ID);
   w.Close(2, E::Imd);

@@ -42,6 +42,7 @@ QWidget* MakeScalarControl(const TProjectScannerKey& key, const TOptionPlacement
   switch (key.Kind) {
     case TProjectKeyKind::Flag:
     case TProjectKeyKind::LoginFlag:
+    case TProjectKeyKind::AddedFlag:
       control = new QCheckBox(caption);
       break;
     case TProjectKeyKind::Number:
@@ -78,6 +79,7 @@ void ShowScalar(const TProjectScannerKey& key, QWidget* control, const Opt& opti
   switch (key.Kind) {
     case TProjectKeyKind::Flag:
     case TProjectKeyKind::LoginFlag:
+    case TProjectKeyKind::AddedFlag:
       static_cast<QCheckBox*>(control)->setChecked(options.*key.Flag);
       return;
     case TProjectKeyKind::Number:
@@ -103,6 +105,7 @@ void TakeScalar(const TProjectScannerKey& key, const QWidget* control, Opt& opti
   switch (key.Kind) {
     case TProjectKeyKind::Flag:
     case TProjectKeyKind::LoginFlag:
+    case TProjectKeyKind::AddedFlag:
       options.*key.Flag = static_cast<const QCheckBox*>(control)->isChecked();
       return;
     case TProjectKeyKind::Number:

@@ -136,6 +136,8 @@ constexpr std::array kPlacements{
     TOptionPlacement{"RobotsMetaObeyNoFollow", P::WebmasterFilters, "Robots", "Obey \"meta\" tag \"robots\" nofollow"},
     TOptionPlacement{"RobotsAObeyNoFollow", P::WebmasterFilters, "Robots", "Obey \"a\" tag \"rel\" nofollow"},
     TOptionPlacement{"RobotsLinkObeyCanonical", P::WebmasterFilters, "Robots", "Obey \"link\" tag \"rel\" canonical"},
+    TOptionPlacement{"ReadSitemaps", P::WebmasterFilters, "Robots",
+                     "Start from the pages of the sitemaps \"robots.txt\" names (else \"/sitemap.xml\")"},
 
     TOptionPlacement{"SaveFilesPath", P::DownloadOptions, "Save files", "Save files crawled to disk directory path"},
     TOptionPlacement{"SaveFilesDefaultName", P::DownloadOptions, "Save files", "Default storage file name"},

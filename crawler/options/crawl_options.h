@@ -179,6 +179,8 @@ struct TkxWebSiteLinksFetcher_Options {
   bool RobotsMetaObeyNoFollow = false;
   bool RobotsAObeyNoFollow = false;
   bool RobotsLinkObeyCanonical = false;
+  // Read the sitemaps robots.txt names (else /sitemap.xml) and start from their pages.
+  bool ReadSitemaps = false;
   bool CrawlerConsiderIFrameAlsoAsLink = false;
 
   bool IgnoreDynamicCircular = false;

@@ -6,7 +6,7 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<TkxCrawlStateTag, 13> kFileTags{{
+constexpr std::array<TkxCrawlStateTag, 14> kFileTags{{
     {kCrawlStateAnalysisRequired, "fs_ar"},
     {kCrawlStateAnalysisStarted, "fs_as"},
     {kCrawlStateAnalysisFinished, "fs_af"},
@@ -20,6 +20,7 @@ constexpr std::array<TkxCrawlStateTag, 13> kFileTags{{
     {kCrawlStateMetaRefreshSeen, "fs_mrr"},
     {kCrawlStateNotOutput, "fs_nlf"},
     {kCrawlStateNotAnalysed, "fs_ncf"},
+    {kCrawlStateInSitemap, "fs_sm"},
 }};
 
 }  // namespace

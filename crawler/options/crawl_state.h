@@ -34,6 +34,8 @@ inline constexpr CrawlStateWord kCrawlStateNotOutput = 0x8000;     // excluded f
 inline constexpr CrawlStateWord kCrawlStateNotAnalysed = 0x10000;  // excluded from analysis by a filter
 inline constexpr CrawlStateWord kCrawlStateInternal = 0x20000;
 inline constexpr CrawlStateWord kCrawlStateNonHttp = 0x40000;  // mail, news, FTP, telnet
+// Listed in a sitemap the scan read (robots.txt "Sitemap:" lines, /sitemap.xml).
+inline constexpr CrawlStateWord kCrawlStateInSitemap = 0x100000;
 
 inline constexpr bool HasCrawlState(CrawlStateWord word, CrawlStateWord bits) {
   return (word & bits) == bits;

@@ -1,5 +1,6 @@
 #include "crawler/robots/robots_txt.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -44,6 +45,24 @@ void AddDisallow(std::string_view value, std::string_view subdirectory_prefix, T
   } else {
     options.RobotsDisallowPatterns.push_back(RobotsWildcardToExpression(value));
     ++patterns_added;
+  }
+}
+
+// Calls `line(key, value)` for every line of a robots.txt text: the key trimmed and
+// lower-cased, the value untrimmed, a "#" comment removed; a line without ":" has an
+// empty value.
+template <typename Line>
+void ForEachRobotsLine(std::string_view text, Line line) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = FindFirstOfSet(text, "\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view content = TrimBlanks(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (const std::size_t hash = content.find('#'); hash != std::string_view::npos) content = content.substr(0, hash);
+    const std::size_t colon = content.find(':');
+    line(LowerCase(TrimBlanks(content.substr(0, colon))),
+         colon == std::string_view::npos ? std::string_view() : content.substr(colon + 1));
   }
 }
 
@@ -111,17 +130,7 @@ int ApplyRobotsTxt(std::string_view text, std::string_view subdirectory_prefix,
   // Set by any rule line, obeyed or not: the next user-agent line then opens a new group,
   // so a rule of another crawler's group is never taken for this one's.
   bool rule_seen = false;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = FindFirstOfSet(text, "\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = TrimBlanks(text.substr(pos, end - pos));
-    pos = end + 1;
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    const std::size_t colon = line.find(':');
-    const std::string key = LowerCase(TrimBlanks(line.substr(0, colon)));
-    const std::string_view value = colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
-
+  ForEachRobotsLine(text, [&](const std::string& key, std::string_view value) {
     if (key == "user-agent") {
       if (rule_seen) {
         group_applies = false;
@@ -139,8 +148,20 @@ int ApplyRobotsTxt(std::string_view text, std::string_view subdirectory_prefix,
     } else if (key == "allow") {
       rule_seen = true;  // not obeyed, but it belongs to the group before it
     }
-  }
+  });
   return patterns_added;
+}
+
+std::vector<std::string> RobotsTxtSitemaps(std::string_view text) {
+  std::vector<std::string> sitemaps;
+  ForEachRobotsLine(text, [&](const std::string& key, std::string_view value) {
+    if (key != "sitemap") return;
+    std::string address(TrimBlanks(value));
+    if (!address.empty() && std::find(sitemaps.begin(), sitemaps.end(), address) == sitemaps.end()) {
+      sitemaps.push_back(std::move(address));
+    }
+  });
+  return sitemaps;
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "crawler/options/crawl_options.h"
 
@@ -43,5 +44,10 @@ std::string RobotsWildcardToExpression(std::string_view value);
 // with the prefix removed. Returns the number of patterns added.
 int ApplyRobotsTxt(std::string_view text, std::string_view subdirectory_prefix,
                    TkxWebSiteLinksFetcher_Options& options);
+
+// The addresses of the "Sitemap:" lines of a robots.txt text, in order and without
+// duplicates. These lines stand outside the user-agent groups: they are meant for every
+// crawler.
+std::vector<std::string> RobotsTxtSitemaps(std::string_view text);
 
 }  // namespace velmora

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/options/crawl_options.h"
@@ -186,6 +187,10 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   void ProbeRoot();
   void ReadRobotsTxt();
   void Login();
+  // Takes the pages of the site's sitemaps (ReadSitemaps) as further start addresses,
+  // and marks their records once the work is done.
+  void ReadSitemaps();
+  void MarkSitemapRecords();
   bool RequeuePreviousData(bool pump_messages);
   void SeedStartPaths();
   void RunSingleThread(bool pump_messages);
@@ -271,6 +276,10 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
 
   TkxLinkScope scope_;
   std::unique_ptr<TkxSavedCopy> saved_copy_;
+  // Written by the driver before any worker exists, read-only afterwards.
+  std::vector<std::string> robots_sitemaps_;    // the "Sitemap:" lines of robots.txt
+  std::vector<std::string> sitemap_addresses_;  // internal pages the sitemaps list
+  std::vector<std::string> sitemap_keys_;       // their keys in the internal list
   // The shared cookie store and its lock when the settings bring none (AllowCookies).
   std::unique_ptr<TkxCookieStore> cookie_store_;
   std::unique_ptr<TkxCriticalSection> cookie_lock_;

@@ -49,6 +49,7 @@ void TkxWebSiteLinksFetcher::StartFetch(bool pump_messages) {
     RunWorkers(pump_messages);
   }
 
+  MarkSitemapRecords();
   ScanLog(nullptr, nullptr, "StartFetch:FinitBegin");
   FinishFetch();
   ScanLog(nullptr, nullptr, "StartFetch:PostFixDone");
@@ -109,7 +110,10 @@ void TkxWebSiteLinksFetcher::ProbeRoot() {
 }
 
 void TkxWebSiteLinksFetcher::ReadRobotsTxt() {
-  if (!settings_.RobotsFileHitTest && !settings_.RobotsFileObey && !settings_.RobotsFileObey_CrawlDelay) return;
+  if (!settings_.RobotsFileHitTest && !settings_.RobotsFileObey && !settings_.RobotsFileObey_CrawlDelay &&
+      !settings_.ReadSitemaps) {
+    return;
+  }
   try {
     const TkxRobotsTxtLocations where = RobotsTxtLocations(settings_.RootAliases.front(), settings_.PathDelimiter);
     TkxThreadCacheDataItem robots_cache(0);
@@ -135,7 +139,14 @@ void TkxWebSiteLinksFetcher::ReadRobotsTxt() {
       prefix = where.subdirectory_prefix;
     }
     if (text.empty()) return;
+    robots_sitemaps_ = RobotsTxtSitemaps(text);
+    // The disallow rules are read whether or not they are obeyed: the addresses they
+    // cover are marked, so that a sitemap export never lists one. Only RobotsFileObey
+    // keeps them from being requested.
+    const bool obey = settings_.RobotsFileObey;
+    settings_.RobotsFileObey = true;
     ApplyRobotsTxt(text, prefix, settings_);
+    settings_.RobotsFileObey = obey;
     scope_.BuildRobotsExpression();
   } catch (const std::exception&) {
     // robots.txt never stops a scan: it then runs without rules.
@@ -232,10 +243,15 @@ bool TkxWebSiteLinksFetcher::RequeuePreviousData(bool pump_messages) {
 
 void TkxWebSiteLinksFetcher::SeedStartPaths() {
   ScanLog(nullptr, nullptr, "StartFetch:InitLinksBegin");
-  for (const std::string& path : settings_.StartPaths) {
-    TkxUriInitLinkItem* item = TakeInitLinkItem(path, false, TkxRelationKind::StartPath, nullptr);
-    if (!QueueInitLink(item, nullptr)) break;
-  }
+  ReadSitemaps();
+  auto queue_all = [this](const std::vector<std::string>& addresses) {
+    for (const std::string& address : addresses) {
+      if (!QueueInitLink(TakeInitLinkItem(address, false, TkxRelationKind::StartPath, nullptr), nullptr)) return false;
+    }
+    return true;
+  };
+  // The stacks are taken last-in first-out: the start paths, queued last, go first.
+  if (queue_all(sitemap_addresses_)) queue_all(settings_.StartPaths);
   ScanLog(nullptr, nullptr, "StartFetch:InitLinksDone");
 }
 

@@ -61,7 +61,7 @@ TEST(CrawlStateTest, DataFileTagsNameTheirBits) {
     EXPECT_EQ(all & entry.bit, 0u) << entry.tag;
     all |= entry.bit;
   }
-  EXPECT_EQ(order, "fs_ar fs_as fs_af fs_aic fs_air fs_rf fs_dni fs_dnf fs_sc fs_dif fs_mrr fs_nlf fs_ncf ");
+  EXPECT_EQ(order, "fs_ar fs_as fs_af fs_aic fs_air fs_rf fs_dni fs_dnf fs_sc fs_dif fs_mrr fs_nlf fs_ncf fs_sm ");
 }
 
 TEST(CrawlStateTest, AnalysedPageWithPendingReferences) {

@@ -46,6 +46,9 @@ TEST(CommandLineOperations, ReadsLongOptionsAndLeavesTheSwitches) {
     EXPECT_EQ(ops.MirrorFolder, folder);
     EXPECT_EQ(ops.Others, others);
   }
+  EXPECT_FALSE(ops.NoRobots);
+  ASSERT_EQ(ParseCommandLineOperations({"--no-robots", "--mirror", "h.example"}, ops), "");
+  EXPECT_TRUE(ops.NoRobots);
   ASSERT_EQ(ParseCommandLineOperations({"-hide", ":a.ini", "--export-csv", "r.csv"}, ops), "");
   EXPECT_EQ(ops.Others, (std::vector<std::string>{"-hide", ":a.ini"}));
 }
@@ -58,6 +61,9 @@ TEST(CommandLineOperations, NamesTheProblem) {
       {{":a.ini", "--export-csv"}, "option '--export-csv' requires an argument"},
       {{":a.ini", "--export-csv="}, "option '--export-csv' requires an argument"},
       {{"--mirror", "h", "--force=yes"}, "option '--force' doesn't allow an argument"},
+      {{"--mirror", "h", "--no-robots=1"}, "option '--no-robots' doesn't allow an argument"},
+      {{"--mirror", "h", "--no-robots", "--no-robots"}, "option '--no-robots' given twice"},
+      {{"--new-project", "a.ini", "h", "--no-robots"}, "--no-robots goes with --mirror"},
       {{"--mirror", "h", "--mirror", "g"}, "option '--mirror' given twice"},
       {{":a.ini", "--export-csv", "a", "--export-csv", "b"}, "option '--export-csv' given twice"},
       {{"--mirror", "h", "--new-project", "a.ini", "h"}, "--new-project and --mirror cannot be combined"},
@@ -143,6 +149,15 @@ TEST(NewProject, WritesTheDefaultsOwnerOnlyAndReplacesOnlyWithForce) {
   ASSERT_EQ(WriteNewProject(request, defaults, 1700000000), "");
   ASSERT_TRUE(ini.LoadFromFile(file));
   EXPECT_EQ(ini.ReadString("Scanner", "RootPath", ""), "http://other.example/");
+  EXPECT_FALSE(ini.ReadBool("Scanner", "RobotsFileObey", true));
+  EXPECT_FALSE(ini.ReadBool("Scanner", "CollectWebsiteDataExAllCats", true));
+  // A mirror's project obeys robots.txt; one made for a CSV export keeps external addresses.
+  request.ObeyRobots = true;
+  request.CollectExternal = true;
+  ASSERT_EQ(WriteNewProject(request, defaults, 1700000000), "");
+  ASSERT_TRUE(ini.LoadFromFile(file));
+  EXPECT_TRUE(ini.ReadBool("Scanner", "RobotsFileObey", false));
+  EXPECT_TRUE(ini.ReadBool("Scanner", "CollectWebsiteDataExAllCats", false));
 
   request.FilePath = root + "missing-folder/shop.ini";
   request.Force = false;

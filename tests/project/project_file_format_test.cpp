@@ -107,6 +107,19 @@ TEST(ProjectFileFormatTest, ValuesAreReadAsTheirTypes) {
   EXPECT_TRUE(read.AllowInvalidCertificates);
 }
 
+TEST(ProjectFileFormatTest, SitemapsAreReadByNewProjectsOnly) {
+  EXPECT_TRUE(TProjectOptions().ReadSitemaps);
+  // A file written before the key existed keeps the scans it was made for.
+  EXPECT_FALSE(ReadText("[Scanner]\nRobotsFileObey=1\n").ReadSitemaps);
+  EXPECT_TRUE(ReadText("[Scanner]\nReadSitemaps=1\n").ReadSitemaps);
+  // A new project's file carries the key, so reading it back keeps sitemaps on.
+  IniFile ini;
+  WriteProjectIni(TProjectOptions(), kKeys, ini);
+  TProjectOptions reading;
+  reading.ReadSitemaps = false;
+  EXPECT_TRUE(ReadText(ini.ToText(), reading).ReadSitemaps);
+}
+
 TEST(ProjectFileFormatTest, ScanBoundsDefaultToSafeLimitsAndClampIntoTheirRanges) {
   const TProjectOptions defaults = ReadText("[Scanner]\n");
   EXPECT_EQ(defaults.MaxResponseSizePages, 256);
@@ -204,8 +217,9 @@ TEST(ProjectFileFormatTest, SectionsAndKeysInFileOrder) {
   EXPECT_EQ(ini.KeyNames("Misc"), (std::vector<std::string>{"ProjectCreated", "ProjectModified", "SavedWithVersion",
                                                             "CryptPasswords", "CryptDataXML"}));
   const std::vector<std::string> scanner = ini.KeyNames("Scanner");
-  // The 83 of the option pages, AllowInvalidCertificates and the four bounds of a scan.
-  ASSERT_EQ(scanner.size(), 88u);
+  // The 83 of the option pages, AllowInvalidCertificates, ReadSitemaps and the four
+  // bounds of a scan.
+  ASSERT_EQ(scanner.size(), 89u);
   EXPECT_EQ(scanner.front(), "ScanResume");
   EXPECT_EQ(scanner[9], "MaxConnections");
   EXPECT_EQ(scanner.back(), "SaveFilesLinkExtConversionHtml");

@@ -136,8 +136,8 @@ inline SampleSite MakeGeneratedSite(int pages, uint32_t seed) {
                                        "e \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC",
                                        "&lt; stays &amp;",
                                        "a\r\nb"};
-  static const CrawlStateWord kBits[] = {0x1,   0x2,   0x4,    0x8,    0x10,   0x20,   0x200,
-                                         0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000, 0x10000};
+  static const CrawlStateWord kBits[] = {0x1,   0x2,    0x4,    0x8,    0x10,   0x20,    0x200,   0x400,
+                                         0x800, 0x1000, 0x2000, 0x4000, 0x8000, 0x10000, 0x100000};
   static const int kCodes[] = {200, 200, 200, 404, 301, 302, 500, -1, -4, 0};
   SiteBuilder b("http://gen.test/");
   std::vector<TkxUriInfo*> internal;

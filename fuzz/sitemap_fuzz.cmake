@@ -1,0 +1,1 @@
+velmora_fuzz(sitemap velmora_crawler)
