@@ -47,7 +47,7 @@ std::string Joined(const std::vector<std::string>& items) {
 // Each fixture page names itself in <meta name="fixture-page">, so a saved file tells
 // which page it holds whatever name the copy gave it.
 std::string PageMarker(const std::string& html) {
-  static const std::regex marker(R"(<meta name="fixture-page" content="([^"]+)\")");
+  static const std::regex marker(R"re(<meta name="fixture-page" content="([^"]+)")re");
   std::smatch found;
   return std::regex_search(html, found, marker) ? found[1].str() : "";
 }
@@ -181,7 +181,9 @@ TEST_F(ModernWeb, TheServedFixtureOpensWholeInABrowser) {
     EXPECT_EQ(Joined(probe.missing_styles), "");
     // Served without any declaration a browser guesses the character set of the reader's
     // locale; only from disk does it look at the bytes.
-    if (ReadText(page).find("charset") != std::string::npos) EXPECT_EQ(Joined(probe.mojibake), "");
+    if (ReadText(page).find("charset") != std::string::npos) {
+      EXPECT_EQ(Joined(probe.mojibake), "");
+    }
   }
 }
 
@@ -193,7 +195,7 @@ TEST_F(ModernWeb, MirrorWithDefaultsGivesACopyThatOpensWholeFromDisk) {
   const RunResult run =
       box.Run({"--mirror", site.url(kWww), box.Path("mirror").string()}, {}, std::chrono::seconds(180));
   site.Stop();  // from here on the copy has nothing to fall back on
-  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
   const fs::path copy = box.Path("mirror/copy");
   ASSERT_TRUE(fs::is_directory(copy)) << run.err;
   std::cout << "[ modern-web ] velmora --mirror took " << run.seconds << " s\n";
@@ -202,13 +204,15 @@ TEST_F(ModernWeb, MirrorWithDefaultsGivesACopyThatOpensWholeFromDisk) {
   for (const char* host : kHostNames) {
     const std::vector<AccessLine> lines = ParseAccessLog(site.access_log(host));
     std::set<std::string> connections;
+    std::vector<std::string> junk;
     for (const AccessLine& line : lines) {
       connections.insert(line.connection);
-      EXPECT_FALSE(JunkRequest(line.target))
-          << host << " was asked for " << line.target << " (" << line.status
-          << "): no page links this; a data: address was taken for a path, or a relative link was resolved "
-             "against a page address with a query and appended again";
+      if (JunkRequest(line.target)) junk.push_back(line.target + " (" + std::to_string(line.status) + ")");
     }
+    EXPECT_TRUE(junk.empty()) << host << " was asked for " << junk.size() << " addresses no page links, such as"
+                              << Joined({junk.begin(), junk.begin() + std::min<std::size_t>(junk.size(), 5)})
+                              << "\n  a data: address was taken for a path, or a relative link was resolved against "
+                                 "a page address with a query and appended again";
     std::cout << "[ modern-web ] " << host << ": " << lines.size() << " requests on " << connections.size()
               << " connections\n";
   }
@@ -239,6 +243,8 @@ TEST_F(ModernWeb, MirrorWithDefaultsGivesACopyThatOpensWholeFromDisk) {
   for (const auto& [marker, what] : expected_pages) {
     EXPECT_TRUE(files_of_page.count(marker)) << "not saved: " << what;
   }
+  ASSERT_FALSE(pages.empty()) << "nothing was saved; the scan reported:\n"
+                              << run.err << "\n(is the test CA named by SSL_CERT_FILE trusted on the default engine?)";
   for (const auto& [marker, files] : files_of_page) {
     std::string list;
     for (const std::string& file : files) list += " " + file;
@@ -264,12 +270,13 @@ TEST_F(ModernWeb, MirrorWithDefaultsGivesACopyThatOpensWholeFromDisk) {
   }
   EXPECT_NE(module_found, "") << "cdn js/util.js, imported by the module js/main.js, was not saved";
 
-  // Every saved page, read from disk.
+  // Every saved page, read from disk (a copy gone wild is not worth a browser's hour).
+  ASSERT_LE(pages.size(), 40u) << "saved pages for a site of 13: addresses multiply";
   for (const fs::path& page : pages) {
     const std::string name = fs::relative(page, copy).string();
     SCOPED_TRACE(name);
     const std::string html = ReadText(page);
-    static const std::regex anchor(R"(<a\s[^>]*href="([^"]*)\")", std::regex::icase);
+    static const std::regex anchor(R"re(<a\s[^>]*href="([^"]*)")re", std::regex::icase);
     for (auto it = std::sregex_iterator(html.begin(), html.end(), anchor); it != std::sregex_iterator(); ++it) {
       const std::string reference = (*it)[1];
       const fs::path target = LocalTarget(page, reference);
@@ -277,7 +284,7 @@ TEST_F(ModernWeb, MirrorWithDefaultsGivesACopyThatOpensWholeFromDisk) {
           << "the link \"" << reference << "\" leads to a local file that was never written (an address that "
           << "failed keeps its web address)";
     }
-    static const std::regex hint(R"(<link rel="(?:preconnect|dns-prefetch)" href="([^"]*)\")");
+    static const std::regex hint(R"re(<link rel="(?:preconnect|dns-prefetch)" href="([^"]*)")re");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), hint); it != std::sregex_iterator(); ++it) {
       EXPECT_NE((*it)[1].str().find("fixture.test"), std::string::npos)
           << "a connection hint became a local reference: " << (*it)[0] << " (hints are left as they are)";

@@ -26,8 +26,11 @@
   function within(promise, ms) {
     return Promise.race([promise, wait(ms)]);
   }
+  // Scroll events come with rendered frames, which a headless browser may hold back:
+  // each step also tells scroll listeners (lazy loaders) at once.
   function scrollToEnd(y) {
     window.scrollTo(0, y);
+    window.dispatchEvent(new Event('scroll'));
     return wait(60).then(function () {
       return y < document.documentElement.scrollHeight ? scrollToEnd(y + window.innerHeight / 2) : null;
     });
