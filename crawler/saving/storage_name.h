@@ -18,8 +18,9 @@
 // - An address keeps its own file name where the file system can hold it. A name is
 //   numbered (prefix, a number, an extension) for an address with a query, a name that
 //   had to be altered (characters a file system refuses, "&", doubled separators), a
-//   path of 256 characters or more, or a name another address took first. The number is
-//   taken from a hash of the address, so the same site copied twice gets the same names.
+//   path of 256 characters or more, or a name the table already holds for another
+//   address. The number is a hash of the address, so the same site copied twice gets the
+//   same names whatever order the workers meet its files in.
 // - The extension follows the content type when the response tells one and the name's
 //   own extension does not fit it (content_type_extension.h): "/css2?family=x" sent as
 //   text/css is a numbered ".css", "/fonts/face" sent as font/woff2 is "face.woff2",
