@@ -246,6 +246,11 @@ TEST_F(ModernWeb, MirrorWithDefaultsGivesACopyThatOpensWholeFromDisk) {
   }
   ASSERT_FALSE(pages.empty()) << "nothing was saved; the scan reported:\n"
                               << run.err << "\n(is the test CA named by SSL_CERT_FILE trusted on the default engine?)";
+  for (const std::string& file : files_of_page[""]) {
+    ADD_FAILURE() << file << " is saved as a page but holds none of the fixture's pages (a style sheet, script or "
+                  << "other file named .html?)";
+  }
+  files_of_page.erase("");
   for (const auto& [marker, files] : files_of_page) {
     std::string list;
     for (const std::string& file : files) list += " " + file;
