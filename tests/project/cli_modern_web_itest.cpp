@@ -192,8 +192,9 @@ TEST_F(ModernWeb, MirrorWithDefaultsGivesACopyThatOpensWholeFromDisk) {
   Sandbox box;
   // The test CA is trusted the way OpenSSL programs are told about one.
   box.environment = {"SSL_CERT_FILE=" + site.authority().string()};
+  // The site has 13 pages and 30-odd files: 90 s are ample even on a busy machine.
   const RunResult run =
-      box.Run({"--mirror", site.url(kWww), box.Path("mirror").string()}, {}, std::chrono::seconds(180));
+      box.Run({"--mirror", site.url(kWww), box.Path("mirror").string()}, {}, std::chrono::seconds(90));
   site.Stop();  // from here on the copy has nothing to fall back on
   EXPECT_EQ(run.status, 0) << run.err;
   const fs::path copy = box.Path("mirror/copy");
@@ -245,6 +246,11 @@ TEST_F(ModernWeb, MirrorWithDefaultsGivesACopyThatOpensWholeFromDisk) {
   }
   ASSERT_FALSE(pages.empty()) << "nothing was saved; the scan reported:\n"
                               << run.err << "\n(is the test CA named by SSL_CERT_FILE trusted on the default engine?)";
+  for (const std::string& file : files_of_page[""]) {
+    ADD_FAILURE() << file << " is saved as a page but holds none of the fixture's pages (a style sheet, script or "
+                  << "other file named .html?)";
+  }
+  files_of_page.erase("");
   for (const auto& [marker, files] : files_of_page) {
     std::string list;
     for (const std::string& file : files) list += " " + file;
@@ -291,7 +297,10 @@ TEST_F(ModernWeb, MirrorWithDefaultsGivesACopyThatOpensWholeFromDisk) {
     }
 
     const test::PageProbe probe = test::ProbeSavedPage(page, copy, "", box.Path("browser"));
-    ASSERT_TRUE(probe.loaded) << "the probe did not finish\n" << probe.diagnostics;
+    if (!probe.loaded) {
+      ADD_FAILURE() << "the probe did not finish\n" << probe.diagnostics;
+      continue;
+    }
     EXPECT_EQ(probe.failed, "") << "loads that failed from disk: resources not saved, or references not converted";
     for (std::istringstream refused(probe.refused); refused;) {
       std::string reference;

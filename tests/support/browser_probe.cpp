@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -111,6 +112,21 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// `path` as the path of an address: saved names may hold "?", "#" or "%" (a page saved
+// as "index.html?page=2.html"), which would otherwise start a query or a fragment.
+std::string PathInAddress(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || std::strchr("/-._~!$&'()*+,;=:@", c) != nullptr) {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+  }
+  return encoded;
+}
+
 }  // namespace
 
 bool ChromiumAvailable() {
@@ -124,8 +140,8 @@ PageProbe ProbeSavedPage(const fs::path& page, const fs::path& save, const std::
   const fs::path script = page.parent_path() / "zz-velmora-probe.js";
   fs::copy_file(VELMORA_BROWSER_PROBE_SCRIPT, script, fs::copy_options::overwrite_existing);
   std::ofstream(probe, std::ios::binary) << kProbeTag << ReadFile(page);
-  const std::string url =
-      origin.empty() ? "file://" + probe.string() : origin + fs::relative(probe, save).generic_string();
+  const std::string url = origin.empty() ? "file://" + PathInAddress(probe.string())
+                                         : origin + PathInAddress(fs::relative(probe, save).generic_string());
   std::vector<std::string> flags = browser_flags;
   if (origin.empty()) flags.push_back("--host-resolver-rules=MAP * ~NOTFOUND");
   const BrowserRun run = OpenInChromium(url, work, flags);
