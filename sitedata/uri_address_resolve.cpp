@@ -86,21 +86,12 @@ bool MayHoldDotSegments(std::string_view path) {
   return false;
 }
 
-// Appends `path` to `out` without its "." and ".." segments. A ".." goes up one segment of
-// what is already written, never above the path's own start; a dot segment at the end
-// leaves the path ending with "/".
-void AppendWithoutDotSegments(std::string& out, std::string_view path) {
-  if (!MayHoldDotSegments(path)) {
-    out.append(path);
-    return;
-  }
-  const std::size_t floor = out.size();
+// Appends the segments of a relative `path` to `out`, without "." and "..". The text of
+// `out` from `top` on is a path free of dot segments that is empty or ends with "/"; a ".."
+// goes up one segment of it, never below `top`. A dot segment at the end leaves the path
+// ending with "/".
+void AppendSegments(std::string& out, std::size_t top, std::string_view path) {
   std::size_t at = 0;
-  if (path.starts_with('/')) {
-    out.push_back('/');
-    at = 1;
-  }
-  const std::size_t top = out.size();
   while (at <= path.size()) {
     const std::size_t end = std::min(path.find('/', at), path.size());
     const std::string_view segment = path.substr(at, end - at);
@@ -109,7 +100,7 @@ void AppendWithoutDotSegments(std::string& out, std::string_view path) {
       if (out.size() > top) {
         // `out` ends with "/" here: drop the segment before it.
         const std::size_t before = out.rfind('/', out.size() - 2);
-        out.resize(before == std::string::npos || before < floor ? top : before + 1);
+        out.resize(before == std::string::npos || before + 1 < top ? top : before + 1);
       }
     } else if (!IsDot(segment)) {
       out.append(segment);
@@ -117,6 +108,20 @@ void AppendWithoutDotSegments(std::string& out, std::string_view path) {
     }
     at = end + 1;
   }
+}
+
+// Appends `path` to `out` without its "." and ".." segments; returns where the path's
+// segments begin in `out` (after its leading "/").
+std::size_t AppendWithoutDotSegments(std::string& out, std::string_view path) {
+  const bool rooted = path.starts_with('/');
+  const std::size_t top = out.size() + (rooted ? 1 : 0);
+  if (!MayHoldDotSegments(path)) {
+    out.append(path);
+  } else {
+    if (rooted) out.push_back('/');
+    AppendSegments(out, top, path.substr(rooted ? 1 : 0));
+  }
+  return top;
 }
 
 void AppendQueryAndFragment(std::string& out, const Components& parts, bool with_query) {
@@ -213,15 +218,18 @@ std::string UriResolveReference(std::string_view base, std::string_view referenc
   } else {
     // The reference replaces the base's last segment; a base with a host and no path
     // stands for "/".
-    std::string merged;
-    const std::size_t slash = from.path.rfind('/');
-    if (slash != std::string_view::npos) {
-      merged.assign(from.path.substr(0, slash + 1));
+    std::string_view directory;
+    if (const std::size_t slash = from.path.rfind('/'); slash != std::string_view::npos) {
+      directory = from.path.substr(0, slash + 1);
     } else if (from.has_authority) {
-      merged = "/";
+      directory = "/";
     }
-    merged.append(ref.path);
-    AppendWithoutDotSegments(out, merged);
+    const std::size_t top = AppendWithoutDotSegments(out, directory);
+    if (MayHoldDotSegments(ref.path)) {
+      AppendSegments(out, top, ref.path);
+    } else {
+      out.append(ref.path);
+    }
   }
   AppendQueryAndFragment(out, ref, true);
   return out;
