@@ -125,7 +125,7 @@ std::string CommandLineUsage(const std::string& program_name) {
          " [SWITCH]... [:PROJECT]\n"
          "  or:  " +
          program_name +
-         " --mirror ADDRESS [FOLDER]\n"
+         " --mirror ADDRESS [FOLDER] [--no-robots]\n"
          "  or:  " +
          program_name +
          " --new-project FILE ADDRESS [--save-to FOLDER] [--force] [SWITCH]...\n"

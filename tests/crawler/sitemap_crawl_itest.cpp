@@ -89,6 +89,7 @@ SitemapCrawl CrawlWithSitemaps(const Files& files, bool read_sitemaps) {
   options.ListDepthLevelPaths = -1;
   options.ScanDepthLevelPaths = -1;
   options.ReadSitemaps = read_sitemaps;
+  options.ConnectUseGetNoHead = true;  // one request per address
   TkxWebSiteLinksFetcher session;
   session.SetOptions(options);
   session.StartFetch(false);

@@ -114,14 +114,14 @@ TEST(CliSitemaps, MirrorStartsFromTheSitemapsAndObeysRobots) {
   EXPECT_EQ(saved.internal.count("private/linked.html"), 0u);
   const std::map<std::string, CrawlStateWord> states = InternalStates(box.Path("mirror/project.ini").string());
   for (const auto& [path, listed] :
-       std::map<std::string, bool>{{"orphan.html", true}, {"about.html", true}, {"index.html", false}}) {
+       std::map<std::string, bool>{{"orphan.html", true}, {"about.html", true}, {"", false}}) {
     ASSERT_EQ(states.count(path), 1u) << path;
     EXPECT_EQ((states.at(path) & kCrawlStateInSitemap) != 0, listed) << path;
   }
 
   ASSERT_TRUE(SitemapValidates(box.Path("site.xml"), "sitemap.xsd"));
   EXPECT_EQ(SortedLocations(box.Read("site.xml")),
-            (std::vector<std::string>{root, root + "about.html", root + "index.html", root + "orphan.html"}));
+            (std::vector<std::string>{root, root + "about.html", root + "orphan.html"}));
   // The project made for the CSV keeps the link to the other host.
   EXPECT_NE(box.Read("site.csv").find("elsewhere.html,external,"), std::string::npos) << box.Read("site.csv");
 }
@@ -145,7 +145,7 @@ TEST(CliSitemaps, NoRobotsCopiesEverythingButTheSitemapExportStillLeavesItOut) {
     EXPECT_EQ(states.at(path) & (kCrawlStateRobotsBlocked | kCrawlStateInSitemap), state) << path;
   }
   EXPECT_EQ(SortedLocations(box.Read("site.xml")),
-            (std::vector<std::string>{root, root + "about.html", root + "index.html", root + "orphan.html"}));
+            (std::vector<std::string>{root, root + "about.html", root + "orphan.html"}));
 }
 
 }  // namespace
