@@ -105,9 +105,11 @@ bool TkxPageAnalyzer::IsScriptAddress(std::string_view text, bool location, cons
   if (text.ends_with('\\') && !text.ends_with("\\\\")) text.remove_suffix(1);
   if (PathIsLocal(text)) return true;
   std::string stripped = UriStripQuery(text);
-  // Nothing but delimiters ("//", a protocol-relative address without a host) is none.
+  // Nothing but delimiters is none: a lone "/" joins the parts of a path ("a" + "/" + b),
+  // "//" is a protocol-relative address without a host. Only the location may be sent to
+  // the root.
   if (stripped.empty() || FindFirstNotOfSet(stripped, s.PathDelimiter) == std::string::npos) {
-    return stripped == s.PathDelimiter;
+    return location && stripped == s.PathDelimiter;
   }
   bool folder_given = false;
   if (UriIsWebAddress(text)) {

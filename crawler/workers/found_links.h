@@ -24,7 +24,7 @@ class TkxFoundLinks {
     TkxRelationKind Kind = TkxRelationKind::Link;
     int32_t Repeats = 0;
     std::size_t Latest = 0;  // position of the latest naming among all the page's references
-    bool Guess = true;       // every naming was a guess of the script search
+    bool Guess = false;      // every naming was a guess of the script search
   };
 
   // Counts one naming; the text is copied at its first naming only. Texts that agree on

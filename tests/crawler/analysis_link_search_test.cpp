@@ -37,7 +37,7 @@ TEST(AnalysisLinkSearch, CandidateTest) {
       {"file:///srv/a", true, true},  // local path
       {"img/bg.png", true, true},
       {"dir/", true, true},
-      {"/", true, true},
+      {"/", true, false},                 // the separator of a path being joined
       {"page.html?x=1#top", true, true},  // the query does not count
       {"logo.gif", true, true},           // a bare name of a well-known file type
       {"_static/Date.now", true, true},   // a path with an extension
@@ -91,8 +91,8 @@ TEST(AnalysisLinkSearch, ValuesGivenToTheLocationMayBePathsWithoutExtension) {
     const char* text;
     bool location;
   } cases[] = {
-      {"/shop", true}, {"/x/y.html", true}, {"https://x.org/login", true}, {"shop", false},
-      {"/a b", false}, {"/]", false},       {"' + url + '", false},
+      {"/", true},     {"/shop", true}, {"/x/y.html", true}, {"https://x.org/login", true},
+      {"shop", false}, {"/a b", false}, {"/]", false},       {"' + url + '", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TkxPageAnalyzer::IsScriptAddress(c.text, true, s), c.location) << c.text;
@@ -194,12 +194,12 @@ TEST(AnalysisLinkSearch, RealScriptFilesGiveOnlyTextsThatLookLikeAddresses) {
     const char* file;
     std::vector<std::string> guesses;
   } cases[] = {
-      {"searchtools.js", {"/", "index/"}},
+      {"searchtools.js", {"index/"}},
       {"doctools.js", {}},
       {"sphinx_highlight.js", {}},
       {"language_data.js", {}},
       {"underscore.js", {}},
-      {"jquery.min.js", {"/", "true/"}},
+      {"jquery.min.js", {"true/"}},
       {"jquery-deferred-excerpt.js", {}},
       {"searchindex-excerpt.js", {}},
   };

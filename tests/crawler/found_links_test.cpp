@@ -55,5 +55,23 @@ TEST(FoundLinks, TextsAgreeingOnTheirKeyAreOneLinkWithTheFirstText) {
   EXPECT_EQ(links[3].Address, "x.htm#d");
 }
 
+TEST(FoundLinks, ALinkStaysAGuessOnlyWhileEveryNamingIsOne) {
+  TkxFoundLinks found;
+  found.Add("g.png", TkxRelationKind::Source, std::string_view::npos, true);
+  found.Add("g.png", TkxRelationKind::Source, std::string_view::npos, true);
+  found.Add("both.png", TkxRelationKind::Source, std::string_view::npos, true);
+  found.Add("both.png", TkxRelationKind::Source);
+  found.Add("both.png", TkxRelationKind::Source, std::string_view::npos, true);
+  found.Add("real.png", TkxRelationKind::Source);
+  const std::vector<TkxFoundLinks::Link> links = found.Take();
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[0].Address, "g.png");
+  EXPECT_TRUE(links[0].Guess);
+  EXPECT_EQ(links[1].Address, "both.png");
+  EXPECT_FALSE(links[1].Guess) << "the page names it for certain once";
+  EXPECT_EQ(links[2].Address, "real.png");
+  EXPECT_FALSE(links[2].Guess);
+}
+
 }  // namespace
 }  // namespace velmora

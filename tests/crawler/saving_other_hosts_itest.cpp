@@ -126,13 +126,16 @@ TEST_F(OtherHostsTest, ResourcesOfEveryHostAreSavedAndReadOneHopAtATime) {
   session.SetOptions(Options(site.base_url(), save));
   session.StartFetch(false);
 
+  // Other hosts' files are told by their content: how they are named is not at stake here.
+  for (const char* content : {"/*base*/", "png-bg", "png-h", "wOF2f", "wOF2g"}) {
+    EXPECT_FALSE(SavedFileWith(save, content).empty()) << content << " is not in the copy";
+  }
+  EXPECT_TRUE(SavedFileWith(save, "png-never").empty()) << "another host's page is saved, never read";
+  EXPECT_TRUE(SavedFileWith(save, "another host's page").empty()) << "a page of another host only linked";
   const std::set<std::string> names = SavedNames(save);
-  for (const char* name :
-       {"base.css", "bg.png", "h.png", "f.woff2", "g.woff2", "lazy.png", "ns.png", "icon.png", "util.js", "real.png"}) {
+  for (const char* name : {"lazy.png", "ns.png", "icon.png", "util.js", "real.png"}) {
     EXPECT_TRUE(names.contains(name)) << name << " is not in the copy: " << ::testing::PrintToString(names);
   }
-  EXPECT_FALSE(names.contains("never.png")) << "another host's page is saved, never read";
-  EXPECT_FALSE(names.contains("page.html")) << "another host's page that is only linked is not fetched";
 
   // The converted style sheets of the other host name files of the copy.
   for (const char* marker : {"/*theme*/", "/*base*/", "/*fonthost*/"}) {
