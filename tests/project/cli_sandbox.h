@@ -82,12 +82,22 @@ class Sandbox {
     return dir_.Write(relative, text).string();
   }
 
+  // Whether `variable` ("NAME=value") is one that `environment` sets anew: the first of two
+  // entries of a name is the one a program reads.
+  bool Overridden(std::string_view variable) const {
+    const std::string_view name = variable.substr(0, variable.find('=') + 1);
+    for (const std::string& own : environment) {
+      if (own.starts_with(name)) return true;
+    }
+    return false;
+  }
+
   // Starts the executable with `args` in `cwd` (the sandbox when empty), its standard
   // error going to "stderr.txt" in the sandbox; -1 when it could not start.
   pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd = {}) const {
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-      if (!Replaced(*entry)) env.emplace_back(*entry);
+      if (!Replaced(*entry) && !Overridden(*entry)) env.emplace_back(*entry);
     }
     env.push_back("HOME=" + Home());
     env.push_back("XDG_DOCUMENTS_DIR=" + Path("docs").string());
