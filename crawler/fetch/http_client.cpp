@@ -356,7 +356,8 @@ struct TkxHttp::Impl {
     error_text = "TLS: " + ec.message();
     Close();
     if (IsConnectionLoss(ec) || (ec == asio::error::operation_aborted && !overdue)) return ec;
-    // A refused certificate is no socket failure: no retry can change it.
+    // Not the network's doing: the handshake took too long, the certificate was refused,
+    // or the server and we share no protocol version or cipher.
     if (overdue) {
       tls_failure = kTlsHandshakeTimeout;
     } else if (client.TlsVerify && verified != X509_V_OK) {
