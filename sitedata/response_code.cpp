@@ -69,9 +69,19 @@ constexpr std::array<ResponseCodeEntry, kResponseCodeCount> kTable = {{
     // A body longer than the size limit, or one that inflates past it or past a sane
     // ratio: the request ended early and its partial content is dropped.
     {-12, "rcResponseTooLarge"},
+    // A secure connection refused or never finished: the reason, so that a user sees
+    // which certificate or server to look at.
+    {-13, "rcTlsCertificateExpired"},
+    {-14, "rcTlsHostMismatch"},
+    {-15, "rcTlsSelfSigned"},
+    {-16, "rcTlsUntrustedIssuer"},
+    {-17, "rcTlsHandshakeTimeout"},
+    {-18, "rcTlsProtocolRefused"},
+    {-19, "rcTlsCertificateInvalid"},
 }};
 
-constexpr std::size_t kOrderedCount = 53;
+constexpr std::size_t kOrderedCount = kResponseIndexTooLarge;
+constexpr int kLaterCount = kResponseCodeCount - kResponseIndexTooLarge;
 
 constexpr uint8_t Significant(uint8_t index) {
   return index & 0x7F;
@@ -80,7 +90,10 @@ constexpr uint8_t Significant(uint8_t index) {
 }  // namespace
 
 uint8_t ResponseCodeToIndex(int code) {
-  if (code == kTable[kResponseIndexTooLarge].code) return kResponseIndexTooLarge;
+  // The later codes count down from -12 at the table's end.
+  if (code <= kTable[kResponseIndexTooLarge].code && code > kTable[kResponseIndexTooLarge].code - kLaterCount) {
+    return static_cast<uint8_t>(kResponseIndexTooLarge + (kTable[kResponseIndexTooLarge].code - code));
+  }
   // The older part of the table is ordered by code, so a binary search finds it.
   std::size_t low = 0;
   std::size_t high = kOrderedCount;
@@ -151,7 +164,7 @@ bool ResponseIndexIsNoResponse(uint8_t index) {
     case 11:
       return true;
     default:
-      return false;
+      return Significant(index) >= kResponseIndexTlsFirst && Significant(index) < kResponseCodeCount;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "crawler/fetch/failure_codes.h"
+#include "crawler/fetch/tls_failure.h"
+#include "foundation/ascii_text.h"
 
 namespace velmora {
 namespace {
@@ -68,6 +70,38 @@ void SetTrustStore(CURL* curl) {
   if (const char* folder = std::getenv("SSL_CERT_DIR"); folder != nullptr && *folder != '\0') {
     curl_easy_setopt(curl, CURLOPT_CAPATH, folder);
   }
+}
+
+// The failure code of a secure connection that curl could not make, or 0 when `result`
+// is no TLS failure.
+int TlsFailureOf(CURL* curl, CURLcode result, const std::string& address) {
+  if (result == CURLE_PEER_FAILED_VERIFICATION) {
+    long verified = 0;
+    curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verified);
+    // curl compares the host name itself once OpenSSL accepted the chain, and then
+    // reports no reason (X509_V_OK) or an unspecified one (1): a refusal so is that
+    // comparison's.
+    return verified == 0 || verified == 1 ? kTlsHostMismatch : TlsVerifyFailureCode(verified);
+  }
+  if (result == CURLE_SSL_CONNECT_ERROR) {
+    // A handshake the network broke off is no refusal.
+    long os_error = 0;
+    curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_error);
+    return os_error == 0 ? kTlsProtocolRefused : 0;
+  }
+  if (result == CURLE_OPERATION_TIMEDOUT && AsciiLowerCase(address.substr(0, 6)) == "https:") {
+    // The connect time-out covers the handshake. A new connection that has a local port
+    // got through to the server; without the time of a finished handshake, that is
+    // where it stalled. (curl records no connect time until the handshake ends.)
+    long connections = 0;
+    long local_port = 0;
+    curl_off_t secured = 0;
+    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connections);
+    curl_easy_getinfo(curl, CURLINFO_LOCAL_PORT, &local_port);
+    curl_easy_getinfo(curl, CURLINFO_APPCONNECT_TIME_T, &secured);
+    if (connections > 0 && local_port > 0 && secured == 0) return kTlsHandshakeTimeout;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -142,6 +176,7 @@ int TkxSystemClient::Request(const TkxSystemRequest& request, std::string& raw_h
   const bool past_deadline =
       request.TransferTimeout > 0 && elapsed + kClockSlack >= std::chrono::milliseconds(request.TransferTimeout);
   if (sink.aborted || (result == CURLE_OPERATION_TIMEDOUT && past_deadline)) return kTimeoutGeneric;
+  if (const int tls = TlsFailureOf(curl, result, request.Address); tls != 0) return tls;
   return kCommError;
 }
 

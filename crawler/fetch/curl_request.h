@@ -47,8 +47,9 @@ class TkxSystemClient {
   // came. Returns 0 when the transfer completed, otherwise the failure code
   // (failure_codes.h) that replaces the status: kResponseTooLarge past the body limit,
   // kTimeoutGeneric past TransferTimeout or when aborted, kCommError for anything else
-  // (a broken connection, a refused certificate, a framing error); the body is then
-  // dropped. One request at a time, from one thread.
+  // (a broken connection, a framing error); the body is then
+  // dropped. A secure connection refused or not made within ConnectTimeout (which bounds
+  // the handshake too) gives its kTls* code instead. One request at a time, from one thread.
   int Request(const TkxSystemRequest& request, std::string& raw_headers, std::string& content,
               TkxSpilledBody* spill = nullptr);
 

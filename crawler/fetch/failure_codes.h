@@ -18,9 +18,25 @@ inline constexpr int kUnknownResult = -2;
 // Every record starts with this until it is requested.
 inline constexpr int kNoRequest = -1;
 
-// The request broke off in transport (socket, time-out, decompression): no answer to
-// judge the page by, and one a later resume may get.
+// A secure connection that never carried a request: the certificate was refused or the
+// handshake failed or did not finish. No byte of an answer came, so nothing is saved.
+inline constexpr int kTlsCertificateExpired = -13;  // past its "not after" date
+inline constexpr int kTlsHostMismatch = -14;        // made out for other names or addresses
+inline constexpr int kTlsSelfSigned = -15;          // signed by itself and not trusted
+inline constexpr int kTlsUntrustedIssuer = -16;     // its chain ends at no trusted authority
+inline constexpr int kTlsHandshakeTimeout = -17;    // connected, but no handshake within the connect time-out
+inline constexpr int kTlsProtocolRefused = -18;     // no common protocol version or cipher, or the server's alert
+inline constexpr int kTlsCertificateInvalid = -19;  // refused for any other reason (not yet valid, bad signature)
+
+constexpr bool IsTlsFailure(int code) {
+  return code <= kTlsCertificateExpired && code >= kTlsCertificateInvalid;
+}
+
+// The request broke off in transport (socket, time-out, decompression, TLS): no answer
+// to judge the page by, and one a later resume may get (a renewed certificate, or the
+// project set to accept invalid ones).
 constexpr bool IsTransportFailure(int code) {
+  if (IsTlsFailure(code)) return true;
   switch (code) {
     case kCommErrorSocket:
     case kCommErrorDecompress:

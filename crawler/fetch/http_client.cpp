@@ -2,7 +2,9 @@
 
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -14,8 +16,10 @@
 #include <optional>
 
 #include "crawler/fetch/cookie_store.h"
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/http_url.h"
 #include "crawler/fetch/polled_socket.h"
+#include "crawler/fetch/tls_failure.h"
 #include "foundation/ascii_text.h"
 
 namespace velmora {
@@ -186,6 +190,14 @@ struct TkxHttp::Impl {
   const std::function<bool()>* abort = nullptr;
   TkxHttpOutcome interrupt = TkxHttpOutcome::Done;  // Done: not interrupted
 
+  // While a handshake runs: when the connect time-out ends it. Each wait of the socket
+  // is bounded on its own, so a server that sends its handshake a few bytes at a time
+  // is stopped by this.
+  std::optional<std::chrono::steady_clock::time_point> handshake_deadline;
+  bool HandshakeOverdue() const {
+    return handshake_deadline && std::chrono::steady_clock::now() >= *handshake_deadline;
+  }
+
   // True once the request must end: past its deadline, or asked to abort.
   bool Interrupted() {
     if (interrupt == TkxHttpOutcome::Done) {
@@ -248,7 +260,8 @@ struct TkxHttp::Impl {
       return step;
     }
     plain = std::make_unique<TkxPolledSocket>(ioc);
-    plain->SetInterrupt([this] { return Interrupted(); });
+    plain->SetInterrupt([this] { return Interrupted() || HandshakeOverdue(); });
+    const auto connect_start = std::chrono::steady_clock::now();
     Expire(client.ConnectTimeout);
     step.ec = plain->Connect(endpoints);
     if (step.ec) {
@@ -264,7 +277,16 @@ struct TkxHttp::Impl {
         step.ec = Tunnel(client, url, error_text);
         if (step.ec) return step;
       }
-      step.ec = Handshake(client, url.Host, wanted_key, error_text);
+      // The handshake gets what the connection left of the connect time-out.
+      int32_t handshake_ms = client.ReadTimeout;
+      if (client.ConnectTimeout > 0) {
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - connect_start);
+        handshake_ms = std::max<int32_t>(1, client.ConnectTimeout - static_cast<int32_t>(spent.count()));
+        handshake_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(handshake_ms);
+      }
+      step.ec = Handshake(client, url.Host, wanted_key, handshake_ms, error_text);
+      handshake_deadline.reset();
       if (step.ec) return step;
     }
     key = wanted_key;
@@ -299,7 +321,10 @@ struct TkxHttp::Impl {
     return {};
   }
 
-  error_code Handshake(const TkxHttp& client, const std::string& host, const std::string& wanted_key,
+  // After a handshake that failed with access_denied: the failure code that says why.
+  int tls_failure = 0;
+
+  error_code Handshake(const TkxHttp& client, const std::string& host, const std::string& wanted_key, int32_t timeout,
                        std::string& error_text) {
     if (!tls_context) {
       tls_context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
@@ -312,19 +337,35 @@ struct TkxHttp::Impl {
     error_code ec;
     if (client.TlsVerify) {
       tls->set_verify_mode(asio::ssl::verify_peer, ec);
-      tls->set_verify_callback(asio::ssl::host_name_verification(host), ec);
+      // OpenSSL checks the name itself, so that a mismatch comes back as its own
+      // verify result rather than as a refusal without a reason.
+      X509_VERIFY_PARAM* param = SSL_get0_param(tls->native_handle());
+      if (IsIpAddress(host)) {
+        X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
+      } else {
+        X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
+      }
     } else {
       tls->set_verify_mode(asio::ssl::verify_none, ec);
     }
-    Expire(client.ReadTimeout);
+    Expire(timeout);
     tls->handshake(asio::ssl::stream_base::client, ec);
-    if (ec) {
-      error_text = "TLS: " + ec.message();
-      Close();
-      // A refused certificate is no socket failure: no retry can change it.
-      if (ec != beast::error::timeout && !IsConnectionLoss(ec)) return asio::error::access_denied;
+    if (!ec) return ec;
+    const long verified = SSL_get_verify_result(tls->native_handle());
+    const bool overdue = ec == beast::error::timeout || (ec == asio::error::operation_aborted && HandshakeOverdue());
+    error_text = "TLS: " + ec.message();
+    Close();
+    if (IsConnectionLoss(ec) || (ec == asio::error::operation_aborted && !overdue)) return ec;
+    // Not the network's doing: the handshake took too long, the certificate was refused,
+    // or the server and we share no protocol version or cipher.
+    if (overdue) {
+      tls_failure = kTlsHandshakeTimeout;
+    } else if (client.TlsVerify && verified != X509_V_OK) {
+      tls_failure = TlsVerifyFailureCode(verified);
+    } else {
+      tls_failure = kTlsProtocolRefused;
     }
-    return ec;
+    return asio::error::access_denied;
   }
 };
 
@@ -375,6 +416,7 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
                                  const std::string& content_type, TkxBodySink& sink) {
   response_ = TkxHttpResponse{};
   error_text_.clear();
+  tls_failure_ = 0;
   TkxHttpUrl url;
   if (!ParseHttpUrl(address, url)) {
     error_text_ = "not a web address";
@@ -449,7 +491,10 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
             impl_->Close();
             return TkxHttpOutcome::Done;
           }
-          if (step.ec == asio::error::access_denied) return TkxHttpOutcome::Failed;
+          if (step.ec == asio::error::access_denied) {
+            tls_failure_ = impl_->tls_failure;
+            return TkxHttpOutcome::TlsRefused;
+          }
           return Classify(step.ec, step.connecting);
         }
       }

@@ -28,7 +28,8 @@ enum class TkxHttpOutcome : uint8_t {
   ReadTimeout,      // the server went quiet for ReadTimeout
   SocketError,      // refused, reset, closed too early, name not found
   DecompressError,  // the body did not inflate
-  Failed,           // anything else (TLS refused, malformed response or body framing)
+  Failed,           // anything else (malformed response or body framing)
+  TlsRefused,       // no secure connection: TlsFailure() tells why
   TooLarge,         // the body, or its inflated form, passed BodyLimit or a sane ratio
   TransferTimeout,  // the whole request took longer than TransferTimeout
   Aborted,          // ShouldAbort said so while the request ran
@@ -50,7 +51,8 @@ class TkxHttp {
   TkxHttp(const TkxHttp&) = delete;
   TkxHttp& operator=(const TkxHttp&) = delete;
 
-  // Time-outs in ms; 0 or less waits without limit.
+  // Time-outs in ms; 0 or less waits without limit. ConnectTimeout bounds the TCP
+  // connection and the TLS handshake together (ReadTimeout the handshake when it is 0).
   int32_t ConnectTimeout = 10000;
   int32_t ReadTimeout = 15000;
   bool AllowCookies = true;
@@ -102,6 +104,9 @@ class TkxHttp {
   const TkxHttpResponse& Response() const { return response_; }
   // What went wrong in the last request, for logs (no credentials).
   const std::string& ErrorText() const { return error_text_; }
+  // After TlsRefused: the failure code (failure_codes.h) that names the reason, a
+  // refused certificate or a handshake that did not finish within ConnectTimeout.
+  int TlsFailure() const { return tls_failure_; }
 
   bool Connected() const;
   // Closes the connection and drops unread input; errors ignored.
@@ -117,6 +122,7 @@ class TkxHttp {
   bool owns_cookie_store_ = false;
   TkxHttpResponse response_;
   std::string error_text_;
+  int tls_failure_ = 0;
 };
 
 }  // namespace velmora

@@ -21,8 +21,10 @@ constexpr const char* kAccept = "text/xml,application/xml,application/xhtml+xml,
 constexpr const char* kAcceptCharset = "utf-8,*;q=0.5";
 constexpr const char* kMultipartBoundary = "---------------------------7d537a1f3b03e6";
 
-int CodeOf(TkxHttpOutcome outcome, int status) {
+int CodeOf(TkxHttpOutcome outcome, const TkxHttp& client) {
   switch (outcome) {
+    case TkxHttpOutcome::TlsRefused:
+      return client.TlsFailure();
     case TkxHttpOutcome::ConnectTimeout:
       return kTimeoutConnect;
     case TkxHttpOutcome::ReadTimeout:
@@ -42,6 +44,7 @@ int CodeOf(TkxHttpOutcome outcome, int status) {
     case TkxHttpOutcome::Done:
       break;
   }
+  const int status = client.Response().Status;
   return status > 0 ? status : kCommError;
 }
 
@@ -245,7 +248,7 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::Send(const std::string& method, c
 
 void TkxWebPageContentFetcher_HttpPaths__Indy::TakeResponse(TkxHttpOutcome outcome, bool with_body) {
   const TkxHttpResponse& response = FHttp->Response();
-  SetResponseCodeValue(CodeOf(outcome, response.Status));
+  SetResponseCodeValue(CodeOf(outcome, *FHttp));
   FResponseHeaders = response.RawHeaders();
   FRedirectTarget.clear();
   if (with_body) {

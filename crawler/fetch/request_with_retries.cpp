@@ -17,9 +17,11 @@ bool IsServerError(int code) {
   return code >= 500 && code <= 505;
 }
 
+// A handshake that did not finish is retried as a slow connection is; a refused
+// certificate or protocol is not, as no new attempt can change it.
 bool IsTimeoutOrCommError(int code) {
   return code == kTimeoutGeneric || code == kTimeoutConnect || code == kTimeoutRead || code == kCommError ||
-         code == kCommErrorSocket;
+         code == kCommErrorSocket || code == kTlsHandshakeTimeout;
 }
 
 // A HEAD answered so is asked again with GET.
@@ -38,7 +40,7 @@ bool IsWithoutAnswer(int code) {
 }
 
 bool IsLogged(int code) {
-  return SwitchesToGet(code) || code == kCommErrorDecompress || code == kResponseTooLarge;
+  return SwitchesToGet(code) || code == kCommErrorDecompress || code == kResponseTooLarge || IsTlsFailure(code);
 }
 
 void LogFailedAttempt(const TkxWebSiteLinksFetcher_Options& settings, int32_t attempt, const std::string& address,

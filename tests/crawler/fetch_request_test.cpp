@@ -140,6 +140,29 @@ TEST_F(RequestWithRetriesTest, TimeOutsUseEveryAttemptAndEachRoundStartsWithHead
   EXPECT_EQ(log_[2], "InfoRequestLink_Handle:3\r\nhttp://shop.example/lamps/\r\nrcTimeoutRead -6");
 }
 
+TEST_F(RequestWithRetriesTest, RefusedCertificatesEndAtOnceAndNameTheirReasonInTheLog) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {-13, "rcTlsCertificateExpired -13"}, {-14, "rcTlsHostMismatch -14"},    {-15, "rcTlsSelfSigned -15"},
+      {-16, "rcTlsUntrustedIssuer -16"},    {-18, "rcTlsProtocolRefused -18"}, {-19, "rcTlsCertificateInvalid -19"},
+  };
+  for (const auto& [code, caption] : cases) {
+    log_.clear();
+    PlainFake fetcher({code});
+    Run(fetcher);
+    EXPECT_THAT(fetcher.requests, ElementsAre("HEAD")) << code;
+    EXPECT_THAT(log_, ElementsAre("InfoRequestLink_Handle:1\r\nhttp://shop.example/lamps/\r\n" + caption)) << code;
+  }
+  EXPECT_THAT(session_.pauses, IsEmpty());
+}
+
+TEST_F(RequestWithRetriesTest, AnUnfinishedHandshakeIsRetriedAsATimeOut) {
+  PlainFake fetcher({-17});
+  Run(fetcher);
+  EXPECT_THAT(fetcher.requests, ElementsAre("HEAD", "GET", "HEAD"));
+  ASSERT_EQ(log_.size(), 3u);
+  EXPECT_EQ(log_[0], "InfoRequestLink_Handle:1\r\nhttp://shop.example/lamps/\r\nrcTlsHandshakeTimeout -17");
+}
+
 TEST_F(RequestWithRetriesTest, NotImplementedHeadSwitchesToGetThatSucceeds) {
   PlainFake fetcher({501, 200});
   const TkxRequestResult result = Run(fetcher);

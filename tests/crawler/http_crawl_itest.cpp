@@ -85,7 +85,7 @@ TEST_P(HttpsTest, SelfSignedCertificateIsRefusedUnlessAllowed) {
   TkxWebSiteLinksFetcher_Options options = Options();
   auto strict = MakeWebFetcher(options);
   strict->GetContent(https_root_ + "about.html");
-  EXPECT_EQ(CodeOf(*strict), kCommError);
+  EXPECT_EQ(CodeOf(*strict), kTlsSelfSigned);
 
   options.AllowInvalidCertificates = true;
   auto lenient = MakeWebFetcher(options);

@@ -89,15 +89,37 @@ class TestCertificateAuthority {
 
   // A server certificate for the subjectAltName entries given ("IP:127.0.0.1,DNS:a.test").
   TlsFiles Issue(const std::string& stem, const std::string& alt_names) const {
-    const TlsFiles files{Path(stem + ".pem"), Path(stem + ".key")};
-    Run("openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=" + stem +
-        " -addext subjectAltName=" + alt_names + " -keyout '" + files.key + "' -out '" + Path(stem + ".csr") + "'");
+    const TlsFiles files = Request(stem, alt_names);
     Run("openssl x509 -req -in '" + Path(stem + ".csr") + "' -CA '" + certificate() + "' -CAkey '" + Path("ca.key") +
         "' -CAcreateserial -days 2 -copy_extensions copy -out '" + files.certificate + "'");
     return files;
   }
 
+  // The same, valid only on the first day of 2020: long expired.
+  TlsFiles IssueExpired(const std::string& stem, const std::string& alt_names) const {
+    const TlsFiles files = Request(stem, alt_names);
+    // Only "openssl ca" takes dates in the past, and it wants a database and a
+    // configuration of its own.
+    dir_.Write(stem + ".index", "");
+    dir_.Write(stem + ".serial", "01\n");
+    dir_.Write(stem + ".cnf",
+               "[ca]\ndefault_ca = test\n[test]\ndatabase = " + Path(stem + ".index") +
+                   "\nnew_certs_dir = " + dir_.path().string() + "\nserial = " + Path(stem + ".serial") +
+                   "\ndefault_md = sha256\npolicy = any\ncopy_extensions = copy\n[any]\ncommonName = supplied\n");
+    Run("openssl ca -batch -notext -config '" + Path(stem + ".cnf") + "' -cert '" + certificate() + "' -keyfile '" +
+        Path("ca.key") + "' -in '" + Path(stem + ".csr") +
+        "' -startdate 20200101000000Z -enddate 20200102000000Z -out '" + files.certificate + "'");
+    return files;
+  }
+
  private:
+  // A key and a signing request for the names given; the certificate is still to be signed.
+  TlsFiles Request(const std::string& stem, const std::string& alt_names) const {
+    const TlsFiles files{Path(stem + ".pem"), Path(stem + ".key")};
+    Run("openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=" + stem +
+        " -addext subjectAltName=" + alt_names + " -keyout '" + files.key + "' -out '" + Path(stem + ".csr") + "'");
+    return files;
+  }
   std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
   static void Run(const std::string& command) {
     if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) {

@@ -168,7 +168,7 @@ struct CertificateCase {
   bool trust_authority;   // SSL_CERT_FILE names the test authority; otherwise it is unset
   const char* alt_names;  // of the server's certificate
   bool allow_invalid;
-  bool accepted;
+  int code;  // 200, or the refusal's reason
 };
 
 class HttpsCertificateTest : public ::testing::TestWithParam<std::tuple<Engine, CertificateCase>> {};
@@ -187,16 +187,17 @@ TEST_P(HttpsCertificateTest, TrustStoreDecides) {
   options.AllowInvalidCertificates = c.allow_invalid;
   auto fetcher = MakeWebFetcher(options);
   const Answer answer = Get(*fetcher, "https://127.0.0.1:" + std::to_string(port) + "/index.html");
-  EXPECT_EQ(answer.code, c.accepted ? 200 : kCommError) << nginx.error_log();
+  EXPECT_EQ(answer.code, c.code) << nginx.error_log();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpsCertificateTest,
-    ::testing::Combine(::testing::Values(Engine::HttpSocket, Engine::HttpSystem),
-                       ::testing::Values(CertificateCase{"Trusted", true, "IP:127.0.0.1", false, true},
-                                         CertificateCase{"UnknownAuthority", false, "IP:127.0.0.1", false, false},
-                                         CertificateCase{"OtherName", true, "DNS:elsewhere.test", false, false},
-                                         CertificateCase{"UnknownAllowed", false, "IP:127.0.0.1", true, true})),
+    ::testing::Combine(
+        ::testing::Values(Engine::HttpSocket, Engine::HttpSystem),
+        ::testing::Values(CertificateCase{"Trusted", true, "IP:127.0.0.1", false, 200},
+                          CertificateCase{"UnknownAuthority", false, "IP:127.0.0.1", false, kTlsUntrustedIssuer},
+                          CertificateCase{"OtherName", true, "DNS:elsewhere.test", false, kTlsHostMismatch},
+                          CertificateCase{"UnknownAllowed", false, "IP:127.0.0.1", true, 200})),
     [](const auto& info) { return std::string(EngineName(std::get<0>(info.param))) + std::get<1>(info.param).name; });
 
 // nginx's count of accepted connections so far (its status page, asked over plain HTTP on
