@@ -29,6 +29,7 @@
 #include "crawler/scope/clean_link.h"
 #include "foundation/ascii_text.h"
 #include "foundation/ini_file.h"
+#include "project/project_file_format.h"
 #include "project/scan_preparation.h"
 #include "project/scan_presets.h"
 #include "sitedata/uri_info.h"
@@ -37,6 +38,7 @@
 #include "text/language_menu.h"
 #include "text/language_startup.h"
 #include "text/program_identity.h"
+#include "ui/action_question_box.h"
 #include "ui/browse_buttons.h"
 #include "ui/duration_text.h"
 #include "ui/form_about.h"
@@ -55,6 +57,8 @@ constexpr std::string_view kWindowSection = "TFormFront";
 constexpr int kProgressIntervalMs = 250;
 constexpr int kPollIntervalMs = 100;
 constexpr int kWaitStepMs = 250;
+// How often the title's modified marker is brought up to date.
+constexpr int kModifiedCheckMs = 500;
 
 // The window's check-state options (Options menu), kept in the options file.
 struct CheckOption {
@@ -185,6 +189,11 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   connect(&progress_timer_, &QTimer::timeout, this, [this] { RefreshProgress(); });
   poll_timer_.setInterval(kPollIntervalMs);
   connect(&poll_timer_, &QTimer::timeout, this, [this] { PollScan(); });
+  modified_timer_.setInterval(kModifiedCheckMs);
+  connect(&modified_timer_, &QTimer::timeout, this, [this] {
+    if (Modified() != title_modified_) ShowTitle();
+  });
+  modified_timer_.start();
 
   RestoreWindowSetup();
   data_views_->LoadDetails(ini, kWindowSection);
@@ -348,6 +357,12 @@ void TFormFront::BuildCentralArea() {
   auto* presets_menu = new QMenu(presets);
   for (const auto& [preset, caption] : kPresets) {
     connect(presets_menu->addAction(caption), &QAction::triggered, this, [this, preset = preset] {
+      if (preset == TScannerPreset::RestoreDefaults &&
+          AskWithActions(
+              this, Q(language_.GetMessage(kLgMsgConfirm)), Q(language_.GetMessage(kLgMsgRestoreDefaultsAsk)),
+              {Q(language_.GetMessage(kLgMsgButtonRestoreDefaults)), Q(language_.GetMessage(kLgMsgCancel))}) != 0) {
+        return;
+      }
       bindings_.Take(options_);
       ApplyScannerPreset(options_, preset, TProjectDefaultsContext::FromFolders(folders_));
       bindings_.Show(options_);
@@ -433,6 +448,16 @@ void TFormFront::BuildDataPages() {
   data_views_->Details()->TestAddress = [this](const std::string& address) {
     bindings_.Take(options_);
     return RequestAddressOnce(options_, address);
+  };
+  // Edits by hand change the data the project saves.
+  TRecordDetailsPage* details = data_views_->Details();
+  details->RecordsChanged = [this, previous = details->RecordsChanged](const std::vector<TkxUriInfo*>& records) {
+    if (previous) previous(records);
+    data_modified_ = true;
+  };
+  details->TreeChanged = [this, previous = details->TreeChanged] {
+    if (previous) previous();
+    data_modified_ = true;
   };
   data_views_->Details()->CanonicalRoot = [this](const std::string& typed) {
     bindings_.Take(options_);
@@ -531,6 +556,7 @@ void TFormFront::BuildStatusBar() {
 // ---- Project operations.
 
 bool TFormFront::NewProject() {
+  if (!AskSaveChanges()) return false;
   bindings_.Take(options_);
   data_views_->SetData(nullptr);
   const bool made = project_.New();
@@ -539,16 +565,19 @@ bool TFormFront::NewProject() {
   bindings_.Show(options_);
   proposed_project_file_.clear();
   banner_->hide();
+  MarkSaved();
   ShowStartPage();
   return true;
 }
 
 bool TFormFront::OpenProjectFile(const std::string& path) {
+  if (!AskSaveChanges()) return false;
   bindings_.Take(options_);
   data_views_->SetData(nullptr);
   const bool opened = project_.Close() && project_.Open(path, false);
   data_views_->SetData(&data_);
   bindings_.Show(options_);
+  MarkSaved();
   if (opened) {
     banner_->hide();
     ShowAllSettings();
@@ -572,15 +601,18 @@ bool TFormFront::SaveProjectTo(const std::string& path) {
   bindings_.Take(options_);
   const bool saved = project_.Save(path);
   bindings_.Show(options_);
+  if (saved) MarkSaved();
   return saved;
 }
 
 bool TFormFront::ReopenProject(int list_index) {
+  if (!AskSaveChanges()) return false;
   bindings_.Take(options_);
   data_views_->SetData(nullptr);
   const bool opened = project_.Reopen(list_index);
   data_views_->SetData(&data_);
   bindings_.Show(options_);
+  MarkSaved();
   if (opened) {
     banner_->hide();
     ShowAllSettings();
@@ -608,8 +640,41 @@ void TFormFront::ProjectShown() {
   RebuildReopenMenu();
 }
 
+std::string TFormFront::OptionsText() {
+  TProjectOptions shown = options_;
+  bindings_.Take(shown);
+  IniFile ini;
+  WriteProjectIni(shown, TProjectPasswordKeys{}, ini);
+  return ini.ToText();
+}
+
+void TFormFront::MarkSaved() {
+  saved_options_ = OptionsText();
+  data_modified_ = false;
+  ShowTitle();
+}
+
+bool TFormFront::Modified() {
+  return data_modified_ || OptionsText() != saved_options_;
+}
+
+bool TFormFront::AskSaveChanges() {
+  if (closing_without_questions_ || saved_options_.empty() || !Modified()) return true;
+  const std::string text = options_.FilePath.empty() ? language_.GetMessage(kLgMsgSaveChangesProject)
+                                                     : WindowMessage(language_, kLgMsgSaveChangesProjectNamed,
+                                                                     {{"dynDirFilePathName", options_.FilePath}});
+  const int answer =
+      AskWithActions(this, Q(language_.GetMessage(kLgMsgConfirm)), Q(text),
+                     {Q(language_.GetMessage(kLgMsgButtonSave)), Q(language_.GetMessage(kLgMsgButtonDiscard)),
+                      Q(language_.GetMessage(kLgMsgCancel))});
+  if (answer == 0) return SaveProject();
+  return answer == 1;
+}
+
 void TFormFront::ShowTitle() {
+  title_modified_ = !saved_options_.empty() && Modified();
   QString title = Q(options_.FilePath.empty() ? language_.GetMessage(kLgMsgNewProjectLC) : options_.FileName);
+  if (title_modified_) title = "*" + title;
   if (timer_state_ == TimerState::Running) {
     const TkxFetchProgressCounters counters = scan_.Counters();
     const int32_t done = counters[kProgressInternalAnalyzedReferences];
@@ -745,6 +810,8 @@ void TFormFront::EndShown(bool ran) {
   timer_state_ = TimerState::None;
   ShowTitle();
   if (ran) {
+    // The scan's data belong to the project now, and are not saved yet.
+    data_modified_ = true;
     banner_->ShowOutcome(ScanOutcomeOf(data_, scan_.SaveTally(), last_scan_stopped_, options_.SaveFilesPath));
   } else {
     banner_->ShowRefusal(Q(language_.GetMessage(kLgMsgScanOutcomeNotStarted)));
@@ -762,6 +829,8 @@ void TFormFront::EndShown(bool ran) {
   data_views_->SetData(&data_);
   RefreshProgress();
   RefreshActions();
+  ShowTitle();
+  if (quit_after_scan_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TFormFront::RefreshProgress() {
@@ -834,6 +903,7 @@ void TFormFront::RunCommandLine(const std::vector<std::string>& args, std::funct
     const TCommandLineOutcome outcome = command_line_->RunAppParams(*this);
     if (!command_line_->EndsProgram(outcome)) return;
     if (finished) finished(outcome == TCommandLineOutcome::Done ? kExitDone : kExitFailure);
+    closing_without_questions_ = true;
     close();
   });
 }
@@ -846,7 +916,15 @@ void TFormFront::ReportException(QObject* receiver, const std::exception& error)
 // ---- Closing and the window setup.
 
 void TFormFront::closeEvent(QCloseEvent* event) {
-  if (scan_.ScanRunning() || project_.Busy()) {
+  if (scan_.ScanRunning() && !closing_without_questions_ && !quit_after_scan_ &&
+      AskWithActions(this, Q(language_.GetMessage(kLgMsgConfirm)), Q(language_.GetMessage(kLgMsgStopScanAndQuit)),
+                     {Q(language_.GetMessage(kLgMsgButtonStopAndQuit)), Q(language_.GetMessage(kLgMsgCancel))}) == 0) {
+    // The window closes once the scan has handed back its data (EndShown).
+    quit_after_scan_ = true;
+    btnScanStopClick();
+  }
+  if (!scan_.ScanRunning()) quit_after_scan_ = false;
+  if (scan_.ScanRunning() || project_.Busy() || !AskSaveChanges()) {
     event->ignore();
     return;
   }

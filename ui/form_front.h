@@ -53,7 +53,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   explicit TFormFront(const TkxProgramFolders& folders, QWidget* parent = nullptr);
   ~TFormFront() override;
 
-  // ---- File menu operations (the dialogs end in these).
+  // ---- File menu operations (the dialogs end in these). New, Open and Reopen ask
+  // "Save changes?" first when the project has changes; Cancel keeps it open.
   bool NewProject();
   // Closes the current project and opens `path`.
   bool OpenProjectFile(const std::string& path);
@@ -105,6 +106,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   TStartPage* StartPage() const { return start_page_; }
   QStackedWidget* CentralPages() const { return central_pages_; }
   TScanOutcomeBanner* OutcomeBanner() const { return banner_; }
+  // The options differ from the ones saved or opened, or a scan or an edit changed the data.
+  bool Modified();
   // Where "Save project" proposes to save a project made on the start page.
   const std::string& ProposedProjectFile() const { return proposed_project_file_; }
   TDataViewsPage* DataViews() const { return data_views_; }
@@ -146,8 +149,14 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   void ChooseLanguage(const QString& caption);
   // `ran`: a session ran (its outcome is shown); otherwise the start was refused.
   void EndShown(bool ran);
-  // The project's name, with the counters while a scan runs.
+  // The project's name with "*" when it has changes, and the counters while a scan runs.
   void ShowTitle();
+  // The project's options as its file would hold them (the controls' values).
+  std::string OptionsText();
+  // The project as it is now counts as saved.
+  void MarkSaved();
+  // "Save changes?" when the project has changes: true to go on (saved or discarded).
+  bool AskSaveChanges();
   void PollScan();
   std::string AskProjectFile(bool save);
   void StoreWindowSetup();
@@ -181,6 +190,15 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   std::string proposed_project_file_;
   // The last scan was asked to stop (by the person or the time limit).
   bool last_scan_stopped_ = false;
+  // The options at the last open or save, and the data changed since.
+  std::string saved_options_;
+  bool data_modified_ = false;
+  bool title_modified_ = false;
+  QTimer modified_timer_;
+  // Close once the stopped scan has ended ("Stop the scan and quit?").
+  bool quit_after_scan_ = false;
+  // The command line closes the window: its work decides about saving.
+  bool closing_without_questions_ = false;
   QTabWidget* main_tabs_ = nullptr;
   QTabWidget* option_tabs_ = nullptr;
   TScanProgressPage* progress_page_ = nullptr;

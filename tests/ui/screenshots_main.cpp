@@ -5,6 +5,7 @@
 // window and the update check, in the light theme and the start page and the outcome in a
 // dark one, as PNG files in the folder given as the first argument.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -86,6 +87,7 @@ void SaveDataViews(velmora::TFormFront& window, const QString& folder) {
 void SaveStartPage(velmora::TFormFront& window, const std::filesystem::path& scratch, const QString& folder,
                    const QString& theme) {
   velmora::TStartPage* page = window.StartPage();
+  if (window.Modified()) velmora::test::AnswerNextMessageBox("Discard");
   window.NewProject();
   Save(&window, folder, theme + "start-page");
   QTest::keyClick(page->AddressField(), Qt::Key_Return);
@@ -131,11 +133,29 @@ int main(int argc, char** argv) {
   velmora::TFormFront& window = fixture.Window();
   window.resize(1100, 760);
   window.show();
+  // Saves the next message box and closes it with its last (cancelling) button, or the
+  // one named `button`.
+  const auto save_next_box = [folder](const QString& name, const QString& button = {}) {
+    QTimer::singleShot(200, [folder, name, button] {
+      if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        Save(shown, folder, name);
+        for (QAbstractButton* candidate : shown->buttons()) {
+          if (!button.isEmpty() && candidate->text().remove('&') == button) {
+            candidate->click();
+            return;
+          }
+        }
+        shown->reject();
+      }
+    });
+  };
   SaveStartPage(window, fixture.Dir().path(), folder, "");
   // A copy of the example project, so the scan's lock file stays out of the source tree.
   const std::filesystem::path project = fixture.Dir().path() / "harbour-lights.ini";
   std::filesystem::copy_file(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/harbour-lights.ini",
                              project);
+  // The copy's results are not kept: "Save changes?" is answered "Discard".
+  save_next_box("save-changes-box", "Discard");
   window.OpenProjectFile(project.string());
   Save(&window, folder, "main-window");
 
@@ -167,14 +187,6 @@ int main(int argc, char** argv) {
   }
 
   // The message boxes: the replace question of "Save as" and the error report.
-  const auto save_next_box = [folder](const QString& name) {
-    QTimer::singleShot(200, [folder, name] {
-      if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        Save(shown, folder, name);
-        shown->reject();
-      }
-    });
-  };
   save_next_box("question-box");
   const std::filesystem::path other = fixture.Dir().Write("other.ini", "[Misc]\n");
   window.SaveProjectTo(other.string());

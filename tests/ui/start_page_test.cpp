@@ -157,6 +157,9 @@ TEST(StartPage, EnterOnAnAddressCopiesTheSiteIntoTheChosenFolderAndShowsTheOutco
   EXPECT_TRUE(std::filesystem::exists(destination / "copy/index.html"));
   EXPECT_EQ(window.Project().RootPath, server.base_url());
   EXPECT_EQ(window.ProposedProjectFile(), (destination / "project.ini").string());
+  // The scan's results are not saved yet.
+  EXPECT_TRUE(window.Modified());
+  EXPECT_TRUE(window.windowTitle().startsWith("*new project")) << window.windowTitle().toStdString();
   TScanOutcomeBanner* banner = window.OutcomeBanner();
   EXPECT_EQ(banner->Headline()->text(), "Scan done");
   const std::string details = banner->Details()->text().toStdString();

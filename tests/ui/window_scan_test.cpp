@@ -181,8 +181,11 @@ TEST(FormFrontScan, StopEndsAScanOfASlowSiteWhileTheWindowKeepsResponding) {
   ASSERT_TRUE(WaitUntil([&] { return server.request_count() >= 3; }, 30s));
   ASSERT_TRUE(window.Action("ALI_Scan_Stop")->isEnabled());
 
-  // Closing is refused while the scan runs.
+  // Closing asks first; "Cancel" keeps the scan and the window.
+  QString question;
+  AnswerNextMessageBox("Cancel", &question);
   EXPECT_FALSE(window.close());
+  EXPECT_EQ(question, "A scan is running. Stop the scan and quit?");
   EXPECT_TRUE(window.Scan().ScanRunning());
 
   Button(window, "btnScanStop")->click();
