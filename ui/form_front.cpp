@@ -857,7 +857,8 @@ void TFormFront::RefreshProgress() {
   const int64_t elapsed = scan_.ElapsedMs();
   if (elapsed != 0) progress_page_->SetValue(TProgressField::TimeUsed, Q(DurationText(elapsed, words_)));
   if (timer_state_ != TimerState::None || elapsed != 0) {
-    progress_page_->Dashboard()->Update(counters, elapsed, Q(DurationText(elapsed, words_)));
+    progress_page_->Dashboard()->Update(counters, elapsed, Q(DurationText(elapsed, words_)),
+                                        timer_state_ != TimerState::None);
   }
   if (timer_state_ == TimerState::Running) ShowTitle();
 }

@@ -86,12 +86,14 @@ void TScanDashboard::Start() {
   chart_->update();
 }
 
-void TScanDashboard::Update(const TkxFetchProgressCounters& counters, int64_t elapsed_ms, const QString& elapsed_text) {
+void TScanDashboard::Update(const TkxFetchProgressCounters& counters, int64_t elapsed_ms, const QString& elapsed_text,
+                            bool running) {
   const int32_t done = counters[kProgressInternalAnalyzedReferences];
   const int32_t found = counters[kProgressInternalListedFound];
   history_.Add(elapsed_ms, counters[kProgressInternalAnalyzedContent]);
   values_[static_cast<std::size_t>(TDashboardField::Done)]->setText(QString::number(done));
-  values_[static_cast<std::size_t>(TDashboardField::Queued)]->setText(QString::number(found > done ? found - done : 0));
+  values_[static_cast<std::size_t>(TDashboardField::Queued)]->setText(
+      QString::number(running && found > done ? found - done : 0));
   values_[static_cast<std::size_t>(TDashboardField::PagesPerSecond)]->setText(
       QString::number(history_.Current(), 'f', 1));
   values_[static_cast<std::size_t>(TDashboardField::Elapsed)]->setText(elapsed_text);

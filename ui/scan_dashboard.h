@@ -38,7 +38,9 @@ class TScanDashboard : public QGroupBox {
   // A new scan: the chart starts empty.
   void Start();
   // The counters at `elapsed_ms` since the scan began; `elapsed_text` is the time shown.
-  void Update(const TkxFetchProgressCounters& counters, int64_t elapsed_ms, const QString& elapsed_text);
+  // Once the scan has ended (`running` false) nothing is queued: the addresses that were
+  // never done (files without references to resolve, a stopped scan's rest) stay undone.
+  void Update(const TkxFetchProgressCounters& counters, int64_t elapsed_ms, const QString& elapsed_text, bool running);
 
   QString Value(TDashboardField field) const;
   const TPageRateHistory& History() const { return history_; }

@@ -68,8 +68,8 @@ TEST(ScanDashboard, FollowsARunningScanInTheTitleAndEndsOnItsCounters) {
   ASSERT_TRUE(WaitUntil([&] { return !window.Scan().ScanRunning(); }, 30s));
   const TkxFetchProgressCounters counters = window.Scan().Counters();
   EXPECT_EQ(dashboard->Value(TDashboardField::Done).toInt(), counters[kProgressInternalAnalyzedReferences]);
-  EXPECT_EQ(dashboard->Value(TDashboardField::Queued).toInt(),
-            counters[kProgressInternalListedFound] - counters[kProgressInternalAnalyzedReferences]);
+  // The addresses left when the scan was stopped are not queued any more.
+  EXPECT_EQ(dashboard->Value(TDashboardField::Queued), "0");
   EXPECT_FALSE(window.windowTitle().contains(" done, "));
   EXPECT_EQ(window.OutcomeBanner()->Headline()->text(), "Scan stopped before its end");
 }
