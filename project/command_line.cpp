@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <map>
 #include <ostream>
 
 #include "foundation/ini_file.h"
@@ -16,12 +15,11 @@
 #include "project/program_options.h"
 #include "project/project_file.h"
 #include "project/project_question.h"
+#include "project/response_code_tally.h"
 #include "project/running_marker.h"
 #include "project/scan_controller.h"
 #include "project/scan_progress.h"
-#include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
-#include "sitedata/uri_list.h"
 #include "sitedata/uri_tree.h"
 #include "text/language_controller.h"
 #include "text/language_startup.h"
@@ -43,28 +41,6 @@ std::string WorkingFolder() {
   std::string folder = cwd.string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
-}
-
-// "12 addresses; response codes 200 x10, 404 x2" over a tree's records.
-std::string ResponseCodeTally(const TkxUriTree* tree) {
-  if (tree == nullptr) return "addresses: none";
-  TkxUriList list;
-  TreeToList(*tree, list);
-  std::map<int, int> codes;
-  int addresses = 0;
-  for (int32_t i = 0; i < list.Count(); ++i) {
-    const TkxUriInfo* record = list.Record(i);
-    if (record->ResponseCode == kResponseIndexVirtual) continue;
-    ++addresses;
-    ++codes[ResponseIndexToCode(record->ResponseCode)];
-  }
-  std::string text = "addresses: " + std::to_string(addresses);
-  const char* separator = "; response codes ";
-  for (const auto& [code, count] : codes) {
-    text += separator + std::to_string(code) + " x" + std::to_string(count);
-    separator = ", ";
-  }
-  return text;
 }
 
 // The program without its window: everything the command line needs, set up as the

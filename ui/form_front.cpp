@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,7 +27,9 @@
 #include <tuple>
 
 #include "crawler/scope/clean_link.h"
+#include "foundation/ascii_text.h"
 #include "foundation/ini_file.h"
+#include "project/project_file_format.h"
 #include "project/scan_preparation.h"
 #include "project/scan_presets.h"
 #include "sitedata/uri_info.h"
@@ -35,20 +38,27 @@
 #include "text/language_menu.h"
 #include "text/language_startup.h"
 #include "text/program_identity.h"
+#include "ui/action_question_box.h"
 #include "ui/browse_buttons.h"
 #include "ui/duration_text.h"
 #include "ui/form_about.h"
 #include "ui/list_option_box.h"
 #include "ui/pick_lists.h"
 #include "ui/record_test_request.h"
+#include "ui/start_copy_plan.h"
+#include "ui/window_messages.h"
 
 namespace velmora {
 namespace {
 
 constexpr std::string_view kWindowSection = "TFormFront";
-constexpr int kProgressIntervalMs = 2500;
+// Four refreshes a second keep the live figures current; each reads the counters under
+// one short lock.
+constexpr int kProgressIntervalMs = 250;
 constexpr int kPollIntervalMs = 100;
 constexpr int kWaitStepMs = 250;
+// How often the title's modified marker is brought up to date.
+constexpr int kModifiedCheckMs = 500;
 
 // The window's check-state options (Options menu), kept in the options file.
 struct CheckOption {
@@ -113,6 +123,7 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   scan_.CssValidator = css_validator_.get();
   StartLanguageController(language_, TkxlgStartupSettings{folders.TransPath(), program_.LanguageCulture,
                                                           folders.ProgramLogFile(), folders.DataPath()});
+  RegisterWindowMessages(language_);
   words_ = ReadDateTimeWords(language_);
 
   BuildActions();
@@ -163,12 +174,14 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   };
   scan_.Events.ActionsChanged = [this] { RefreshActions(); };
   scan_.Events.EndStarting = [this] {
+    last_scan_stopped_ = scan_.StopRequested();
     progress_timer_.stop();
     timer_state_ = TimerState::Stopped;
     RefreshProgress();
   };
   scan_.Events.ScanFinishedShown = [this] {
-    QApplication::beep();
+    // The outcome banner tells a person who watches; the beep calls one who does not.
+    if (!isActiveWindow()) QApplication::beep();
     if (Action("ALI_Options_Auto_Open_Data")->isChecked()) OpenDataPages();
   };
 
@@ -176,6 +189,11 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   connect(&progress_timer_, &QTimer::timeout, this, [this] { RefreshProgress(); });
   poll_timer_.setInterval(kPollIntervalMs);
   connect(&poll_timer_, &QTimer::timeout, this, [this] { PollScan(); });
+  modified_timer_.setInterval(kModifiedCheckMs);
+  connect(&modified_timer_, &QTimer::timeout, this, [this] {
+    if (Modified() != title_modified_) ShowTitle();
+  });
+  modified_timer_.start();
 
   RestoreWindowSetup();
   data_views_->LoadDetails(ini, kWindowSection);
@@ -339,6 +357,12 @@ void TFormFront::BuildCentralArea() {
   auto* presets_menu = new QMenu(presets);
   for (const auto& [preset, caption] : kPresets) {
     connect(presets_menu->addAction(caption), &QAction::triggered, this, [this, preset = preset] {
+      if (preset == TScannerPreset::RestoreDefaults &&
+          AskWithActions(
+              this, Q(language_.GetMessage(kLgMsgConfirm)), Q(language_.GetMessage(kLgMsgRestoreDefaultsAsk)),
+              {Q(language_.GetMessage(kLgMsgButtonRestoreDefaults)), Q(language_.GetMessage(kLgMsgCancel))}) != 0) {
+        return;
+      }
       bindings_.Take(options_);
       ApplyScannerPreset(options_, preset, TProjectDefaultsContext::FromFolders(folders_));
       bindings_.Show(options_);
@@ -373,8 +397,50 @@ void TFormFront::BuildCentralArea() {
   ConnectAidButtons();
   core_layout->addWidget(option_tabs_, 1);
 
+  // The option pages come first; the progress page is there for a scan to bring forward.
+  option_tabs_->setCurrentIndex(0);
   main_tabs_->addTab(core, "Core data");
-  setCentralWidget(main_tabs_);
+
+  start_page_ = new TStartPage(language_, QDir::homePath());
+  start_page_->StartCopy = [this](const TStartCopyPlan& plan) { StartCopy(plan); };
+  start_page_->AllSettings = [this] { ShowAllSettings(); };
+  start_page_->ChooseFolder = [this](const QString& current) {
+    return QFileDialog::getExistingDirectory(this, Q(language_.GetMessage(kLgMsgSelectOutputDir)),
+                                             QFileInfo(current).isDir() ? current : QDir::homePath());
+  };
+  central_pages_ = new QStackedWidget;
+  central_pages_->addWidget(start_page_);
+  central_pages_->addWidget(main_tabs_);
+  banner_ = new TScanOutcomeBanner(language_);
+  banner_->ShowBrokenLinks = [this] {
+    ShowAllSettings();
+    main_tabs_->setCurrentWidget(data_views_);
+  };
+  auto* central = new QWidget;
+  auto* central_layout = new QVBoxLayout(central);
+  central_layout->setContentsMargins(0, 0, 0, 0);
+  central_layout->addWidget(banner_);
+  central_layout->addWidget(central_pages_, 1);
+  setCentralWidget(central);
+}
+
+void TFormFront::ShowStartPage() {
+  start_page_->Reset(options_.MaxConnections);
+  central_pages_->setCurrentWidget(start_page_);
+  start_page_->AddressField()->setFocus();
+}
+
+void TFormFront::ShowAllSettings() {
+  central_pages_->setCurrentWidget(main_tabs_);
+}
+
+bool TFormFront::StartCopy(const TStartCopyPlan& plan) {
+  bindings_.Take(options_);
+  ApplyStartCopyPlan(plan, options_);
+  bindings_.Show(options_);
+  proposed_project_file_ = plan.ProjectFile;
+  ShowAllSettings();
+  return btnScanStartClick();
 }
 
 void TFormFront::BuildDataPages() {
@@ -382,6 +448,16 @@ void TFormFront::BuildDataPages() {
   data_views_->Details()->TestAddress = [this](const std::string& address) {
     bindings_.Take(options_);
     return RequestAddressOnce(options_, address);
+  };
+  // Edits by hand change the data the project saves.
+  TRecordDetailsPage* details = data_views_->Details();
+  details->RecordsChanged = [this, previous = details->RecordsChanged](const std::vector<TkxUriInfo*>& records) {
+    if (previous) previous(records);
+    data_modified_ = true;
+  };
+  details->TreeChanged = [this, previous = details->TreeChanged] {
+    if (previous) previous();
+    data_modified_ = true;
   };
   data_views_->Details()->CanonicalRoot = [this](const std::string& typed) {
     bindings_.Take(options_);
@@ -480,21 +556,32 @@ void TFormFront::BuildStatusBar() {
 // ---- Project operations.
 
 bool TFormFront::NewProject() {
+  if (!AskSaveChanges()) return false;
   bindings_.Take(options_);
   data_views_->SetData(nullptr);
   const bool made = project_.New();
   data_views_->SetData(&data_);
   if (!made) return false;
   bindings_.Show(options_);
+  proposed_project_file_.clear();
+  banner_->hide();
+  MarkSaved();
+  ShowStartPage();
   return true;
 }
 
 bool TFormFront::OpenProjectFile(const std::string& path) {
+  if (!AskSaveChanges()) return false;
   bindings_.Take(options_);
   data_views_->SetData(nullptr);
   const bool opened = project_.Close() && project_.Open(path, false);
   data_views_->SetData(&data_);
   bindings_.Show(options_);
+  MarkSaved();
+  if (opened) {
+    banner_->hide();
+    ShowAllSettings();
+  }
   return opened;
 }
 
@@ -514,21 +601,30 @@ bool TFormFront::SaveProjectTo(const std::string& path) {
   bindings_.Take(options_);
   const bool saved = project_.Save(path);
   bindings_.Show(options_);
+  if (saved) MarkSaved();
   return saved;
 }
 
 bool TFormFront::ReopenProject(int list_index) {
+  if (!AskSaveChanges()) return false;
   bindings_.Take(options_);
   data_views_->SetData(nullptr);
   const bool opened = project_.Reopen(list_index);
   data_views_->SetData(&data_);
   bindings_.Show(options_);
+  MarkSaved();
+  if (opened) {
+    banner_->hide();
+    ShowAllSettings();
+  }
   return opened;
 }
 
 std::string TFormFront::AskProjectFile(bool save) {
   const QString filter = QString("Velmora %1 (*.ini)").arg(Q(language_.GetMessage(kLgMsgDialogFileTypeProjectFilesSL)));
-  const QString folder = Q(folders_.ProjectsPath());
+  // A project made on the start page is proposed beside its copy.
+  const bool proposed = save && options_.FilePath.empty() && !proposed_project_file_.empty();
+  const QString folder = Q(proposed ? proposed_project_file_ : folders_.ProjectsPath());
   QString path = save ? QFileDialog::getSaveFileName(this, {}, folder, filter)
                       : QFileDialog::getOpenFileName(this, {}, folder, filter);
   if (save && !path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += ".ini";
@@ -536,13 +632,59 @@ std::string TFormFront::AskProjectFile(bool save) {
 }
 
 void TFormFront::ProjectShown() {
-  const std::string name = options_.FilePath.empty() ? language_.GetMessage(kLgMsgNewProjectLC) : options_.FileName;
-  setWindowTitle(Q(name) + QString::fromUtf8(" \u2013 ") + Q(std::string(kProgramNameShort)));
+  ShowTitle();
   data_views_->SetData(&data_);
   project_label_->setText(QString("%1   |   %2   |   %3   |   %4")
                               .arg(Q(project_.ProjectLabel()), Q(options_.SavedWithVersion), TimeText(options_.Created),
                                    TimeText(options_.Modified)));
   RebuildReopenMenu();
+}
+
+std::string TFormFront::OptionsText() {
+  TProjectOptions shown = options_;
+  bindings_.Take(shown);
+  IniFile ini;
+  WriteProjectIni(shown, TProjectPasswordKeys{}, ini);
+  return ini.ToText();
+}
+
+void TFormFront::MarkSaved() {
+  saved_options_ = OptionsText();
+  data_modified_ = false;
+  ShowTitle();
+}
+
+bool TFormFront::Modified() {
+  return data_modified_ || OptionsText() != saved_options_;
+}
+
+bool TFormFront::AskSaveChanges() {
+  if (closing_without_questions_ || saved_options_.empty() || !Modified()) return true;
+  const std::string text = options_.FilePath.empty() ? language_.GetMessage(kLgMsgSaveChangesProject)
+                                                     : WindowMessage(language_, kLgMsgSaveChangesProjectNamed,
+                                                                     {{"dynDirFilePathName", options_.FilePath}});
+  const int answer =
+      AskWithActions(this, Q(language_.GetMessage(kLgMsgConfirm)), Q(text),
+                     {Q(language_.GetMessage(kLgMsgButtonSave)), Q(language_.GetMessage(kLgMsgButtonDiscard)),
+                      Q(language_.GetMessage(kLgMsgCancel))});
+  if (answer == 0) return SaveProject();
+  return answer == 1;
+}
+
+void TFormFront::ShowTitle() {
+  title_modified_ = !saved_options_.empty() && Modified();
+  QString title = Q(options_.FilePath.empty() ? language_.GetMessage(kLgMsgNewProjectLC) : options_.FileName);
+  if (title_modified_) title = "*" + title;
+  if (timer_state_ == TimerState::Running) {
+    const TkxFetchProgressCounters counters = scan_.Counters();
+    const int32_t done = counters[kProgressInternalAnalyzedReferences];
+    const int32_t found = counters[kProgressInternalListedFound];
+    title = Q(WindowMessage(
+                language_, kLgMsgTitleScanning,
+                {{"dynDone", std::to_string(done)}, {"dynQueued", std::to_string(found > done ? found - done : 0)}})) +
+            QString::fromUtf8(" \u2013 ") + title;
+  }
+  setWindowTitle(title + QString::fromUtf8(" \u2013 ") + Q(std::string(kProgramNameShort)));
 }
 
 void TFormFront::RebuildReopenMenu() {
@@ -584,8 +726,21 @@ void TFormFront::ChooseLanguage(const QString& caption) {
 bool TFormFront::btnScanStartClick() {
   if (scan_.ScanRunning()) return false;
   bindings_.Take(options_);
+  banner_->hide();
+  const std::string_view root = TrimBlanks(options_.RootPath);
+  if (root.empty() || root == "/") {
+    banner_->ShowRefusal(Q(language_.GetMessage(kLgMsgScanOutcomeNoAddress)));
+    ShowAllSettings();
+    QWidget* field = bindings_.Control("RootPath");
+    for (int i = 0; i < option_tabs_->count(); ++i) {
+      if (option_tabs_->widget(i)->isAncestorOf(field)) option_tabs_->setCurrentIndex(i);
+    }
+    field->setFocus();
+    return false;
+  }
   progress_page_->SetAll(Q(language_.GetMessage(kLgMsgNotAvailableShort)));
   progress_page_->SetValue(TProgressField::ScanState, Q(language_.GetMessage(kLgMsgPreparing)));
+  progress_page_->Dashboard()->Start();
   option_tabs_->setCurrentWidget(progress_page_);
   main_tabs_->setCurrentIndex(0);
   // The data belong to the scan until its end routine hands them back.
@@ -597,7 +752,7 @@ bool TFormFront::btnScanStartClick() {
   // The preparation normalised the root, the lists and the spell-check switch.
   bindings_.Show(options_);
   RefreshActions();
-  if (!scan_.ScanRunning()) EndShown();
+  if (!scan_.ScanRunning()) EndShown(started);
   return started;
 }
 
@@ -646,13 +801,21 @@ bool TFormFront::StartScan() {
 
 void TFormFront::PollScan() {
   scan_.Poll();
-  if (!scan_.ScanRunning() && timer_state_ != TimerState::None) EndShown();
+  if (!scan_.ScanRunning() && timer_state_ != TimerState::None) EndShown(true);
 }
 
-void TFormFront::EndShown() {
+void TFormFront::EndShown(bool ran) {
   poll_timer_.stop();
   progress_timer_.stop();
   timer_state_ = TimerState::None;
+  ShowTitle();
+  if (ran) {
+    // The scan's data belong to the project now, and are not saved yet.
+    data_modified_ = true;
+    banner_->ShowOutcome(ScanOutcomeOf(data_, scan_.SaveTally(), last_scan_stopped_, options_.SaveFilesPath));
+  } else {
+    banner_->ShowRefusal(Q(language_.GetMessage(kLgMsgScanOutcomeNotStarted)));
+  }
   // The end routine shows the root directory and the final aliases and start paths.
   for (std::string_view key : {"RootPath", "Scanner.RootAliases", "Scanner.StartPaths"}) {
     if (QWidget* control = bindings_.Control(key)) {
@@ -666,6 +829,8 @@ void TFormFront::EndShown() {
   data_views_->SetData(&data_);
   RefreshProgress();
   RefreshActions();
+  ShowTitle();
+  if (quit_after_scan_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TFormFront::RefreshProgress() {
@@ -689,9 +854,13 @@ void TFormFront::RefreshProgress() {
   } else if (timer_state_ == TimerState::None) {
     progress_page_->SetValue(TProgressField::ScanState, Q(language_.GetMessage(kLgMsgDone)));
   }
-  if (const int64_t elapsed = scan_.ElapsedMs(); elapsed != 0) {
-    progress_page_->SetValue(TProgressField::TimeUsed, Q(DurationText(elapsed, words_)));
+  const int64_t elapsed = scan_.ElapsedMs();
+  if (elapsed != 0) progress_page_->SetValue(TProgressField::TimeUsed, Q(DurationText(elapsed, words_)));
+  if (timer_state_ != TimerState::None || elapsed != 0) {
+    progress_page_->Dashboard()->Update(counters, elapsed, Q(DurationText(elapsed, words_)),
+                                        timer_state_ != TimerState::None);
   }
+  if (timer_state_ == TimerState::Running) ShowTitle();
 }
 
 void TFormFront::RefreshActions() {
@@ -735,6 +904,7 @@ void TFormFront::RunCommandLine(const std::vector<std::string>& args, std::funct
     const TCommandLineOutcome outcome = command_line_->RunAppParams(*this);
     if (!command_line_->EndsProgram(outcome)) return;
     if (finished) finished(outcome == TCommandLineOutcome::Done ? kExitDone : kExitFailure);
+    closing_without_questions_ = true;
     close();
   });
 }
@@ -747,7 +917,15 @@ void TFormFront::ReportException(QObject* receiver, const std::exception& error)
 // ---- Closing and the window setup.
 
 void TFormFront::closeEvent(QCloseEvent* event) {
-  if (scan_.ScanRunning() || project_.Busy()) {
+  if (scan_.ScanRunning() && !closing_without_questions_ && !quit_after_scan_ &&
+      AskWithActions(this, Q(language_.GetMessage(kLgMsgConfirm)), Q(language_.GetMessage(kLgMsgStopScanAndQuit)),
+                     {Q(language_.GetMessage(kLgMsgButtonStopAndQuit)), Q(language_.GetMessage(kLgMsgCancel))}) == 0) {
+    // The window closes once the scan has handed back its data (EndShown).
+    quit_after_scan_ = true;
+    btnScanStopClick();
+  }
+  if (!scan_.ScanRunning()) quit_after_scan_ = false;
+  if (scan_.ScanRunning() || project_.Busy() || !AskSaveChanges()) {
     event->ignore();
     return;
   }

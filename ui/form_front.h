@@ -6,7 +6,7 @@
 // controller) and hosts the command line's work when the program runs with a window.
 //
 // The window never waits on a scan: the scan runs on its own thread, a 100 ms poll
-// timer lets the scan controller finish a scan on this thread, and a 2,500 ms timer
+// timer lets the scan controller finish a scan on this thread, and a 250 ms timer
 // refreshes the progress page from the counters the session copies under a lock.
 
 #include <QAction>
@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <map>
@@ -38,7 +39,9 @@
 #include "ui/option_bindings.h"
 #include "ui/option_pages.h"
 #include "ui/question_box.h"
+#include "ui/scan_outcome_banner.h"
 #include "ui/scan_progress_page.h"
+#include "ui/start_page.h"
 #include "ui/website_view_page.h"
 #include "ui/window_texts.h"
 
@@ -50,7 +53,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   explicit TFormFront(const TkxProgramFolders& folders, QWidget* parent = nullptr);
   ~TFormFront() override;
 
-  // ---- File menu operations (the dialogs end in these).
+  // ---- File menu operations (the dialogs end in these). New, Open and Reopen ask
+  // "Save changes?" first when the project has changes; Cancel keeps it open.
   bool NewProject();
   // Closes the current project and opens `path`.
   bool OpenProjectFile(const std::string& path);
@@ -60,15 +64,24 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   bool SaveProjectTo(const std::string& path);
   bool ReopenProject(int list_index);
 
+  // ---- Pages.
+  // The start page of a new copy (shown for a new project).
+  void ShowStartPage();
+  // Every page of the project: options, progress, data, saved copy.
+  void ShowAllSettings();
+  // The start page's Start: a new project's options for a first copy, then the scan.
+  bool StartCopy(const TStartCopyPlan& plan);
+
   // ---- Scan controls.
-  // True when a session was created and started.
+  // True when a session was created and started. An empty root address starts nothing
+  // and says so in the outcome banner.
   bool btnScanStartClick();
   void btnScanStopClick();
   // Every browse button: a folder or file dialog, or the web browser (`key` names the field).
   void btnScannerPathClick(std::string_view key);
   // A pick list's value was chosen for the field `key`.
   void miWebsiteStructures_Override_QuickPickClick(std::string_view key, const std::string& value);
-  // Refreshes the progress page from the counters (the 2,500 ms timer's work).
+  // Refreshes the progress page from the counters (the 250 ms timer's work).
   void RefreshProgress();
   void RefreshActions();
   // The error report of an exception that escaped the handling of an event of `receiver`.
@@ -90,6 +103,13 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   QTabWidget* OptionTabs() const { return option_tabs_; }
   QTabWidget* MainTabs() const { return main_tabs_; }
   TScanProgressPage* ProgressPage() const { return progress_page_; }
+  TStartPage* StartPage() const { return start_page_; }
+  QStackedWidget* CentralPages() const { return central_pages_; }
+  TScanOutcomeBanner* OutcomeBanner() const { return banner_; }
+  // The options differ from the ones saved or opened, or a scan or an edit changed the data.
+  bool Modified();
+  // Where "Save project" proposes to save a project made on the start page.
+  const std::string& ProposedProjectFile() const { return proposed_project_file_; }
   TDataViewsPage* DataViews() const { return data_views_; }
   TWebsiteViewPage* WebsiteView() const { return website_view_; }
   QMenu* ReopenMenu() const { return reopen_menu_; }
@@ -127,7 +147,16 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   // One checkable item per language folder, the current language first.
   void RebuildLinguaMenu();
   void ChooseLanguage(const QString& caption);
-  void EndShown();
+  // `ran`: a session ran (its outcome is shown); otherwise the start was refused.
+  void EndShown(bool ran);
+  // The project's name with "*" when it has changes, and the counters while a scan runs.
+  void ShowTitle();
+  // The project's options as its file would hold them (the controls' values).
+  std::string OptionsText();
+  // The project as it is now counts as saved.
+  void MarkSaved();
+  // "Save changes?" when the project has changes: true to go on (saved or discarded).
+  bool AskSaveChanges();
   void PollScan();
   std::string AskProjectFile(bool save);
   void StoreWindowSetup();
@@ -155,6 +184,21 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   std::map<std::string, QAction*> actions_;
   QMenu* reopen_menu_ = nullptr;
   QMenu* lingua_menu_ = nullptr;
+  QStackedWidget* central_pages_ = nullptr;
+  TStartPage* start_page_ = nullptr;
+  TScanOutcomeBanner* banner_ = nullptr;
+  std::string proposed_project_file_;
+  // The last scan was asked to stop (by the person or the time limit).
+  bool last_scan_stopped_ = false;
+  // The options at the last open or save, and the data changed since.
+  std::string saved_options_;
+  bool data_modified_ = false;
+  bool title_modified_ = false;
+  QTimer modified_timer_;
+  // Close once the stopped scan has ended ("Stop the scan and quit?").
+  bool quit_after_scan_ = false;
+  // The command line closes the window: its work decides about saving.
+  bool closing_without_questions_ = false;
   QTabWidget* main_tabs_ = nullptr;
   QTabWidget* option_tabs_ = nullptr;
   TScanProgressPage* progress_page_ = nullptr;

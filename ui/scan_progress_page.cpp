@@ -48,6 +48,8 @@ TScanProgressPage::TScanProgressPage(QWidget* parent) : QWidget(parent) {
     static_cast<QFormLayout*>(group->layout())->addRow(caption, value);
     values_[static_cast<size_t>(info.Field)] = value;
   }
+  dashboard_ = new TScanDashboard;
+  layout->addWidget(dashboard_);
   layout->addStretch(1);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
-// The "Scan progress" page: three groups of caption and value pairs.
+// The "Scan progress" page: three groups of caption and value pairs, and the live
+// dashboard of a running scan.
 
 #include <QLabel>
 #include <QWidget>
 #include <array>
+
+#include "ui/scan_dashboard.h"
 
 namespace velmora {
 
@@ -27,8 +30,10 @@ class TScanProgressPage : public QWidget {
   QString Value(TProgressField field) const;
   // Every value field shows `text` ("N/A" at the start of a scan).
   void SetAll(const QString& text);
+  TScanDashboard* Dashboard() const { return dashboard_; }
 
  private:
+  TScanDashboard* dashboard_;
   std::array<QLabel*, kProgressFieldCount> values_{};
 };
 

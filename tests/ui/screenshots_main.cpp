@@ -1,13 +1,19 @@
-// Renders the main window on the offscreen platform: the window with the example
-// project loaded, every option page in easy and advanced mode, the progress page and the
+// Renders the main window on the offscreen platform: the start page (empty, refusing an
+// empty address, filled in), a copy made from it with its outcome, the window with the
+// example project loaded, every option page in easy and advanced mode, the progress page and the
 // data views after a scan of the example site, a question box, the error box, the About
-// window and the update check, as PNG files in the folder given as the first argument.
+// window and the update check, in the light theme and the start page and the outcome in a
+// dark one, as PNG files in the folder given as the first argument.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <filesystem>
@@ -77,6 +83,44 @@ void SaveDataViews(velmora::TFormFront& window, const QString& folder) {
   Save(&window, folder, "website-view");
 }
 
+// A copy of the example site made from the start page, which ends with its outcome.
+void SaveStartPage(velmora::TFormFront& window, const std::filesystem::path& scratch, const QString& folder,
+                   const QString& theme) {
+  velmora::TStartPage* page = window.StartPage();
+  if (window.Modified()) velmora::test::AnswerNextMessageBox("Discard");
+  window.NewProject();
+  Save(&window, folder, theme + "start-page");
+  QTest::keyClick(page->AddressField(), Qt::Key_Return);
+  Save(&window, folder, theme + "start-page-refused");
+  velmora::test::NginxServer server(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/site");
+  QTest::keyClicks(page->AddressField(), QString::fromStdString(server.base_url()));
+  Save(&window, folder, theme + "start-page-filled");
+  page->DestinationField()->setText(QString::fromStdString((scratch / (theme + "harbour").toStdString()).string()));
+  QTest::keyClick(page->AddressField(), Qt::Key_Return);
+  velmora::test::WaitUntil([&window] { return !window.Scan().ScanRunning(); }, std::chrono::seconds(60));
+  Save(&window, folder, theme + "scan-outcome");
+}
+
+// Fusion with the colours of a dark desktop theme.
+void UseDarkTheme() {
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 48));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Base, QColor(30, 30, 32));
+  dark.setColor(QPalette::AlternateBase, QColor(50, 50, 54));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::Button, QColor(55, 55, 60));
+  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  dark.setColor(QPalette::HighlightedText, Qt::white);
+  dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    dark.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+  }
+  QApplication::setPalette(dark);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,10 +133,29 @@ int main(int argc, char** argv) {
   velmora::TFormFront& window = fixture.Window();
   window.resize(1100, 760);
   window.show();
+  // Saves the next message box and closes it with its last (cancelling) button, or the
+  // one named `button`.
+  const auto save_next_box = [folder](const QString& name, const QString& button = {}) {
+    QTimer::singleShot(200, [folder, name, button] {
+      if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        Save(shown, folder, name);
+        for (QAbstractButton* candidate : shown->buttons()) {
+          if (!button.isEmpty() && candidate->text().remove('&') == button) {
+            candidate->click();
+            return;
+          }
+        }
+        shown->reject();
+      }
+    });
+  };
+  SaveStartPage(window, fixture.Dir().path(), folder, "");
   // A copy of the example project, so the scan's lock file stays out of the source tree.
   const std::filesystem::path project = fixture.Dir().path() / "harbour-lights.ini";
   std::filesystem::copy_file(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/harbour-lights.ini",
                              project);
+  // The copy's results are not kept: "Save changes?" is answered "Discard".
+  save_next_box("save-changes-box", "Discard");
   window.OpenProjectFile(project.string());
   Save(&window, folder, "main-window");
 
@@ -124,14 +187,6 @@ int main(int argc, char** argv) {
   }
 
   // The message boxes: the replace question of "Save as" and the error report.
-  const auto save_next_box = [folder](const QString& name) {
-    QTimer::singleShot(200, [folder, name] {
-      if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        Save(shown, folder, name);
-        shown->reject();
-      }
-    });
-  };
   save_next_box("question-box");
   const std::filesystem::path other = fixture.Dir().Write("other.ini", "[Misc]\n");
   window.SaveProjectTo(other.string());
@@ -165,5 +220,8 @@ int main(int argc, char** argv) {
     Save(&updates, folder, "check-updates");
     updates.close();
   }
+
+  UseDarkTheme();
+  SaveStartPage(window, fixture.Dir().path(), folder, "dark-");
   return 0;
 }

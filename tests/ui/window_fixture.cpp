@@ -50,4 +50,15 @@ void AnswerNextMessageBox(const QString& button, QString* text) {
   poll->start(10);
 }
 
+ScriptResponse EndlessSlowPage(const ScriptRequest& request, int delay_ms, int links) {
+  ScriptResponse response;
+  response.delay_before_ms = delay_ms;
+  response.headers = {{"Content-Type", "text/html"}};
+  const std::string path = request.target.substr(0, request.target.find('?'));
+  std::string body = "<html><body>";
+  for (int i = 0; i < links; ++i) body += "<a href=\"" + path + "p" + std::to_string(i) + "/\">p</a>";
+  response.body = body + "</body></html>";
+  return response;
+}
+
 }  // namespace velmora::test

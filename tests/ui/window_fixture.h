@@ -11,6 +11,7 @@
 #include <string>
 
 #include "project/program_folders.h"
+#include "tests/support/script_server.h"
 #include "tests/support/temp_dir.h"
 #include "ui/form_front.h"
 
@@ -39,5 +40,9 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 // Answers the next modal message box by pressing the button whose text contains
 // `button` (after "&" is removed), and records the box's text in `*text` when given.
 void AnswerNextMessageBox(const QString& button, QString* text = nullptr);
+
+// A page of an endless site: it answers after `delay_ms` and links `links` further pages
+// below its own address.
+ScriptResponse EndlessSlowPage(const ScriptRequest& request, int delay_ms, int links);
 
 }  // namespace velmora::test

@@ -171,20 +171,8 @@ TEST(FormFrontScan, DataViewEditsOfAScanAreSavedAndShownAgainAfterOpening) {
   EXPECT_TRUE(views->Model(false)->IndexOf(NodeAt(reopened, "index.html")).isValid());
 }
 
-// An endless site whose every page takes 300 ms and links ten further pages.
-ScriptResponse SlowPage(const ScriptRequest& request) {
-  ScriptResponse response;
-  response.delay_before_ms = 300;
-  response.headers = {{"Content-Type", "text/html"}};
-  std::string body = "<html><body>";
-  for (int i = 0; i < 10; ++i)
-    body += "<a href=\"" + request.target.substr(0, request.target.find('?')) + "p" + std::to_string(i) + "/\">p</a>";
-  response.body = body + "</body></html>";
-  return response;
-}
-
 TEST(FormFrontScan, StopEndsAScanOfASlowSiteWhileTheWindowKeepsResponding) {
-  ScriptServer server(SlowPage);
+  ScriptServer server([](const ScriptRequest& request) { return EndlessSlowPage(request, 300, 10); });
   WindowFixture fixture;
   TFormFront& window = fixture.Window();
   PointAt(window, server.base_url(), (fixture.Dir().path() / "copy").string() + "/");
@@ -193,8 +181,11 @@ TEST(FormFrontScan, StopEndsAScanOfASlowSiteWhileTheWindowKeepsResponding) {
   ASSERT_TRUE(WaitUntil([&] { return server.request_count() >= 3; }, 30s));
   ASSERT_TRUE(window.Action("ALI_Scan_Stop")->isEnabled());
 
-  // Closing is refused while the scan runs.
+  // Closing asks first; "Cancel" keeps the scan and the window.
+  QString question;
+  AnswerNextMessageBox("Cancel", &question);
   EXPECT_FALSE(window.close());
+  EXPECT_EQ(question, "A scan is running. Stop the scan and quit?");
   EXPECT_TRUE(window.Scan().ScanRunning());
 
   Button(window, "btnScanStop")->click();

@@ -1,0 +1,54 @@
+#pragma once
+
+// The live part of the progress page: addresses done and queued, pages per second and
+// the time so far, with a chart of pages per second over the scan. The window feeds it
+// the session's counters on every refresh (a few times a second); reading them costs
+// the scan one short lock.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QWidget>
+#include <array>
+
+#include "crawler/session/links_fetcher.h"
+#include "ui/page_rate_history.h"
+
+namespace velmora {
+
+// A line of pages per second over the last samples, drawn with the palette's colours.
+class TPageRateChart : public QWidget {
+ public:
+  explicit TPageRateChart(const TPageRateHistory& history, QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {360, 120}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const TPageRateHistory& history_;
+};
+
+enum class TDashboardField : uint8_t { Done, Queued, PagesPerSecond, Elapsed };
+inline constexpr int kDashboardFieldCount = 4;
+
+class TScanDashboard : public QGroupBox {
+ public:
+  explicit TScanDashboard(QWidget* parent = nullptr);
+
+  // A new scan: the chart starts empty.
+  void Start();
+  // The counters at `elapsed_ms` since the scan began; `elapsed_text` is the time shown.
+  // Once the scan has ended (`running` false) nothing is queued: the addresses that were
+  // never done (files without references to resolve, a stopped scan's rest) stay undone.
+  void Update(const TkxFetchProgressCounters& counters, int64_t elapsed_ms, const QString& elapsed_text, bool running);
+
+  QString Value(TDashboardField field) const;
+  const TPageRateHistory& History() const { return history_; }
+
+ private:
+  TPageRateHistory history_;
+  std::array<QLabel*, kDashboardFieldCount> values_{};
+  TPageRateChart* chart_;
+};
+
+}  // namespace velmora
