@@ -190,19 +190,16 @@ TEST_F(LanguageControllerTest, MessageBoxTextsUseCaptionKeys) {
   EXPECT_EQ(words.Plural[7], "milliseconds");
 }
 
-// The shipped English files are what translators start from: they must hold exactly
-// the built-in messages.
+// The shipped English files are what translators start from: they must hold every
+// built-in message as written here. The window adds messages of its own; its test
+// checks that the files hold nothing else.
 TEST(ShippedLanguageFilesTest, EnglishFilesHoldTheBuiltInMessages) {
   std::filesystem::path shipped = std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/trans/en-us";
   std::map<std::string, IniFile> files;
-  std::size_t shipped_messages = 0;
   for (std::string_view name : {kLgFileGeneral, kLgFileShared, kLgFileProgram}) {
     IniFile& file = files[std::string(name)];
     ASSERT_TRUE(file.LoadFromFile(shipped / std::string(name))) << name;
     EXPECT_EQ(file.ReadString("MetaData", "Lingua_ID", ""), "en-us");
-    for (const std::string& section : file.SectionNames()) {
-      for (const std::string& key : file.KeyNames(section)) shipped_messages += key.ends_with("__Value");
-    }
   }
   for (const TkxlgMessage* m : BuiltInMessages()) {
     const IniFile& file = files[std::string(m->File)];
@@ -211,7 +208,6 @@ TEST(ShippedLanguageFilesTest, EnglishFilesHoldTheBuiltInMessages) {
         << m->Name;
     EXPECT_EQ(file.ReadString(section, std::string(m->Name) + "__Template", ""), m->Style) << m->Name;
   }
-  EXPECT_EQ(shipped_messages, BuiltInMessages().size());
 }
 
 }  // namespace
