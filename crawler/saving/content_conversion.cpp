@@ -6,8 +6,6 @@
 
 #include "crawler/analysis/content_search.h"
 #include "crawler/saving/saved_copy.h"
-#include "foundation/text_mode.h"
-#include "sitedata/uri_address.h"
 
 namespace velmora {
 
