@@ -9,7 +9,7 @@
 #include "foundation/shared_strings.h"
 #include "project/address_commands.h"
 #include "project/command_line_operations.h"
-#include "project/module_shared.h"
+#include "project/classic_switches.h"
 #include "project/program_folders.h"
 #include "project/program_log.h"
 #include "project/program_options.h"

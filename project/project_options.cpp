@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<std::pair<TProjectScannerEngine, std::string_view>, 4> kEngineTexts{{
     {TProjectScannerEngine::Disk, "disk"},
     {TProjectScannerEngine::Http, "http"},
-    {TProjectScannerEngine::HttpWinInet, "http_wininet"},
+    {TProjectScannerEngine::HttpSystem, "http_wininet"},
     {TProjectScannerEngine::Auto, "auto"},
 }};
 

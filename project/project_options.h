@@ -18,10 +18,10 @@ class TkxProgramFolders;
 
 // "Default path type and handler".
 enum class TProjectScannerEngine : uint8_t {
-  Disk,         // "disk"
-  Http,         // "http": the built-in engine
-  HttpWinInet,  // "http_wininet": the system (libcurl) engine
-  Auto,         // "auto"
+  Disk,        // "disk"
+  Http,        // "http": the built-in engine
+  HttpSystem,  // "http_wininet": the system (libcurl) engine
+  Auto,        // "auto"
 };
 std::string_view ScannerEngineText(TProjectScannerEngine engine);
 // The engine a file value names, nullopt for any other text.

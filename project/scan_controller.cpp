@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "crawler/validation/query_controller.h"
+#include "crawler/validation/validation_gate.h"
 #include "foundation/shared_strings.h"
 #include "foundation/thread.h"
 #include "project/error_report.h"
@@ -61,7 +61,7 @@ bool TScanController::Prepare(bool scan_starting, TkxWebSiteLinksFetcher_Options
 bool TScanController::Start() {
   if (scan_running_.load()) return false;
   // 1-3.
-  for (TkxWSU_QueryController_Service_SingleRequest* validator : {HtmlValidator, CssValidator}) {
+  for (TkxValidationGate* validator : {HtmlValidator, CssValidator}) {
     if (validator != nullptr) validator->SetLimit(-1);
   }
   if (Events.BusyCursor) Events.BusyCursor(true);

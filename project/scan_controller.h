@@ -118,8 +118,8 @@ class TScanController {
   TkxSharedStringsOptmizer_Core* SharedStrings = nullptr;
   // The window's online validation services (may be null). A scan switches both off
   // when it starts: no scan sends pages to them.
-  TkxWSU_QueryController_Service_SingleRequest* HtmlValidator = nullptr;
-  TkxWSU_QueryController_Service_SingleRequest* CssValidator = nullptr;
+  TkxValidationGate* HtmlValidator = nullptr;
+  TkxValidationGate* CssValidator = nullptr;
 
  private:
   void EndRoutine();

@@ -322,7 +322,7 @@ TkxScannerEngine ChooseEngine(TProjectScannerEngine engine, std::string_view roo
       return TkxScannerEngine::Disk;
     case TProjectScannerEngine::Http:
       return TkxScannerEngine::HttpSocket;
-    case TProjectScannerEngine::HttpWinInet:
+    case TProjectScannerEngine::HttpSystem:
       return TkxScannerEngine::HttpSystem;
     case TProjectScannerEngine::Auto:
       break;

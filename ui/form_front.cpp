@@ -116,7 +116,7 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
   program_.LocatePrograms(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
   for (auto [validator, address] : {std::pair{&html_validator_, &program_.ServiceValidateHtmlAddress},
                                     std::pair{&css_validator_, &program_.ServiceValidateCssAddress}}) {
-    *validator = std::make_unique<TkxWSU_QueryController_Service_SingleRequest>(*address);
+    *validator = std::make_unique<TkxValidationGate>(*address);
     (*validator)->SetPauses(5000, 10000);
   }
   scan_.HtmlValidator = html_validator_.get();

@@ -21,11 +21,11 @@
 #include <memory>
 #include <string>
 
-#include "crawler/validation/query_controller.h"
+#include "crawler/validation/validation_gate.h"
 #include "foundation/shared_strings.h"
 #include "project/command_line.h"
 #include "project/error_report.h"
-#include "project/module_shared.h"
+#include "project/classic_switches.h"
 #include "project/program_folders.h"
 #include "project/program_log.h"
 #include "project/program_options.h"
@@ -173,8 +173,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   TkxErrorReport report_;
   TProjectFile project_;
   // The online validation services live as long as the window; a scan only refers to them.
-  std::unique_ptr<TkxWSU_QueryController_Service_SingleRequest> html_validator_;
-  std::unique_ptr<TkxWSU_QueryController_Service_SingleRequest> css_validator_;
+  std::unique_ptr<TkxValidationGate> html_validator_;
+  std::unique_ptr<TkxValidationGate> css_validator_;
   TScanController scan_;
   TkxlgDateTimeWords words_;
 

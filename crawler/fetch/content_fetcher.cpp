@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "crawler/fetch/address_family.h"
 #include "crawler/fetch/content_text.h"
-#include "crawler/fetch/fetcher_helper.h"
 #include "foundation/text_mode.h"
 #include "sitedata/response_code.h"
 
@@ -163,7 +163,7 @@ int32_t TkxWebPageContentFetcher::ReceivedBodyLength() const {
 }
 
 void TkxWebPageContentFetcher::DecodeContentToText() {
-  std::string extension = TkxWebPageContentFetcherHelper::ExtensionOf(FAddress, ClassType());
+  std::string extension = AddressExtension(FAddress, ClassType());
   if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
   LowerCaseInPlace(extension);
   const TkxContentTextKinds kinds =

@@ -84,7 +84,7 @@ class TkxWebPageContentFetcher {
   virtual std::string PostTextString(const std::string& address, const std::string& data, bool multipart);
   // The class of this object and the root of its family.
   virtual TkxFetcherClass ClassType() const;
-  TkxFetcherClass RootClass() const { return RootClassOf(ClassType()); }
+  TkxFetcherClass RootClass() const { return FamilyOfClass(ClassType()); }
 
   // The session's working settings; none for a fetcher used outside a scan.
   const TkxWebSiteLinksFetcher_Options* Settings() const { return FSettings; }
@@ -136,37 +136,6 @@ class TkxWebPageContentFetcher {
   uint8_t FHeaderCharsetKind = 0;
   std::string FContentLanguage;
   std::vector<std::string> FExtraAddresses;
-};
-
-// The family roots. They only name a family; requests behave as the plain fetcher's.
-class TkxWebPageContentFetcher_EmailPaths__Root : public TkxWebPageContentFetcher {
- public:
-  TkxFetcherClass ClassType() const override { return TkxFetcherClass::EmailRoot; }
-};
-
-class TkxWebPageContentFetcher_UsenetPaths__Root : public TkxWebPageContentFetcher {
- public:
-  TkxFetcherClass ClassType() const override { return TkxFetcherClass::UsenetRoot; }
-};
-
-class TkxWebPageContentFetcher_FtpPaths__Root : public TkxWebPageContentFetcher {
- public:
-  TkxFetcherClass ClassType() const override { return TkxFetcherClass::FtpRoot; }
-};
-
-class TkxWebPageContentFetcher_TelnetPaths__Root : public TkxWebPageContentFetcher {
- public:
-  TkxFetcherClass ClassType() const override { return TkxFetcherClass::TelnetRoot; }
-};
-
-class TkxWebPageContentFetcher_HttpPaths__Root : public TkxWebPageContentFetcher {
- public:
-  TkxFetcherClass ClassType() const override { return TkxFetcherClass::HttpRoot; }
-};
-
-class TkxWebPageContentFetcher_DiskPaths__Root : public TkxWebPageContentFetcher {
- public:
-  TkxFetcherClass ClassType() const override { return TkxFetcherClass::DiskRoot; }
 };
 
 }  // namespace velmora

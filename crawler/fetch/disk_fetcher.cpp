@@ -50,7 +50,7 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
-bool TkxWebPageContentFetcher_DiskPaths____Core::Request(const std::string& address, std::string* path) {
+bool TkxDiskFetcher::Request(const std::string& address, std::string* path) {
   SetAddress(address);
   const std::optional<std::string> mapped = DiskAddressToPath(address);
   if (!mapped) {
@@ -70,12 +70,12 @@ bool TkxWebPageContentFetcher_DiskPaths____Core::Request(const std::string& addr
   return false;
 }
 
-void TkxWebPageContentFetcher_DiskPaths____Core::Probe(const std::string& address) {
+void TkxDiskFetcher::Probe(const std::string& address) {
   std::string path;
   Request(address, &path);
 }
 
-std::string& TkxWebPageContentFetcher_DiskPaths____Core::GetContent(const std::string& address) {
+std::string& TkxDiskFetcher::GetContent(const std::string& address) {
   FContentStream.clear();
   FExtraAddresses.clear();
   std::string path;
@@ -87,18 +87,18 @@ std::string& TkxWebPageContentFetcher_DiskPaths____Core::GetContent(const std::s
   return FContentStream;
 }
 
-const char* TkxWebPageContentFetcher_DiskPaths____Core::GetText(const std::string& address) {
+const char* TkxDiskFetcher::GetText(const std::string& address) {
   GetContent(address);
   DecodeContentToText();
   return FTextStream.c_str();
 }
 
-std::string TkxWebPageContentFetcher_DiskPaths____Core::GetTextString(const std::string& address) {
+std::string TkxDiskFetcher::GetTextString(const std::string& address) {
   GetText(address);
   return FTextStream;
 }
 
-void TkxWebPageContentFetcher_DiskPaths____Core::ReadFile(const std::string& path) {
+void TkxDiskFetcher::ReadFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     SetResponseCodeValue(errno == EACCES || errno == EPERM ? kCodeForbidden : kCommError);
@@ -124,7 +124,7 @@ void TkxWebPageContentFetcher_DiskPaths____Core::ReadFile(const std::string& pat
       static_cast<int32_t>(std::min<std::size_t>(FContentStream.size(), std::numeric_limits<int32_t>::max()));
 }
 
-void TkxWebPageContentFetcher_DiskPaths____Core::ListFolder(const std::string& path) {
+void TkxDiskFetcher::ListFolder(const std::string& path) {
   const std::string folder = PathAddTrailingSlash(path, false);
   const std::string base = PathToFileUrl(folder);
   if (FSettings == nullptr) {

@@ -15,13 +15,13 @@
 
 namespace velmora {
 
-class TkxWebPageContentFetcher_DiskPaths____Core : public TkxWebPageContentFetcher_DiskPaths__Root {
+class TkxDiskFetcher : public TkxWebPageContentFetcher {
  public:
   void Probe(const std::string& address) override;
   std::string& GetContent(const std::string& address) override;
   const char* GetText(const std::string& address) override;
   std::string GetTextString(const std::string& address) override;
-  TkxFetcherClass ClassType() const override { return TkxFetcherClass::DiskCore; }
+  TkxFetcherClass ClassType() const override { return TkxFetcherClass::Disk; }
 
  private:
   // Sets the response code and last-modified time; true when the path is a file.

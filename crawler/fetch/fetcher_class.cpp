@@ -2,14 +2,14 @@
 
 namespace velmora {
 
-TkxFetcherClass RootClassOf(TkxFetcherClass cls) {
+TkxFetcherClass FamilyOfClass(TkxFetcherClass cls) {
   switch (cls) {
-    case TkxFetcherClass::HttpCore:
-    case TkxFetcherClass::HttpWinInet:
-    case TkxFetcherClass::HttpIndy:
-      return TkxFetcherClass::HttpRoot;
-    case TkxFetcherClass::DiskCore:
-      return TkxFetcherClass::DiskRoot;
+    case TkxFetcherClass::Web:
+    case TkxFetcherClass::SystemEngine:
+    case TkxFetcherClass::SocketEngine:
+      return TkxFetcherClass::WebFamily;
+    case TkxFetcherClass::Disk:
+      return TkxFetcherClass::DiskFamily;
     default:
       return cls;
   }
@@ -18,11 +18,11 @@ TkxFetcherClass RootClassOf(TkxFetcherClass cls) {
 TkxFetcherClass FetcherClassOfEngine(TkxScannerEngine engine) {
   switch (engine) {
     case TkxScannerEngine::Disk:
-      return TkxFetcherClass::DiskCore;
+      return TkxFetcherClass::Disk;
     case TkxScannerEngine::HttpSocket:
-      return TkxFetcherClass::HttpIndy;
+      return TkxFetcherClass::SocketEngine;
     case TkxScannerEngine::HttpSystem:
-      return TkxFetcherClass::HttpWinInet;
+      return TkxFetcherClass::SystemEngine;
     default:
       return TkxFetcherClass::None;
   }
@@ -30,11 +30,11 @@ TkxFetcherClass FetcherClassOfEngine(TkxScannerEngine engine) {
 
 TkxScannerEngine EngineOfFetcherClass(TkxFetcherClass cls) {
   switch (cls) {
-    case TkxFetcherClass::DiskCore:
+    case TkxFetcherClass::Disk:
       return TkxScannerEngine::Disk;
-    case TkxFetcherClass::HttpIndy:
+    case TkxFetcherClass::SocketEngine:
       return TkxScannerEngine::HttpSocket;
-    case TkxFetcherClass::HttpWinInet:
+    case TkxFetcherClass::SystemEngine:
       return TkxScannerEngine::HttpSystem;
     default:
       return TkxScannerEngine::None;

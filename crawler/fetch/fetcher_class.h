@@ -2,7 +2,7 @@
 
 // Names of the fetcher classes, so that code can choose a class (the default engine of a
 // scan, the family of an address) without creating a fetcher. Every class belongs to one
-// family, named by its root class; the plain fetcher is its own root.
+// family; the plain fetcher and the families it answers for are their own.
 
 #include <cstdint>
 
@@ -12,21 +12,21 @@ namespace velmora {
 
 enum class TkxFetcherClass : uint8_t {
   None = 0,
-  Plain,        // TkxWebPageContentFetcher: mail, news, FTP and telnet addresses
-  EmailRoot,    // TkxWebPageContentFetcher_EmailPaths__Root
-  UsenetRoot,   // TkxWebPageContentFetcher_UsenetPaths__Root
-  FtpRoot,      // TkxWebPageContentFetcher_FtpPaths__Root
-  TelnetRoot,   // TkxWebPageContentFetcher_TelnetPaths__Root
-  HttpRoot,     // TkxWebPageContentFetcher_HttpPaths__Root
-  HttpCore,     // TkxWebPageContentFetcher_HttpPaths____Core
-  HttpWinInet,  // TkxWebPageContentFetcher_HttpPaths__WinInet, the system engine
-  HttpIndy,     // TkxWebPageContentFetcher_HttpPaths__Indy, the socket engine
-  DiskRoot,     // TkxWebPageContentFetcher_DiskPaths__Root
-  DiskCore,     // TkxWebPageContentFetcher_DiskPaths____Core
+  Plain,         // TkxWebPageContentFetcher: mail, news, FTP and telnet addresses
+  EmailFamily,   // mailto: addresses, answered by the plain fetcher
+  UsenetFamily,  // news: addresses, answered by the plain fetcher
+  FtpFamily,     // ftp: addresses, answered by the plain fetcher
+  TelnetFamily,  // telnet: addresses, answered by the plain fetcher
+  WebFamily,     // http and https addresses
+  Web,           // TkxWebFetcher, the part both engines share
+  SystemEngine,  // TkxSystemEngineFetcher, libcurl
+  SocketEngine,  // TkxSocketEngineFetcher, the built-in client
+  DiskFamily,    // local paths and file: addresses
+  Disk,          // TkxDiskFetcher
 };
 
-// The family root of a class; None for None.
-TkxFetcherClass RootClassOf(TkxFetcherClass cls);
+// The family of a class; None for None.
+TkxFetcherClass FamilyOfClass(TkxFetcherClass cls);
 
 // The class a scan's engine setting stands for (None for None), and back: the engine
 // setting of a class that a fetcher can be made of (None for the others).

@@ -1,15 +1,16 @@
 #include "crawler/fetch/fetcher_selector.h"
 
+#include "crawler/fetch/address_family.h"
 #include "crawler/fetch/disk_fetcher.h"
-#include "crawler/fetch/fetcher_helper.h"
-#include "crawler/fetch/http_fetcher.h"
+#include "crawler/fetch/socket_engine_fetcher.h"
+#include "crawler/fetch/system_engine_fetcher.h"
 
 namespace velmora {
 namespace {
 
 std::unique_ptr<TkxWebPageContentFetcher> NewWebFetcher(TkxFetcherClass cls) {
-  if (cls == TkxFetcherClass::HttpWinInet) return std::make_unique<TkxWebPageContentFetcher_HttpPaths__WinInet>();
-  return std::make_unique<TkxWebPageContentFetcher_HttpPaths__Indy>();
+  if (cls == TkxFetcherClass::SystemEngine) return std::make_unique<TkxSystemEngineFetcher>();
+  return std::make_unique<TkxSocketEngineFetcher>();
 }
 
 // A website names files of this computer in its file: links; a web scan records them
@@ -27,21 +28,20 @@ TkxWebPageContentFetcher* TkxWebPageContentFetcherSelector::GetFetcher(std::stri
                                                                        const TkxWebSiteLinksFetcher_Options* settings) {
   const TkxFetcherClass default_class =
       FetcherClassOfEngine(settings != nullptr ? settings->ScannerEngine : TkxScannerEngine::None);
-  const TkxFetcherClass cls = TkxWebPageContentFetcherHelper::ClassFor(address, default_class);
-  const TkxFetcherClass family = cls != TkxFetcherClass::None
-                                     ? RootClassOf(cls)
-                                     : TkxWebPageContentFetcherHelper::FamilyOf(address, default_class);
+  const TkxFetcherClass cls = FetcherClassFor(address, default_class);
+  const TkxFetcherClass family =
+      cls != TkxFetcherClass::None ? FamilyOfClass(cls) : AddressFamily(address, default_class);
   std::unique_ptr<TkxWebPageContentFetcher>* slot = &FPlain;
-  if (family == TkxFetcherClass::HttpRoot) {
+  if (family == TkxFetcherClass::WebFamily) {
     slot = &FWeb;
-  } else if (family == TkxFetcherClass::DiskRoot && !ReadsNoLocalFiles(settings)) {
+  } else if (family == TkxFetcherClass::DiskFamily && !ReadsNoLocalFiles(settings)) {
     slot = &FDisk;
   }
   if (!*slot) {
     if (slot == &FWeb) {
       *slot = NewWebFetcher(cls);
     } else if (slot == &FDisk) {
-      *slot = std::make_unique<TkxWebPageContentFetcher_DiskPaths____Core>();
+      *slot = std::make_unique<TkxDiskFetcher>();
     } else {
       *slot = std::make_unique<TkxWebPageContentFetcher>();
     }

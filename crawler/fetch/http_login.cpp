@@ -7,8 +7,8 @@
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/header_parser.h"
 #include "crawler/fetch/http_client.h"
-#include "crawler/fetch/http_fetcher.h"
 #include "crawler/fetch/http_user_agent.h"
+#include "crawler/fetch/socket_engine_fetcher.h"
 #include "foundation/critical_section.h"
 #include "sitedata/uri_address.h"
 
@@ -75,7 +75,7 @@ void HttpLogin(const TkxWebSiteLinksFetcher_Options& settings) {
   fetcher->BeginRequests();
   fetcher->GetTextString(address);
   if (body.empty()) return;
-  auto* socket_engine = dynamic_cast<TkxWebPageContentFetcher_HttpPaths__Indy*>(fetcher);
+  auto* socket_engine = dynamic_cast<TkxSocketEngineFetcher*>(fetcher);
   const bool redirects = fetcher->GetAllowRedirects();
   if (socket_engine != nullptr) socket_engine->SetAllowRedirects(true);
   fetcher->Reset();

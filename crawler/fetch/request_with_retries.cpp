@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "crawler/fetch/failure_codes.h"
-#include "crawler/fetch/http_fetcher.h"
+#include "crawler/fetch/socket_engine_fetcher.h"
 #include "sitedata/response_code.h"
 
 namespace velmora {
@@ -63,7 +63,7 @@ bool ApplySwitchRules(TkxWebPageContentFetcher& fetcher, int code, bool& use_get
       fetcher.SetPersistent(false);
       again = true;
     }
-    if (auto* socket_engine = dynamic_cast<TkxWebPageContentFetcher_HttpPaths__Indy*>(&fetcher)) {
+    if (auto* socket_engine = dynamic_cast<TkxSocketEngineFetcher*>(&fetcher)) {
       socket_engine->RecreateClient();
       again = true;
     }

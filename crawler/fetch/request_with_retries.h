@@ -26,7 +26,7 @@
 #include "crawler/fetch/content_fetcher.h"
 #include "crawler/fetch/host_failures.h"
 #include "crawler/options/crawl_options.h"
-#include "foundation/tick_count.h"
+#include "foundation/stopwatch.h"
 
 namespace velmora {
 
@@ -46,8 +46,8 @@ class TkxRequestSession {
 
 // Stopwatches of the calling thread's cache item (either may be null).
 struct TkxRequestStopwatches {
-  TkxGetTickCountEx* Request = nullptr;  // the whole request, all attempts
-  TkxGetTickCountEx* Attempt = nullptr;  // the latest attempt
+  TkxStopwatch* Request = nullptr;  // the whole request, all attempts
+  TkxStopwatch* Attempt = nullptr;  // the latest attempt
 };
 
 struct TkxRequestResult {

@@ -24,7 +24,7 @@ class TkxUriContainerBox;
 class TkxUriTree;
 class TkxUriInfo;
 class TkxUriInitLinkItem;
-class TkxWSU_QueryController_Service_SingleRequest;
+class TkxValidationGate;
 class TkxCharsTable;
 class TkxSharedStringsOptmizer_Core;
 class TkxCookieStore;
@@ -63,8 +63,8 @@ struct TkxWebSiteLinksFetcher_Options {
   TkxUriTree* PreviousInternalTree = nullptr;
   TkxUriTree* PreviousExternalTree = nullptr;
 
-  TkxWSU_QueryController_Service_SingleRequest* HtmlValidator = nullptr;
-  TkxWSU_QueryController_Service_SingleRequest* CssValidator = nullptr;
+  TkxValidationGate* HtmlValidator = nullptr;
+  TkxValidationGate* CssValidator = nullptr;
   TkxCharsTable* CharsTable = nullptr;
   TkxSharedStringsOptmizer_Core* StringsOptimizer = nullptr;
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "crawler/fetch/fetcher_helper.h"
+#include "crawler/fetch/address_family.h"
 #include "crawler/scope/scope_filters.h"
 #include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
@@ -280,12 +280,12 @@ void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& opt
 
   // 2. Percent-encoding and backslashes by family.
   const TkxFetcherClass default_class = FetcherClassOfEngine(options.ScannerEngine);
-  const TkxFetcherClass family = TkxWebPageContentFetcherHelper::FamilyOf(address, default_class);
-  const bool web_family = family == TkxFetcherClass::HttpRoot;
+  const TkxFetcherClass family = AddressFamily(address, default_class);
+  const bool web_family = family == TkxFetcherClass::WebFamily;
   // Drive and UNC paths cannot exist here and are left as written.
   const bool windows_path = PathIsLocal(address) && !StartsWithNoCase(address, "file://");
   bool rewritten = false;
-  if ((web_family || family == TkxFetcherClass::DiskRoot) && !windows_path) {
+  if ((web_family || family == TkxFetcherClass::DiskFamily) && !windows_path) {
     const UriEncodeLevel level = options.CorrectLinksBackSlashInternal ? 0 : 1;
     if (options.FixURLsEnsureUrlEncodingPath) rewritten |= Rewrite(address, UriEncodePath(address, level));
     if (options.FixURLsEnsureUrlEncodingQuery) rewritten |= Rewrite(address, UriEncodeQuery(address, level));
@@ -294,8 +294,8 @@ void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& opt
 
   // An encoded address may belong to another family ("//é.org" is no host once encoded).
   const TkxScannerEngine engine =
-      EngineOfFetcherClass(rewritten ? TkxWebPageContentFetcherHelper::ClassFor(address, default_class)
-                                     : TkxWebPageContentFetcherHelper::ClassOfFamily(family, default_class));
+      EngineOfFetcherClass(rewritten ? FetcherClassFor(address, default_class)
+                                     : FetcherClassOfFamily(family, default_class));
   const std::string& first_alias = FirstAlias(options);
 
   // 3. Disk roots with another delimiter.

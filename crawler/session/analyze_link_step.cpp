@@ -69,7 +69,7 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
       const std::string address(record->GetFullAddress());
       TkxWebPageContentFetcher* fetcher = cache->Selector->GetFetcher(address, &s);
       item.Fetcher = fetcher;
-      if (!item.HasContent || fetcher->RootClass() == TkxFetcherClass::DiskRoot) {
+      if (!item.HasContent || fetcher->RootClass() == TkxFetcherClass::DiskFamily) {
         fetcher->Reset();
         WaitCrawlDelay();
         cache->DownloadWatch.Start();

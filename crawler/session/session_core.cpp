@@ -5,7 +5,7 @@
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
-#include "crawler/validation/query_controller.h"
+#include "crawler/validation/validation_gate.h"
 #include "sitedata/uri_container_box.h"
 #include "sitedata/uri_list.h"
 
@@ -44,7 +44,7 @@ void TkxWebSiteLinksFetcher::StopFetch() {
 }
 
 void TkxWebSiteLinksFetcher::SetValidatorsStopped(bool stopped) {
-  for (TkxWSU_QueryController_Service_SingleRequest* validator : {settings_.HtmlValidator, settings_.CssValidator}) {
+  for (TkxValidationGate* validator : {settings_.HtmlValidator, settings_.CssValidator}) {
     if (validator != nullptr) validator->SetStopped(stopped);
   }
 }

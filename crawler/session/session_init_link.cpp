@@ -6,7 +6,7 @@
 
 #include "crawler/analysis/content_search.h"
 #include "crawler/fetch/failure_codes.h"
-#include "crawler/fetch/fetcher_helper.h"
+#include "crawler/fetch/address_family.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/saving/content_type_extension.h"
@@ -38,11 +38,11 @@ bool IsFailedTransfer(uint8_t code) {
 }
 
 bool IsNonHttpFamily(std::string_view address) {
-  switch (TkxWebPageContentFetcherHelper::FamilyOf(address, TkxFetcherClass::None)) {
-    case TkxFetcherClass::EmailRoot:
-    case TkxFetcherClass::UsenetRoot:
-    case TkxFetcherClass::FtpRoot:
-    case TkxFetcherClass::TelnetRoot:
+  switch (AddressFamily(address, TkxFetcherClass::None)) {
+    case TkxFetcherClass::EmailFamily:
+    case TkxFetcherClass::UsenetFamily:
+    case TkxFetcherClass::FtpFamily:
+    case TkxFetcherClass::TelnetFamily:
       return true;
     default:
       return false;

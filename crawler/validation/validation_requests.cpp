@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "crawler/fetch/fetcher_selector.h"
-#include "crawler/validation/query_controller.h"
+#include "crawler/validation/validation_gate.h"
 #include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/response_code.h"
@@ -64,7 +64,7 @@ std::optional<std::string> FetchPageText(const std::string& address, const TkxWe
 
 // One validation through `controller` (may be null: no pacing) at `service_path`.
 TkxValidationResult Validate(const std::string& address, const TkxWebSiteLinksFetcher_Options& settings,
-                             TkxWSU_QueryController_Service_SingleRequest* controller, const char* default_service,
+                             TkxValidationGate* controller, const char* default_service,
                              std::string_view service_path, bool may_post) {
   TkxValidationResult result;
   if (controller != nullptr && (controller->Limit() <= 0 || !controller->Acquire())) return result;
@@ -93,7 +93,7 @@ std::optional<uint8_t> StoredCount(const TkxValidationResult& result) {
   return static_cast<uint8_t>(std::min(result.Errors, 255));
 }
 
-bool Enabled(const TkxWSU_QueryController_Service_SingleRequest* controller) {
+bool Enabled(const TkxValidationGate* controller) {
   return controller != nullptr && controller->Limit() > 0;
 }
 

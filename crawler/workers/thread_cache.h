@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/read_write_lock.h"
-#include "foundation/tick_count.h"
+#include "foundation/stopwatch.h"
 
 namespace velmora {
 
@@ -33,9 +33,9 @@ struct TkxThreadCacheDataItem {
   TkxThreadBusy Busy = TkxThreadBusy::Idle;
   TkxUriInfo* Record = nullptr;
   std::unique_ptr<TkxWebPageContentFetcherSelector> Selector;
-  TkxGetTickCountEx RequestWatch;   // the whole request with its retries
-  TkxGetTickCountEx AttemptWatch;   // the current attempt
-  TkxGetTickCountEx DownloadWatch;  // the content download of an analysis
+  TkxStopwatch RequestWatch;   // the whole request with its retries
+  TkxStopwatch AttemptWatch;   // the current attempt
+  TkxStopwatch DownloadWatch;  // the content download of an analysis
 };
 
 // The cache items of a session, sorted by thread identity, guarded by Lock. An item is

@@ -23,7 +23,7 @@ class DiskFetcherTest : public ::testing::Test {
   int Code() { return ResponseIndexToCode(fetcher_.GetResponseCode()); }
 
   test::TempDir dir_;
-  TkxWebPageContentFetcher_DiskPaths____Core fetcher_;
+  TkxDiskFetcher fetcher_;
 };
 
 TEST_F(DiskFetcherTest, FileAnswersWithItsBytesLengthAndTime) {

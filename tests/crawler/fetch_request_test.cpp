@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "crawler/fetch/http_fetcher.h"
+#include "crawler/fetch/socket_engine_fetcher.h"
 #include "crawler/fetch/request_with_retries.h"
 
 namespace velmora {
@@ -65,12 +65,12 @@ class ScriptedFetcher : public Base {
   std::size_t next_ = 0;
 };
 
-class SocketEngineFake : public ScriptedFetcher<TkxWebPageContentFetcher_HttpPaths__Indy> {
+class SocketEngineFake : public ScriptedFetcher<TkxSocketEngineFetcher> {
  public:
   using ScriptedFetcher::ScriptedFetcher;
   void RecreateClient() override { changes.push_back("recreate"); }
 };
-using PlainFake = ScriptedFetcher<TkxWebPageContentFetcher_HttpPaths____Core>;
+using PlainFake = ScriptedFetcher<TkxWebFetcher>;
 
 class RecordingSession : public TkxRequestSession {
  public:
@@ -100,8 +100,8 @@ class RequestWithRetriesTest : public ::testing::Test {
 
   TkxWebSiteLinksFetcher_Options settings_;  // defaults: 3 attempts, 5000 ms apart, HEAD first
   RecordingSession session_;
-  TkxGetTickCountEx request_watch_;
-  TkxGetTickCountEx attempt_watch_;
+  TkxStopwatch request_watch_;
+  TkxStopwatch attempt_watch_;
   TkxRequestStopwatches stopwatches_{&request_watch_, &attempt_watch_};
   std::vector<std::string> log_;
 };

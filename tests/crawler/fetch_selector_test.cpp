@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "crawler/fetch/fetcher_helper.h"
+#include "crawler/fetch/address_family.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "sitedata/response_code.h"
 
@@ -22,26 +22,26 @@ struct AddressCase {
 
 TEST(FetcherHelperTest, FamilyClassAndExtensionOfAddresses) {
   const std::vector<AddressCase> cases = {
-      {"mailto:info@shop.example", C::HttpIndy, C::EmailRoot, C::None, ""},
-      {" MAILTO : info@shop.example.html", C::None, C::EmailRoot, C::None, ""},
-      {"news:alt", C::DiskCore, C::UsenetRoot, C::None, ""},
-      {"ftp://files.example/a.zip", C::HttpIndy, C::FtpRoot, C::None, ".zip"},
-      {"telnet://host", C::None, C::TelnetRoot, C::None, ""},
-      {"http://shop.example/a.b/page.HTML?x=1.2#y", C::HttpWinInet, C::HttpRoot, C::HttpWinInet, ".HTML"},
-      {"https://shop.example/dir/", C::DiskCore, C::HttpRoot, C::HttpIndy, ""},
-      {"www.shop.example", C::None, C::HttpRoot, C::HttpIndy, ""},
-      {"file:///srv/site/a.b/page.htm?x=1.2", C::None, C::DiskRoot, C::DiskCore, ".htm"},
-      {"file:///srv/site/a.b/dir", C::HttpIndy, C::DiskRoot, C::DiskCore, ""},
-      {"\\\\server\\share\\page.asp", C::HttpIndy, C::DiskRoot, C::DiskCore, ".asp"},
-      {"c:\\site\\a.b\\readme", C::None, C::DiskRoot, C::DiskCore, ""},
-      {"sub/page.php", C::DiskCore, C::DiskRoot, C::DiskCore, ".php"},
-      {"sub/page.php", C::HttpWinInet, C::HttpRoot, C::HttpWinInet, ".php"},
-      {"sub/page.php", C::None, C::HttpRoot, C::HttpIndy, ".php"},
+      {"mailto:info@shop.example", C::SocketEngine, C::EmailFamily, C::None, ""},
+      {" MAILTO : info@shop.example.html", C::None, C::EmailFamily, C::None, ""},
+      {"news:alt", C::Disk, C::UsenetFamily, C::None, ""},
+      {"ftp://files.example/a.zip", C::SocketEngine, C::FtpFamily, C::None, ".zip"},
+      {"telnet://host", C::None, C::TelnetFamily, C::None, ""},
+      {"http://shop.example/a.b/page.HTML?x=1.2#y", C::SystemEngine, C::WebFamily, C::SystemEngine, ".HTML"},
+      {"https://shop.example/dir/", C::Disk, C::WebFamily, C::SocketEngine, ""},
+      {"www.shop.example", C::None, C::WebFamily, C::SocketEngine, ""},
+      {"file:///srv/site/a.b/page.htm?x=1.2", C::None, C::DiskFamily, C::Disk, ".htm"},
+      {"file:///srv/site/a.b/dir", C::SocketEngine, C::DiskFamily, C::Disk, ""},
+      {"\\\\server\\share\\page.asp", C::SocketEngine, C::DiskFamily, C::Disk, ".asp"},
+      {"c:\\site\\a.b\\readme", C::None, C::DiskFamily, C::Disk, ""},
+      {"sub/page.php", C::Disk, C::DiskFamily, C::Disk, ".php"},
+      {"sub/page.php", C::SystemEngine, C::WebFamily, C::SystemEngine, ".php"},
+      {"sub/page.php", C::None, C::WebFamily, C::SocketEngine, ".php"},
   };
   for (const AddressCase& c : cases) {
-    EXPECT_EQ(TkxWebPageContentFetcherHelper::FamilyOf(c.address, c.default_class), c.family) << c.address;
-    EXPECT_EQ(TkxWebPageContentFetcherHelper::ClassFor(c.address, c.default_class), c.cls) << c.address;
-    EXPECT_EQ(TkxWebPageContentFetcherHelper::ExtensionOf(c.address, c.default_class), c.extension) << c.address;
+    EXPECT_EQ(AddressFamily(c.address, c.default_class), c.family) << c.address;
+    EXPECT_EQ(FetcherClassFor(c.address, c.default_class), c.cls) << c.address;
+    EXPECT_EQ(AddressExtension(c.address, c.default_class), c.extension) << c.address;
   }
 }
 
@@ -55,7 +55,7 @@ TEST(FetcherSelectorTest, OneFetcherPerFamilyWithTheEngineOfItsFirstAddress) {
   TkxWebPageContentFetcherSelector selector;
   TkxWebPageContentFetcher* web = selector.GetFetcher("http://shop.example/", &system_engine);
   ASSERT_NE(web, nullptr);
-  EXPECT_EQ(web->ClassType(), C::HttpWinInet);
+  EXPECT_EQ(web->ClassType(), C::SystemEngine);
   EXPECT_EQ(web->Settings(), &system_engine);
   EXPECT_EQ(web->GetUserAgent(), "quorrel-test");  // applied at creation
 
@@ -73,7 +73,7 @@ TEST(FetcherSelectorTest, OneFetcherPerFamilyWithTheEngineOfItsFirstAddress) {
   EXPECT_EQ(from_page, plain);
   EXPECT_TRUE(from_page->GetContent("file:///etc/hostname").empty());
   TkxWebPageContentFetcher* disk = selector.GetFetcher("file:///srv/site/", nullptr);
-  EXPECT_EQ(disk->ClassType(), C::DiskCore);
+  EXPECT_EQ(disk->ClassType(), C::Disk);
   EXPECT_EQ(selector.GetFetcher("\\\\server\\share\\x.html", nullptr), disk);
   EXPECT_NE(plain, web);
   EXPECT_NE(plain, disk);
@@ -84,11 +84,11 @@ TEST(FetcherSelectorTest, SocketEngineByDefaultAndForWebAddressesOfDiskScans) {
   TkxWebSiteLinksFetcher_Options disk_scan;
   disk_scan.ScannerEngine = TkxScannerEngine::Disk;
   TkxWebPageContentFetcherSelector selector;
-  EXPECT_EQ(selector.GetFetcher("http://shop.example/", &disk_scan)->ClassType(), C::HttpIndy);
-  EXPECT_EQ(selector.GetFetcher("page.html", &disk_scan)->ClassType(), C::DiskCore);
+  EXPECT_EQ(selector.GetFetcher("http://shop.example/", &disk_scan)->ClassType(), C::SocketEngine);
+  EXPECT_EQ(selector.GetFetcher("page.html", &disk_scan)->ClassType(), C::Disk);
 
   TkxWebPageContentFetcherSelector without_settings;
-  EXPECT_EQ(without_settings.GetFetcher("page.html", nullptr)->ClassType(), C::HttpIndy);
+  EXPECT_EQ(without_settings.GetFetcher("page.html", nullptr)->ClassType(), C::SocketEngine);
 }
 
 TEST(FetcherSelectorTest, PlainFetcherNeverRequests) {

@@ -6,7 +6,7 @@
 
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/fetch/header_parser.h"
-#include "crawler/fetch/http_fetcher.h"
+#include "crawler/fetch/system_engine_fetcher.h"
 #include "crawler/fetch/http_inflate.h"
 #include "crawler/fetch/http_login.h"
 #include "crawler/fetch/http_url.h"
@@ -59,7 +59,7 @@ TEST(HttpHeadersTest, RawHeaderTextIsReadWithCaseSensitiveNames) {
 }
 
 TEST(HttpHeadersTest, FetcherTakesParsedHeaders) {
-  TkxWebPageContentFetcher_HttpPaths__WinInet fetcher;
+  TkxSystemEngineFetcher fetcher;
   fetcher.SetAddress("https://a.example/p/q.html");
   fetcher.ParseHeaders("HTTP/1.0 302 Found\r\nLocation: //b.example/r\r\n");
   EXPECT_EQ(ResponseIndexToCode(fetcher.GetResponseCode()), 302);

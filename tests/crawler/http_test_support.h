@@ -10,7 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "crawler/fetch/http_fetcher.h"
+#include "crawler/fetch/system_engine_fetcher.h"
+#include "crawler/fetch/socket_engine_fetcher.h"
 #include "crawler/options/crawl_options.h"
 #include "sitedata/response_code.h"
 #include "tests/support/nginx_server.h"
@@ -34,9 +35,9 @@ inline TkxWebSiteLinksFetcher_Options HttpTestOptions(TkxScannerEngine engine) {
 inline std::unique_ptr<TkxWebPageContentFetcher> MakeWebFetcher(const TkxWebSiteLinksFetcher_Options& options) {
   std::unique_ptr<TkxWebPageContentFetcher> fetcher;
   if (options.ScannerEngine == TkxScannerEngine::HttpSystem) {
-    fetcher = std::make_unique<TkxWebPageContentFetcher_HttpPaths__WinInet>();
+    fetcher = std::make_unique<TkxSystemEngineFetcher>();
   } else {
-    fetcher = std::make_unique<TkxWebPageContentFetcher_HttpPaths__Indy>();
+    fetcher = std::make_unique<TkxSocketEngineFetcher>();
   }
   fetcher->SetSettings(&options);
   fetcher->ApplySettings();

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "crawler/validation/query_controller.h"
+#include "crawler/validation/validation_gate.h"
 
 namespace velmora {
 namespace {
@@ -22,7 +22,7 @@ milliseconds Since(Clock::time_point start) {
 }
 
 TEST(ValidationController, StartsWaitForThePauseOfTheRequestBeforeAndFiveTimesAfterAnAbort) {
-  TkxWSU_QueryController_Service_SingleRequest controller("http://127.0.0.1/");
+  TkxValidationGate controller("http://127.0.0.1/");
   controller.SetPauses(60, 120);
   ASSERT_TRUE(controller.Acquire());
   controller.Release(1);
@@ -38,7 +38,7 @@ TEST(ValidationController, StartsWaitForThePauseOfTheRequestBeforeAndFiveTimesAf
 }
 
 TEST(ValidationController, NeverAdmitsMoreThanTheLimitAtOnce) {
-  TkxWSU_QueryController_Service_SingleRequest controller("http://127.0.0.1/");
+  TkxValidationGate controller("http://127.0.0.1/");
   controller.SetLimit(2);
   controller.SetPauses(0, 5);
   controller.SetPollInterval(5);
@@ -65,7 +65,7 @@ TEST(ValidationController, NeverAdmitsMoreThanTheLimitAtOnce) {
 }
 
 TEST(ValidationController, StopReleasesWaitersForASlotAndForThePauseAndRefusesNewStarts) {
-  TkxWSU_QueryController_Service_SingleRequest controller("http://127.0.0.1/");
+  TkxValidationGate controller("http://127.0.0.1/");
   controller.SetPauses(20000, 30000);
   ASSERT_TRUE(controller.Acquire());  // holds the only slot
   std::atomic<bool> slot_waiter{true};

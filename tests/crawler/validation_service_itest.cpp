@@ -8,7 +8,7 @@
 
 #include "crawler/scope/clean_link.h"
 #include "crawler/session/links_fetcher.h"
-#include "crawler/validation/query_controller.h"
+#include "crawler/validation/validation_gate.h"
 #include "crawler/validation/validation_requests.h"
 #include "sitedata/uri_address.h"
 #include "sitedata/uri_info.h"
@@ -83,8 +83,8 @@ class ValidationServiceTest : public ::testing::Test {
     settings_.UserAgentID = "velmora-test";
   }
   ScriptServer service_{ServiceAnswer};
-  TkxWSU_QueryController_Service_SingleRequest html_{service_.base_url()};
-  TkxWSU_QueryController_Service_SingleRequest css_{service_.base_url() + "css/"};
+  TkxValidationGate html_{service_.base_url()};
+  TkxValidationGate css_{service_.base_url() + "css/"};
   TkxWebSiteLinksFetcher_Options settings_ = HttpTestOptions(TkxScannerEngine::HttpSocket);
 };
 

@@ -9,7 +9,7 @@
 #include "foundation/bucket_hash.h"
 #include "foundation/data_controller.h"
 #include "foundation/read_write_lock.h"
-#include "foundation/tick_count.h"
+#include "foundation/stopwatch.h"
 
 namespace velmora {
 namespace {
@@ -164,17 +164,17 @@ TEST(TkxThreadSafeDataController, RebuildKeepsAtLeastOneBucket) {
   EXPECT_EQ(pool.BucketCount(), 37);
 }
 
-TEST(TkxGetTickCountEx, NeverStartedIsZero) {
-  TkxGetTickCountEx watch;
+TEST(TkxStopwatch, NeverStartedIsZero) {
+  TkxStopwatch watch;
   EXPECT_EQ(watch.Elapsed(), 0);
   watch.Start();
   watch.Reset();
   EXPECT_EQ(watch.Elapsed(), 0);
 }
 
-TEST(TkxGetTickCountEx, WallClockCountsSleepThreadTimeDoesNot) {
-  TkxGetTickCountEx wall;
-  TkxGetTickCountEx cpu;
+TEST(TkxStopwatch, WallClockCountsSleepThreadTimeDoesNot) {
+  TkxStopwatch wall;
+  TkxStopwatch cpu;
   wall.Start(false);
   cpu.Start(true);
   EXPECT_TRUE(cpu.UsesThreadTime());

@@ -52,7 +52,7 @@ TEST(ProjectFileFormatTest, ChoiceKeys) {
   const std::vector<Case> cases{
       {"", TProjectScannerEngine::Auto, TProjectLinkConversion::Disk},  // missing conversion: offline browsing
       {"ScannerEngine=disk\nSaveFilesLinkConversion=none\n", TProjectScannerEngine::Disk, TProjectLinkConversion::None},
-      {"ScannerEngine=http_wininet\nSaveFilesLinkConversion=http\n", TProjectScannerEngine::HttpWinInet,
+      {"ScannerEngine=http_wininet\nSaveFilesLinkConversion=http\n", TProjectScannerEngine::HttpSystem,
        TProjectLinkConversion::Http},
       {"ScannerEngine=http\nSaveFilesLinkConversion=disk\n", TProjectScannerEngine::Http, TProjectLinkConversion::Disk},
       // Unknown names leave the choice the defaults made.

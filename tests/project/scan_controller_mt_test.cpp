@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "crawler/validation/query_controller.h"
+#include "crawler/validation/validation_gate.h"
 #include "project/project_options.h"
 #include "project/scan_controller.h"
 #include "sitedata/response_code.h"
@@ -136,8 +136,8 @@ TEST_F(ScanControllerTest, StopAndTimeLimit) {
   // validation, but a scan switches the window's services off: none is asked, and the
   // stop leaves them ready for later use.
   test::ScriptServer service([](const test::ScriptRequest&) { return test::ScriptResponse{}; });
-  TkxWSU_QueryController_Service_SingleRequest html(service.base_url());
-  TkxWSU_QueryController_Service_SingleRequest css(service.base_url());
+  TkxValidationGate html(service.base_url());
+  TkxValidationGate css(service.base_url());
   controller.HtmlValidator = &html;
   controller.CssValidator = &css;
   options_.ServiceW3CValidateHTML = 2;
@@ -151,7 +151,7 @@ TEST_F(ScanControllerTest, StopAndTimeLimit) {
   stopper.join();
   EXPECT_LT(RecordCount(data_.Internal.get()), kAddresses);
   EXPECT_EQ(service.request_count(), 0u);
-  for (const TkxWSU_QueryController_Service_SingleRequest* validator : {&html, &css}) {
+  for (const TkxValidationGate* validator : {&html, &css}) {
     EXPECT_EQ(validator->Limit(), -1);
     EXPECT_FALSE(validator->Stopped());
   }

@@ -8,7 +8,7 @@ namespace velmora {
 // A stopwatch in milliseconds over the monotonic clock, or over the CPU time of the
 // thread that started it. Never throws: when the thread clock is unavailable it falls
 // back to the monotonic clock.
-class TkxGetTickCountEx {
+class TkxStopwatch {
  public:
   void Reset();
   void Start(bool use_thread_time = false);

@@ -1,4 +1,4 @@
-// The socket engine: TkxWebPageContentFetcher_HttpPaths__Indy over the built-in client.
+#include "crawler/fetch/socket_engine_fetcher.h"
 
 #include <charconv>
 #include <mutex>
@@ -8,7 +8,6 @@
 #include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/header_parser.h"
 #include "crawler/fetch/http_client.h"
-#include "crawler/fetch/http_fetcher.h"
 #include "crawler/fetch/response_limits.h"
 #include "foundation/critical_section.h"
 #include "sitedata/response_code.h"
@@ -59,16 +58,16 @@ std::string JoinLines(const TkxStringArray& lines) {
 
 }  // namespace
 
-TkxWebPageContentFetcher_HttpPaths__Indy::TkxWebPageContentFetcher_HttpPaths__Indy() {
+TkxSocketEngineFetcher::TkxSocketEngineFetcher() {
   CreateClient();
   // Without settings: no compression, no persistent connections, cookies on.
   SetAllowGZip(false);
   SetPersistent(false);
 }
 
-TkxWebPageContentFetcher_HttpPaths__Indy::~TkxWebPageContentFetcher_HttpPaths__Indy() = default;
+TkxSocketEngineFetcher::~TkxSocketEngineFetcher() = default;
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::CreateClient() {
+void TkxSocketEngineFetcher::CreateClient() {
   FHttp = std::make_unique<TkxHttp>();
   FHttp->ConnectTimeout = 10000;
   FHttp->ReadTimeout = 15000;
@@ -85,7 +84,7 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::CreateClient() {
   };
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::ApplyClientHeaders() {
+void TkxSocketEngineFetcher::ApplyClientHeaders() {
   FHttp->Accept = kAccept;
   FHttp->AcceptCharset = kAcceptCharset;
   if (FSettings == nullptr) return;
@@ -111,7 +110,7 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::ApplyClientHeaders() {
   FHttp->TlsVerify = !s.AllowInvalidCertificates;
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::ApplySettings() {
+void TkxSocketEngineFetcher::ApplySettings() {
   if (FSettings == nullptr) {
     SetAllowGZip(false);
     SetPersistent(false);
@@ -124,7 +123,7 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::ApplySettings() {
   ApplyClientHeaders();
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::RecreateClient() {
+void TkxSocketEngineFetcher::RecreateClient() {
   const bool gzip = GetAllowGZip();
   const bool persistent = GetPersistent();
   FHttp.reset();  // disconnects; errors are ignored inside
@@ -135,45 +134,45 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::RecreateClient() {
   CopySharedCookiesIn();
 }
 
-bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowCookies() {
+bool TkxSocketEngineFetcher::GetAllowCookies() {
   return FHttp->AllowCookies;
 }
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowCookies(bool allow) {
+void TkxSocketEngineFetcher::SetAllowCookies(bool allow) {
   FHttp->AllowCookies = allow;
 }
-bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowRedirects() {
+bool TkxSocketEngineFetcher::GetAllowRedirects() {
   return FAllowRedirects;
 }
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowRedirects(bool allow) {
+void TkxSocketEngineFetcher::SetAllowRedirects(bool allow) {
   FAllowRedirects = allow;
 }
-TkxCookieStore* TkxWebPageContentFetcher_HttpPaths__Indy::GetCookieStore() {
+TkxCookieStore* TkxSocketEngineFetcher::GetCookieStore() {
   return FHttp->CookieStore();
 }
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetCookieStore(TkxCookieStore* store) {
+void TkxSocketEngineFetcher::SetCookieStore(TkxCookieStore* store) {
   FHttp->SetCookieStore(store);
 }
-std::string TkxWebPageContentFetcher_HttpPaths__Indy::GetUserAgent() {
+std::string TkxSocketEngineFetcher::GetUserAgent() {
   return FHttp->UserAgent;
 }
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetUserAgent(const std::string& user_agent) {
+void TkxSocketEngineFetcher::SetUserAgent(const std::string& user_agent) {
   FUserAgent = user_agent;
   FHttp->UserAgent = user_agent;
 }
-int32_t TkxWebPageContentFetcher_HttpPaths__Indy::GetTimeOutConnect() {
+int32_t TkxSocketEngineFetcher::GetTimeOutConnect() {
   return FHttp->ConnectTimeout;
 }
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetTimeOutConnect(int32_t ms) {
+void TkxSocketEngineFetcher::SetTimeOutConnect(int32_t ms) {
   FHttp->ConnectTimeout = ms;
 }
-int32_t TkxWebPageContentFetcher_HttpPaths__Indy::GetTimeOutRead() {
+int32_t TkxSocketEngineFetcher::GetTimeOutRead() {
   return FHttp->ReadTimeout;
 }
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetTimeOutRead(int32_t ms) {
+void TkxSocketEngineFetcher::SetTimeOutRead(int32_t ms) {
   FHttp->ReadTimeout = ms;
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetAddress(const std::string& address) {
+void TkxSocketEngineFetcher::SetAddress(const std::string& address) {
   TkxWebPageContentFetcher::SetAddress(address);
   if (FSettings == nullptr) return;
   const TkxWebSiteLinksFetcher_Options& s = *FSettings;
@@ -195,25 +194,25 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::SetAddress(const std::string& add
   }
 }
 
-bool TkxWebPageContentFetcher_HttpPaths__Indy::GetAllowGZip() {
+bool TkxSocketEngineFetcher::GetAllowGZip() {
   return FHttp->Compressor;
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetAllowGZip(bool allow) {
+void TkxSocketEngineFetcher::SetAllowGZip(bool allow) {
   if (allow) FCompressorCreated = true;
   FHttp->Compressor = allow;
   FHttp->AcceptEncoding = allow ? "gzip,deflate,identity" : "identity";
 }
 
-bool TkxWebPageContentFetcher_HttpPaths__Indy::GetPersistent() {
+bool TkxSocketEngineFetcher::GetPersistent() {
   return FHttp->Connection.empty();
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::SetPersistent(bool persistent) {
+void TkxSocketEngineFetcher::SetPersistent(bool persistent) {
   FHttp->Connection = persistent ? "" : "close";
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::CopySharedCookiesIn() {
+void TkxSocketEngineFetcher::CopySharedCookiesIn() {
   if (FSettings == nullptr || !FSettings->AllowCookies || FSettings->CookieManager == nullptr ||
       FSettings->CookieLock == nullptr || FHttp->CookieStore() == nullptr ||
       FHttp->CookieStore() == FSettings->CookieManager) {
@@ -223,17 +222,17 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::CopySharedCookiesIn() {
   FHttp->CookieStore()->CopyFrom(*FSettings->CookieManager, CookieNow());
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::BeginRequests() {
+void TkxSocketEngineFetcher::BeginRequests() {
   FResponseHeaders.clear();
   CopySharedCookiesIn();
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::EndRequests() {
+void TkxSocketEngineFetcher::EndRequests() {
   if (!GetPersistent() && FHttp->Connected()) FHttp->Disconnect();
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::Send(const std::string& method, const std::string& address,
-                                                    const std::string& body, const std::string& content_type) {
+void TkxSocketEngineFetcher::Send(const std::string& method, const std::string& address, const std::string& body,
+                                  const std::string& content_type) {
   SetAddress(address);
   const bool with_body = method != "HEAD";
   TkxHttpOutcome outcome;
@@ -246,7 +245,7 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::Send(const std::string& method, c
   TakeResponse(outcome, with_body);
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::TakeResponse(TkxHttpOutcome outcome, bool with_body) {
+void TkxSocketEngineFetcher::TakeResponse(TkxHttpOutcome outcome, bool with_body) {
   const TkxHttpResponse& response = FHttp->Response();
   SetResponseCodeValue(CodeOf(outcome, *FHttp));
   FResponseHeaders = response.RawHeaders();
@@ -273,18 +272,17 @@ void TkxWebPageContentFetcher_HttpPaths__Indy::TakeResponse(TkxHttpOutcome outco
   }
 }
 
-void TkxWebPageContentFetcher_HttpPaths__Indy::Probe(const std::string& address) {
+void TkxSocketEngineFetcher::Probe(const std::string& address) {
   Send("HEAD", address, {}, {});
 }
 
-std::string& TkxWebPageContentFetcher_HttpPaths__Indy::GetContent(const std::string& address) {
+std::string& TkxSocketEngineFetcher::GetContent(const std::string& address) {
   FContentStream.clear();
   Send("GET", address, {}, {});
   return FContentStream;
 }
 
-std::string& TkxWebPageContentFetcher_HttpPaths__Indy::PostContent(const std::string& address, const std::string& data,
-                                                                   bool multipart) {
+std::string& TkxSocketEngineFetcher::PostContent(const std::string& address, const std::string& data, bool multipart) {
   FContentStream.clear();
   if (!multipart) {
     Send("POST", address, data, "application/x-www-form-urlencoded");

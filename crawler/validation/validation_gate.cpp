@@ -1,4 +1,4 @@
-#include "crawler/validation/query_controller.h"
+#include "crawler/validation/validation_gate.h"
 
 #include <cmath>
 #include <random>
@@ -19,10 +19,10 @@ int32_t RandomBetween(int32_t low, int32_t high) {
 
 }  // namespace
 
-TkxWSU_QueryController_Service_SingleRequest::TkxWSU_QueryController_Service_SingleRequest(std::string service_address)
+TkxValidationGate::TkxValidationGate(std::string service_address)
     : service_address_(std::move(service_address)) {}
 
-bool TkxWSU_QueryController_Service_SingleRequest::Acquire() {
+bool TkxValidationGate::Acquire() {
   std::unique_lock<std::mutex> hold(lock_);
   int32_t before = 0;
   for (;;) {
@@ -46,7 +46,7 @@ bool TkxWSU_QueryController_Service_SingleRequest::Acquire() {
   return true;
 }
 
-void TkxWSU_QueryController_Service_SingleRequest::Release(int32_t factor) {
+void TkxValidationGate::Release(int32_t factor) {
   std::lock_guard<std::mutex> hold(lock_);
   const int32_t pause = RandomBetween(factor * shortest_pause_ms_, factor * longest_pause_ms_);
   next_allowed_ = Clock::now() + std::chrono::milliseconds(pause);
@@ -54,40 +54,40 @@ void TkxWSU_QueryController_Service_SingleRequest::Release(int32_t factor) {
   changed_.notify_all();
 }
 
-void TkxWSU_QueryController_Service_SingleRequest::SetStopped(bool stopped) {
+void TkxValidationGate::SetStopped(bool stopped) {
   std::lock_guard<std::mutex> hold(lock_);
   stopped_ = stopped;
   changed_.notify_all();
 }
 
-bool TkxWSU_QueryController_Service_SingleRequest::Stopped() const {
+bool TkxValidationGate::Stopped() const {
   std::lock_guard<std::mutex> hold(lock_);
   return stopped_;
 }
 
-int32_t TkxWSU_QueryController_Service_SingleRequest::Limit() const {
+int32_t TkxValidationGate::Limit() const {
   std::lock_guard<std::mutex> hold(lock_);
   return limit_;
 }
 
-void TkxWSU_QueryController_Service_SingleRequest::SetLimit(int32_t limit) {
+void TkxValidationGate::SetLimit(int32_t limit) {
   std::lock_guard<std::mutex> hold(lock_);
   limit_ = limit;
   changed_.notify_all();
 }
 
-void TkxWSU_QueryController_Service_SingleRequest::SetPauses(int32_t shortest_ms, int32_t longest_ms) {
+void TkxValidationGate::SetPauses(int32_t shortest_ms, int32_t longest_ms) {
   std::lock_guard<std::mutex> hold(lock_);
   shortest_pause_ms_ = shortest_ms;
   longest_pause_ms_ = longest_ms;
 }
 
-void TkxWSU_QueryController_Service_SingleRequest::SetPollInterval(int32_t ms) {
+void TkxValidationGate::SetPollInterval(int32_t ms) {
   std::lock_guard<std::mutex> hold(lock_);
   poll_interval_ms_ = ms;
 }
 
-int32_t TkxWSU_QueryController_Service_SingleRequest::ActiveRequests() const {
+int32_t TkxValidationGate::ActiveRequests() const {
   std::lock_guard<std::mutex> hold(lock_);
   return active_;
 }

@@ -1,4 +1,4 @@
-#include "crawler/fetch/http_fetcher.h"
+#include "crawler/fetch/system_engine_fetcher.h"
 
 #include <mutex>
 #include <string_view>
@@ -22,54 +22,16 @@ bool HasText(const std::string& text) {
 
 }  // namespace
 
-const char* TkxWebPageContentFetcher_HttpPaths____Core::GetText(const std::string& address) {
-  GetContent(address);
-  DecodeContentToText();
-  return FTextStream.c_str();
-}
-
-std::string TkxWebPageContentFetcher_HttpPaths____Core::GetTextString(const std::string& address) {
-  GetText(address);
-  return FTextStream;
-}
-
-const char* TkxWebPageContentFetcher_HttpPaths____Core::PostText(const std::string& address, const std::string& data,
-                                                                 bool multipart) {
-  PostContent(address, data, multipart);
-  DecodeContentToText();
-  return FTextStream.c_str();
-}
-
-std::string TkxWebPageContentFetcher_HttpPaths____Core::PostTextString(const std::string& address,
-                                                                       const std::string& data, bool multipart) {
-  PostText(address, data, multipart);
-  return FTextStream;
-}
-
-void TkxWebPageContentFetcher_HttpPaths____Core::ParseHeaders(const std::string& raw) {
-  TkxParsedHeaders parsed = ParseRawHeaderText(raw, FAddress);
-  FResponseHeaders = std::move(parsed.Text);
-  if (parsed.HasStatus) SetResponseCodeValue(parsed.Status);
-  FRedirectTarget = std::move(parsed.RedirectTarget);
-  if (parsed.LastModified >= 1) FLastModified = parsed.LastModified;
-  if (parsed.HasContentType) {
-    FHeaderContentKind = static_cast<uint8_t>(parsed.HeaderKinds & 0xFF);
-    FHeaderCharsetKind = static_cast<uint8_t>(parsed.HeaderKinds >> 8);
-  }
-  if (parsed.HasContentLength) FContentLength = parsed.ContentLength;
-  FContentLanguage = std::move(parsed.ContentLanguage);
-}
-
-TkxWebPageContentFetcher_HttpPaths__WinInet::TkxWebPageContentFetcher_HttpPaths__WinInet()
+TkxSystemEngineFetcher::TkxSystemEngineFetcher()
     : FClient(std::make_unique<TkxSystemClient>()), FOwnCookies(std::make_unique<TkxCookieStore>()) {}
 
-TkxWebPageContentFetcher_HttpPaths__WinInet::~TkxWebPageContentFetcher_HttpPaths__WinInet() = default;
+TkxSystemEngineFetcher::~TkxSystemEngineFetcher() = default;
 
-bool TkxWebPageContentFetcher_HttpPaths__WinInet::CookiesOn() const {
+bool TkxSystemEngineFetcher::CookiesOn() const {
   return FSettings == nullptr || FSettings->AllowCookies;
 }
 
-std::string TkxWebPageContentFetcher_HttpPaths__WinInet::CookieHeaderFor(const std::string& address) {
+std::string TkxSystemEngineFetcher::CookieHeaderFor(const std::string& address) {
   TkxCookieAddress to;
   if (!CookiesOn() || !CookieAddressOf(address, to)) return {};
   if (FSettings != nullptr && FSettings->CookieManager != nullptr && FSettings->CookieLock != nullptr) {
@@ -79,8 +41,7 @@ std::string TkxWebPageContentFetcher_HttpPaths__WinInet::CookieHeaderFor(const s
   return FOwnCookies->CookieHeader(to, CookieNow());
 }
 
-void TkxWebPageContentFetcher_HttpPaths__WinInet::TakeCookies(const std::string& address,
-                                                              const std::string& raw_headers) {
+void TkxSystemEngineFetcher::TakeCookies(const std::string& address, const std::string& raw_headers) {
   TkxCookieAddress from;
   if (!CookiesOn() || !CookieAddressOf(address, from)) return;
   constexpr std::string_view kName = "set-cookie:";
@@ -106,7 +67,7 @@ void TkxWebPageContentFetcher_HttpPaths__WinInet::TakeCookies(const std::string&
   for (const TkxCookie& cookie : cookies) FOwnCookies->Add(cookie, now);
 }
 
-void TkxWebPageContentFetcher_HttpPaths__WinInet::SystemExchange(bool head) {
+void TkxSystemEngineFetcher::SystemExchange(bool head) {
   TkxSystemRequest request;
   request.Head = head;
   request.Address = FAddress;
@@ -137,12 +98,12 @@ void TkxWebPageContentFetcher_HttpPaths__WinInet::SystemExchange(bool head) {
   }
 }
 
-void TkxWebPageContentFetcher_HttpPaths__WinInet::Probe(const std::string& address) {
+void TkxSystemEngineFetcher::Probe(const std::string& address) {
   SetAddress(address);
   SystemExchange(true);
 }
 
-std::string& TkxWebPageContentFetcher_HttpPaths__WinInet::GetContent(const std::string& address) {
+std::string& TkxSystemEngineFetcher::GetContent(const std::string& address) {
   SetAddress(address);
   SystemExchange(false);
   return FContentStream;

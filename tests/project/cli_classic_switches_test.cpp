@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "project/module_shared.h"
+#include "project/classic_switches.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora {

@@ -13,12 +13,12 @@
 
 namespace velmora {
 
-class TkxWSU_QueryController_Service_SingleRequest {
+class TkxValidationGate {
  public:
   // `service_address` is the service's root, ending with "/".
-  explicit TkxWSU_QueryController_Service_SingleRequest(std::string service_address);
-  TkxWSU_QueryController_Service_SingleRequest(const TkxWSU_QueryController_Service_SingleRequest&) = delete;
-  TkxWSU_QueryController_Service_SingleRequest& operator=(const TkxWSU_QueryController_Service_SingleRequest&) = delete;
+  explicit TkxValidationGate(std::string service_address);
+  TkxValidationGate(const TkxValidationGate&) = delete;
+  TkxValidationGate& operator=(const TkxValidationGate&) = delete;
 
   // Waits for a free slot and then for the pause; false when stopped meanwhile (the
   // slot is then given back). Every true must be followed by one Release.

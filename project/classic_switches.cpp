@@ -1,4 +1,4 @@
-#include "project/module_shared.h"
+#include "project/classic_switches.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "foundation/tick_count.h"
+#include "foundation/stopwatch.h"
 
 #include <pthread.h>
 
@@ -14,11 +14,11 @@ int64_t ReadClockMs(clockid_t clock) {
 
 }  // namespace
 
-void TkxGetTickCountEx::Reset() {
-  *this = TkxGetTickCountEx();
+void TkxStopwatch::Reset() {
+  *this = TkxStopwatch();
 }
 
-void TkxGetTickCountEx::Start(bool use_thread_time) {
+void TkxStopwatch::Start(bool use_thread_time) {
   Reset();
   if (use_thread_time && pthread_getcpuclockid(pthread_self(), &thread_clock_) == 0) {
     use_thread_time_ = true;
@@ -29,11 +29,11 @@ void TkxGetTickCountEx::Start(bool use_thread_time) {
   started_ = start_ >= 0;
 }
 
-int64_t TkxGetTickCountEx::Now() const {
+int64_t TkxStopwatch::Now() const {
   return ReadClockMs(use_thread_time_ ? thread_clock_ : CLOCK_MONOTONIC);
 }
 
-int64_t TkxGetTickCountEx::Elapsed() {
+int64_t TkxStopwatch::Elapsed() {
   if (!started_) return 0;
   const int64_t now = Now();
   // A clock that cannot be read any more (its thread has ended) keeps the last value.
