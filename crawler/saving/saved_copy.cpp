@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "crawler/analysis/tag_table.h"
 #include "crawler/fetch/failure_codes.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/saving/content_conversion.h"
 #include "crawler/saving/saved_file_io.h"
 #include "crawler/scope/clean_link.h"
 #include "crawler/scope/link_scope.h"
-#include "crawler/session/tag_table.h"
 #include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/response_code.h"

@@ -168,7 +168,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxThreadCacheDataItem* CacheItemOfCurrentThread();
   // The redirect map: the address of a redirecting page to the record it leads to.
   TkxUriInfo* RedirectMapFind(std::string_view address);
-  // Tag names of the page analysis to their codes (tag_table.h).
+  // Tag names of the page analysis to their codes (crawler/analysis/tag_table.h).
   TkxSymbolTable& Tags() { return tags_; }
   // The scope of the scan: cleaning, classification and filters.
   TkxLinkScope& Scope() { return scope_; }
