@@ -1,4 +1,4 @@
-#include "crawler/analysis/analyze_content.h"
+#include "crawler/session/analyze_content_step.h"
 
 #include <optional>
 
@@ -80,7 +80,7 @@ void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
         } else {
           analyzer.AnalyzeScript(text, convertible);
         }
-        if (found) item.ScriptCandidates = std::move(found);
+        if (found) item.ScriptCandidates = std::make_shared<TkxScriptCandidates>(std::move(*found));
         break;
       }
       case TkxContentSearch::Manifest:
