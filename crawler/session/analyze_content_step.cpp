@@ -1,10 +1,7 @@
 #include "crawler/session/analyze_content_step.h"
 
-#include <optional>
-
-#include "crawler/analysis/content_search.h"
+#include "crawler/analysis/analyze_content.h"
 #include "crawler/analysis/page_analyzer.h"
-#include "crawler/analysis/script_candidates.h"
 #include "crawler/fetch/content_text.h"
 #include "crawler/session/links_fetcher.h"
 #include "crawler/validation/validation_requests.h"
@@ -67,33 +64,8 @@ void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
                               session.AddFoundLink(found, kind, false, item);
                             }});
   try {
-    switch (ContentSearchOf(address, announced.ContentKind, s)) {
-      case TkxContentSearch::StyleSheet:
-        analyzer.AnalyzeStyleSheet(text);
-        break;
-      case TkxContentSearch::Script: {
-        std::optional<TkxScriptCandidates> found;
-        if (!s.SaveFilesPath.empty()) found.emplace(text);
-        TkxScriptCandidates* convertible = found ? &*found : nullptr;
-        if (item.External) {
-          analyzer.AnalyzeModuleSpecifiers(text, convertible);
-        } else {
-          analyzer.AnalyzeScript(text, convertible);
-        }
-        if (found) item.ScriptCandidates = std::make_shared<TkxScriptCandidates>(std::move(*found));
-        break;
-      }
-      case TkxContentSearch::Manifest:
-        analyzer.AnalyzeManifest(text);
-        break;
-      case TkxContentSearch::Flash:
-        analyzer.AnalyzeFlash();
-        break;
-      case TkxContentSearch::Html:
-        analyzer.AnalyzeHtml(text);
-        analyzer.SearchContent(text);
-        break;
-    }
+    SearchPageContent(analyzer, ContentSearchOf(address, announced.ContentKind, s), text, item,
+                      !s.SaveFilesPath.empty());
   } catch (...) {
     // What was found before the failure is followed all the same.
     session.QueueFoundLinks(item, worker);

@@ -1,10 +1,10 @@
 #pragma once
 
 // The analysis part of a crawl session's AnalyzeLink: once the content of an analysable
-// page is there and the page is marked as started, its text is decoded, the search that
-// fits its kind runs (content_search.h: style sheet, script, manifest, Flash movie, else
-// HTML and the content search), and every reference found goes to the session's
-// AddFoundLink. Of another host's script only the module specifiers are read.
+// page is there and the page is marked as started, its text is decoded and the record
+// takes the kinds it declares, the search runs (analysis/analyze_content.h), every
+// reference found goes to the session's AddFoundLink and is queued, and the page is
+// validated online.
 
 namespace velmora {
 

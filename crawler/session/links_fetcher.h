@@ -31,6 +31,7 @@
 #include "crawler/workers/work_controllers.h"
 #include "crawler/workers/work_items.h"
 #include "crawler/workers/work_signal.h"
+#include "crawler/workers/worker_host.h"
 #include "foundation/critical_section.h"
 #include "foundation/read_write_lock.h"
 #include "foundation/stack_core.h"
@@ -60,7 +61,7 @@ enum TkxProgressCounter : size_t {
 };
 using TkxFetchProgressCounters = std::array<int32_t, kProgressCounterCount>;
 
-class TkxWebSiteLinksFetcher : public TkxRequestSession {
+class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost {
  public:
   using ProgressEvent = std::function<void(TkxWebSiteLinksFetcher* sender, const TkxFetchProgressCounters& counters)>;
   using WaitEvent = std::function<void(TkxWebSiteLinksFetcher* sender)>;
@@ -144,12 +145,13 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   WorkerPermit AcquireWorker(TkxThread_Worker* caller);
   bool StepInitLink(TkxThread_Worker* worker);
   bool StepAnalyzeLink(TkxThread_Worker* worker);
-  void WorkerStarted(TkxThread_Worker* worker);
-  void WorkerEnded(TkxThread_Worker* worker);
+  void WorkerStarted(TkxThread_Worker* worker) override;
+  void WorkerEnded(TkxThread_Worker* worker) override;
+  const TkxExceptionEvent& WorkerExceptionReport() const override { return settings_.OnException; }
   // True when no unit of work is queued or under way: then only the driver can bring
   // more, so an idle worker may end at once instead of waiting out its idle time.
-  bool NothingLeftToDo();
-  TkxWorkSignal& Signal() { return signal_; }
+  bool NothingLeftToDo() override;
+  TkxWorkSignal& Signal() override { return signal_; }
   // Keeps request starts CrawlDelayConnect ms apart over the whole session.
   void WaitCrawlDelay() override { crawl_delay_.Wait(settings_.CrawlDelayConnect); }
   bool StopRequested() override { return RunState() == -1; }
@@ -180,8 +182,6 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   void NotifyProgress();
 
  private:
-  friend class TkxThread_Worker;
-
   // StartFetch phases.
   void Prepare();
   void ProbeRoot();
@@ -204,7 +204,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
     if (pump_messages && ProcessMessages) ProcessMessages();
   }
   // Takes one unit of work on the calling thread, in the order the settings ask for.
-  bool StepOnce(TkxThread_Worker* worker);
+  bool StepOnce(TkxThread_Worker* worker) override;
   // True when more fetched pages wait for analysis than there are connections: each
   // holds its whole content, so workers then analyse before they fetch more.
   bool AnalysisBacklogged();
