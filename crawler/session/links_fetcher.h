@@ -1,13 +1,9 @@
 #pragma once
 
-// One crawl session: the settings of a scan, the two address lists it fills, the work
-// stacks and pools, the worker threads, and the driver that runs the scan from its
-// first request to its final clean-up.
-//
-// Use: create, SetOptions once, StartFetch once (it returns when the scan has ended),
-// then take the lists and free the session. StopFetch may be called from any thread at
-// any time; work already running finishes its current request, nothing new starts.
-// No call raises: failures of a step become response codes or OnException reports.
+// The insides of a crawl session, for the crawler's own steps: the settings of a scan,
+// the two address lists it fills, the work stacks and pools, the worker threads, and the
+// driver that runs the scan from its first request to its final clean-up. Clients use
+// the session through crawl_session.h.
 
 #include <array>
 #include <atomic>
@@ -25,6 +21,7 @@
 #include "crawler/options/crawl_options.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/scope/link_scope.h"
+#include "crawler/session/crawl_session.h"
 #include "crawler/workers/crawl_delay.h"
 #include "crawler/workers/init_link_stack.h"
 #include "crawler/workers/thread_cache.h"
@@ -46,58 +43,25 @@ class TkxSavedCopy;
 class TkxUriContainerBox;
 class TkxUriList;
 
-// Positions of the nine progress counters, copied as one block; named as the progress
-// page shows them. 4 and 7 are spare, 6 and 8 are the main window's.
-enum TkxProgressCounter : size_t {
-  kProgressInternalAnalyzedContent = 0,     // internal pages whose content has been analysed
-  kProgressOtherAnalyzedContent = 1,        // analysed pages that are not internal (and, on a recrawl,
-                                            // the internal pages analysed before)
-  kProgressInternalAnalyzedReferences = 2,  // internal pages with every reference resolved
-  kProgressInternalListedFound = 3,         // internal addresses listed
-  kProgressExternalListedFound = 5,         // external addresses listed (CollectWebsiteDataExAllCats)
-  kProgressElapsedTime = 6,                 // the window's time since the scan began, in ms
-  kProgressSessionMark = 8,                 // the window's mark of the session that reported
-  kProgressCounterCount = 9,
-};
-using TkxFetchProgressCounters = std::array<int32_t, kProgressCounterCount>;
-
-class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost {
+class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, public TkxCrawlSession {
  public:
-  using ProgressEvent = std::function<void(TkxWebSiteLinksFetcher* sender, const TkxFetchProgressCounters& counters)>;
-  using WaitEvent = std::function<void(TkxWebSiteLinksFetcher* sender)>;
-  using ProcessMessagesEvent = std::function<void()>;
-
   TkxWebSiteLinksFetcher();
   ~TkxWebSiteLinksFetcher() override;
   TkxWebSiteLinksFetcher(const TkxWebSiteLinksFetcher&) = delete;
   TkxWebSiteLinksFetcher& operator=(const TkxWebSiteLinksFetcher&) = delete;
 
-  // Keeps the record as given and a normalised working copy, sizes the work structures
-  // by MaxConnections and prepares the result lists. Once, before StartFetch.
-  void SetOptions(const TkxWebSiteLinksFetcher_Options& options);
-  // Runs the whole scan. With `pump_messages` the session calls ProcessMessages after
-  // each progress step (for a caller that runs it on its user-interface thread).
-  void StartFetch(bool pump_messages);
-  // Asks the scan to stop: the run state becomes -1 and nothing new starts; waiting
-  // online validations give up (until FinishFetch).
-  void StopFetch();
+  // The client's calls (crawl_session.h).
+  void SetOptions(const TkxWebSiteLinksFetcher_Options& options) override;
+  void StartFetch(bool pump_messages) override;
+  void StopFetch() override;
+  TkxUriList& InternalList() override { return *internal_list_; }
+  TkxUriList& ExternalList() override { return *external_list_; }
+  TkxUriContainerBox& Box() override { return *box_; }
+  std::unique_ptr<TkxUriList> TakeInternalList() override;
+  std::unique_ptr<TkxUriList> TakeExternalList() override;
+  TkxFetchProgressCounters Counters() override;
+  TkxSaveTally SaveTally() override { return saved_copy_->SaveTally(); }
 
-  // Called with a copy of the counters whenever they changed.
-  ProgressEvent OnProgress;
-  // When set, called in place of the driver's 500 ms wait.
-  WaitEvent OnWait;
-  // Lets the caller's user interface handle pending events (pump flag of StartFetch).
-  ProcessMessagesEvent ProcessMessages;
-
-  // Results: valid after StartFetch; the caller takes them over before freeing the
-  // session (Take... hands over ownership of the list and its records).
-  TkxUriList& InternalList() { return *internal_list_; }
-  TkxUriList& ExternalList() { return *external_list_; }
-  TkxUriContainerBox& Box() { return *box_; }
-  std::unique_ptr<TkxUriList> TakeInternalList();
-  std::unique_ptr<TkxUriList> TakeExternalList();
-
-  TkxFetchProgressCounters Counters();
   // Records in the internal list right now (safe while workers append).
   int32_t InternalListCount();
   // Records of the internal and external lists together.
