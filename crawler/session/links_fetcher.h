@@ -33,6 +33,7 @@
 #include "foundation/read_write_lock.h"
 #include "foundation/stack_core.h"
 #include "foundation/text_hash.h"
+#include "foundation/thread_annotations.h"
 #include "foundation/thread_managers.h"
 #include "parsing/symbol_table.h"
 
@@ -207,8 +208,8 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
   TkxWebSiteLinksFetcher_Options settings_;  // the working copy every step reads
 
   TkxCriticalSection counters_lock_;
-  TkxFetchProgressCounters counters_{};
-  bool changed_ = false;
+  TkxFetchProgressCounters counters_ GUARDED_BY(counters_lock_){};
+  bool changed_ GUARDED_BY(counters_lock_) = false;
 
   TkxThreadManagerCounterLight limiter_;
   TkxThreadManagerListLight slots_;
@@ -225,18 +226,18 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
   std::unique_ptr<TkxLinksMapBufferController> links_map_;
 
   TkxCriticalSection init_stack_lock_;
-  TkxInitLinkStack init_stack_;
+  TkxInitLinkStack init_stack_ GUARDED_BY(init_stack_lock_);
   TkxCriticalSection analyze_stack_lock_;
-  TkxStackCore analyze_stack_;
+  TkxStackCore analyze_stack_ GUARDED_BY(analyze_stack_lock_);
   // Units taken from the two stacks and not yet done; taken under the stack's lock.
   std::atomic<int32_t> units_in_progress_{0};
 
   TkxSymbolTable tags_;
   TkxMultiReadExclusiveWrite_CounterLock redirect_map_lock_;
-  std::map<std::string, TkxUriInfo*, std::less<>> redirect_map_;
+  std::map<std::string, TkxUriInfo*, std::less<>> redirect_map_ GUARDED_BY(redirect_map_lock_);
 
   TkxCriticalSection missed_guesses_lock_;
-  TkxTextSet missed_guesses_;
+  TkxTextSet missed_guesses_ GUARDED_BY(missed_guesses_lock_);
 
   TkxLinkScope scope_;
   std::unique_ptr<TkxSavedCopy> saved_copy_;
@@ -257,7 +258,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
   std::unique_ptr<TkxUriList> external_list_;
   // Taken before a list lock, never after one.
   TkxCriticalSection admission_lock_;
-  int32_t admitted_unadded_ = 0;
+  int32_t admitted_unadded_ GUARDED_BY(admission_lock_) = 0;
 
   // Serialise folder creation and file writes of saved content (used by the saving).
   TkxCriticalSection save_folders_lock_;
