@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/web_crawl_driver_options.h"
-#include "crawler/session/links_fetcher.h"
+#include "crawler/session/crawl_session.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_list.h"
@@ -24,11 +24,11 @@ int main(int argc, char** argv) {
   if (argc > 3 && std::string(argv[3]) == "http_wininet") options.ScannerEngine = TkxScannerEngine::HttpSystem;
   options.AllowCookies = true;
   const auto start = std::chrono::steady_clock::now();
-  TkxWebSiteLinksFetcher session;
-  session.SetOptions(options);
-  session.StartFetch(false);
+  const std::unique_ptr<TkxCrawlSession> session = MakeCrawlSession();
+  session->SetOptions(options);
+  session->StartFetch(false);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const TkxUriList& list = session.InternalList();
+  const TkxUriList& list = session->InternalList();
   int ok = 0;
   for (int32_t i = 0; i < list.Count(); ++i) {
     if (ResponseIndexToCode(list.Record(i)->ResponseCode) == 200) ++ok;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/web_crawl_driver_options.h"
-#include "crawler/session/links_fetcher.h"
+#include "crawler/session/crawl_session.h"
 #include "sitedata/uri_list.h"
 
 int main(int argc, char** argv) {
@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
   options.SaveFilesLinkConversion = argc > 4 && std::string(argv[4]) == "http" ? "/" : "\\";
   options.SaveFilesLinkExtConversionHtml = ".html";
   const auto start = std::chrono::steady_clock::now();
-  TkxWebSiteLinksFetcher session;
-  session.SetOptions(options);
-  session.StartFetch(false);
+  const std::unique_ptr<TkxCrawlSession> session = MakeCrawlSession();
+  session->SetOptions(options);
+  session->StartFetch(false);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("records %d seconds %.3f\n", session.InternalList().Count(), seconds);
+  std::printf("records %d seconds %.3f\n", session->InternalList().Count(), seconds);
   return 0;
 }

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "crawler/scope/clean_link.h"
-#include "crawler/session/links_fetcher.h"
+#include "crawler/session/crawl_session.h"
 #include "sitedata/uri_list.h"
 
 namespace {
@@ -67,18 +67,18 @@ void BM_DiskCrawl(benchmark::State& state) {
   options.StartPaths = {root};
   int64_t recorded = 0;
   for (auto _ : state) {
-    TkxWebSiteLinksFetcher session;
-    session.OnProgress = [](TkxWebSiteLinksFetcher* sender, const TkxFetchProgressCounters& counters) {
+    const std::unique_ptr<TkxCrawlSession> session = MakeCrawlSession();
+    session->OnProgress = [](TkxCrawlSession* sender, const TkxFetchProgressCounters& counters) {
       if (counters[kProgressInternalListedFound] == kAddresses &&
           counters[kProgressInternalAnalyzedReferences] == kAddresses)
         sender->StopFetch();
     };
     // Poll the counters often instead of the driver's 500 ms wait, so the end is seen at once.
-    session.OnWait = [](TkxWebSiteLinksFetcher*) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
-    session.SetOptions(options);
-    session.StartFetch(false);
-    recorded += session.InternalList().Count();
-    if (session.InternalList().Count() != kAddresses) state.SkipWithError("incomplete crawl");
+    session->OnWait = [](TkxCrawlSession*) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    session->SetOptions(options);
+    session->StartFetch(false);
+    recorded += session->InternalList().Count();
+    if (session->InternalList().Count() != kAddresses) state.SkipWithError("incomplete crawl");
   }
   state.counters["addresses_per_s"] = benchmark::Counter(static_cast<double>(recorded), benchmark::Counter::kIsRate);
 }

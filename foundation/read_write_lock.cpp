@@ -62,7 +62,9 @@ bool TkxMultiReadExclusiveWrite_CounterLock::EnterOrQueue(Admits admits, int32_t
   }
 }
 
-void TkxMultiReadExclusiveWrite_CounterLock::BeginRead() {
+// The lock's own bookkeeping is beyond the thread-safety analysis: these four hand out
+// the capability the class implements.
+void TkxMultiReadExclusiveWrite_CounterLock::BeginRead() NO_THREAD_SAFETY_ANALYSIS {
   const auto admits = [this](int32_t state) { return !(state == -1 || (mode_ != 0 && waiting_writers_ > 0)); };
   // Without queued threads waiting_writers_ is 0 and only the state decides.
   if (TrySwap([](int32_t state) { return state != -1; }, 1)) return;
@@ -78,7 +80,7 @@ void TkxMultiReadExclusiveWrite_CounterLock::BeginRead() {
   readers_.acquire();
 }
 
-void TkxMultiReadExclusiveWrite_CounterLock::BeginWrite() {
+void TkxMultiReadExclusiveWrite_CounterLock::BeginWrite() NO_THREAD_SAFETY_ANALYSIS {
   const auto admits = [](int32_t state) { return state == 0; };
   if (TrySwap(admits, -1)) return;
   for (bool spun = false;; spun = true) {
@@ -92,7 +94,7 @@ void TkxMultiReadExclusiveWrite_CounterLock::BeginWrite() {
   writers_.acquire();
 }
 
-void TkxMultiReadExclusiveWrite_CounterLock::EndRead() {
+void TkxMultiReadExclusiveWrite_CounterLock::EndRead() NO_THREAD_SAFETY_ANALYSIS {
   if (TrySwap([](int32_t) { return true; }, -1)) return;
   Wake wake = Wake::Nobody;
   int32_t readers = 0;
@@ -108,7 +110,7 @@ void TkxMultiReadExclusiveWrite_CounterLock::EndRead() {
   Release(wake, readers);
 }
 
-void TkxMultiReadExclusiveWrite_CounterLock::EndWrite() {
+void TkxMultiReadExclusiveWrite_CounterLock::EndWrite() NO_THREAD_SAFETY_ANALYSIS {
   if (TrySwap([](int32_t) { return true; }, 1)) return;
   Wake wake;
   int32_t readers;

@@ -7,6 +7,7 @@
 
 #include "foundation/counting_semaphore.h"
 #include "foundation/critical_section.h"
+#include "foundation/thread_annotations.h"
 
 namespace velmora {
 
@@ -20,7 +21,7 @@ namespace velmora {
 //   next waiting writer goes before the waiting readers.
 // Mode 2 stops new readers while a writer waits, but after each write lets all the
 //   waiting readers in before the next writer.
-class TkxMultiReadExclusiveWrite_CounterLock {
+class CAPABILITY("read/write lock") TkxMultiReadExclusiveWrite_CounterLock {
  public:
   // A mode above 2 counts as 0: it would name no thread to wake and leave waiters
   // blocked for ever.
@@ -28,10 +29,10 @@ class TkxMultiReadExclusiveWrite_CounterLock {
   TkxMultiReadExclusiveWrite_CounterLock(const TkxMultiReadExclusiveWrite_CounterLock&) = delete;
   TkxMultiReadExclusiveWrite_CounterLock& operator=(const TkxMultiReadExclusiveWrite_CounterLock&) = delete;
 
-  void BeginRead();
-  void EndRead();
-  void BeginWrite();
-  void EndWrite();
+  void BeginRead() ACQUIRE_SHARED();
+  void EndRead() RELEASE_SHARED();
+  void BeginWrite() ACQUIRE();
+  void EndWrite() RELEASE();
 
   uint8_t Mode() const { return mode_; }
   // Snapshots of the counters, for diagnostics and tests: State is the number of
@@ -77,22 +78,32 @@ class TkxMultiReadExclusiveWrite_CounterLock {
   int32_t waiting_writers_ = 0;
 };
 
-// Scoped holder for the lock above: TkxReadLock or TkxWriteLock.
-template <bool kWrite>
-class TkxScopedReadWriteLock {
+// Scoped holders for the lock above: shared for reading, exclusive for writing.
+class SCOPED_CAPABILITY TkxReadLock {
  public:
-  explicit TkxScopedReadWriteLock(TkxMultiReadExclusiveWrite_CounterLock& lock) : lock_(lock) {
-    kWrite ? lock_.BeginWrite() : lock_.BeginRead();
+  explicit TkxReadLock(TkxMultiReadExclusiveWrite_CounterLock& lock) ACQUIRE_SHARED(lock) : lock_(lock) {
+    lock_.BeginRead();
   }
-  ~TkxScopedReadWriteLock() { kWrite ? lock_.EndWrite() : lock_.EndRead(); }
-  TkxScopedReadWriteLock(const TkxScopedReadWriteLock&) = delete;
-  TkxScopedReadWriteLock& operator=(const TkxScopedReadWriteLock&) = delete;
+  ~TkxReadLock() RELEASE_GENERIC() { lock_.EndRead(); }
+  TkxReadLock(const TkxReadLock&) = delete;
+  TkxReadLock& operator=(const TkxReadLock&) = delete;
 
  private:
   TkxMultiReadExclusiveWrite_CounterLock& lock_;
 };
-using TkxReadLock = TkxScopedReadWriteLock<false>;
-using TkxWriteLock = TkxScopedReadWriteLock<true>;
+
+class SCOPED_CAPABILITY TkxWriteLock {
+ public:
+  explicit TkxWriteLock(TkxMultiReadExclusiveWrite_CounterLock& lock) ACQUIRE(lock) : lock_(lock) {
+    lock_.BeginWrite();
+  }
+  ~TkxWriteLock() RELEASE() { lock_.EndWrite(); }
+  TkxWriteLock(const TkxWriteLock&) = delete;
+  TkxWriteLock& operator=(const TkxWriteLock&) = delete;
+
+ private:
+  TkxMultiReadExclusiveWrite_CounterLock& lock_;
+};
 
 // A striped set of read/write locks: an object's lock is chosen by the pointer hash of
 // its address, so objects that hash alike share (and serialise on) one lock. A holder

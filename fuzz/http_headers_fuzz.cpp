@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "crawler/analysis/http_date.h"
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/fetch/header_parser.h"
+#include "crawler/fetch/http_date.h"
 #include "foundation/code_tables.h"
 #include "fuzz/fuzz_check.h"
 

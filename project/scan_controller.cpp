@@ -116,8 +116,7 @@ bool TScanController::Start() {
   RemoveLeftovers();
 
   // 10. The session takes what it needs of the previous data when it gets the record.
-  session_ = std::make_unique<TkxWebSiteLinksFetcher>();
-  record_.Session = session_.get();
+  session_ = MakeCrawlSession();
   record_.ScanRefresh = options_.ScanRefresh;
   record_.ScanResume = options_.ScanResume;
   record_.ScanResume_ErrorFix = options_.ScanResume_ErrorFix;
@@ -126,9 +125,7 @@ bool TScanController::Start() {
   record_.PreviousExternalTree = data_.External.get();
   record_.StringsOptimizer = SharedStrings;
   session_->SetOptions(record_);
-  session_->OnProgress = [this](TkxWebSiteLinksFetcher*, const TkxFetchProgressCounters& counters) {
-    OnProgress(counters);
-  };
+  session_->OnProgress = [this](TkxCrawlSession*, const TkxFetchProgressCounters& counters) { OnProgress(counters); };
   record_.PreviousData = nullptr;
   record_.PreviousInternalTree = nullptr;
   record_.PreviousExternalTree = nullptr;
@@ -266,7 +263,7 @@ void TScanController::CleanSpellCheckDictionaries() {
 }
 
 void TScanController::TakeSessionData() {
-  TkxWebSiteLinksFetcher& session = *session_;
+  TkxCrawlSession& session = *session_;
   data_ = WebsiteData();
   std::unique_ptr<TkxUriList> internal = session.TakeInternalList();
   std::unique_ptr<TkxUriList> external = session.TakeExternalList();
@@ -301,7 +298,7 @@ void TScanController::EndRoutine() {
 
   TkxFetchProgressCounters kept{};
   if (session_) kept = session_->Counters();
-  save_tally_ = session_ ? session_->SavedCopy().SaveTally() : TkxSaveTally{};
+  save_tally_ = session_ ? session_->SaveTally() : TkxSaveTally{};
   last_elapsed_ms_ =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
   {

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "crawler/saving/saved_copy.h"
-#include "crawler/session/links_fetcher.h"
+#include "crawler/session/crawl_session.h"
 #include "project/project_options.h"
 #include "project/project_question.h"
 #include "project/project_scan_lock.h"
@@ -148,13 +148,13 @@ class TScanController {
   std::condition_variable run_end_signal_;
 
   TkxWebSiteLinksFetcher_Options record_;
-  std::unique_ptr<TkxWebSiteLinksFetcher> session_;
+  std::unique_ptr<TkxCrawlSession> session_;
   std::mutex session_lock_;  // Stop (any thread) against the session's end
   std::unique_ptr<TkxThread> thread_;
 
   mutable std::mutex counters_lock_;
   TkxFetchProgressCounters counters_{};
-  const TkxWebSiteLinksFetcher* reporting_session_ = nullptr;
+  const TkxCrawlSession* reporting_session_ = nullptr;
   std::chrono::steady_clock::time_point started_{};
   std::atomic<int64_t> last_elapsed_ms_{0};
 

@@ -8,7 +8,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "crawler/session/links_fetcher.h"
+#include "crawler/session/crawl_session.h"
 
 namespace velmora {
 

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <array>
 
-#include "crawler/session/links_fetcher.h"
+#include "crawler/session/crawl_session.h"
 #include "ui/page_rate_history.h"
 
 namespace velmora {

@@ -1,19 +1,22 @@
 #pragma once
 
-// The analysis part of a crawl session's AnalyzeLink: once the content of an analysable
-// page is there and the page is marked as started, its text is decoded, the search that
-// fits its kind runs (content_search.h: style sheet, script, manifest, Flash movie, else
-// HTML and the content search), and every reference found goes to the session's
-// AddFoundLink. Of another host's script only the module specifiers are read.
+// The search of one page's decoded text: the search that fits its kind runs
+// (content_search.h: style sheet, script, manifest, Flash movie, else HTML and the content
+// search) and the analyzer reports every reference it finds. Of another host's script
+// only the module specifiers are read.
+
+#include <string_view>
+
+#include "crawler/analysis/content_search.h"
 
 namespace velmora {
 
-class TkxThread_Worker;
-class TkxWebSiteLinksFetcher;
+class TkxPageAnalyzer;
 struct TkxAnalyzeLinkItem;
 
-// Pages whose response code is not a success or redirect are searched only with
-// CrawlErrorPaths, and then give only absolute and root-relative references.
-void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& item, TkxThread_Worker* worker);
+// With `keep_script_candidates` (a copy is saved) a script file's strings for its
+// conversion go to the item's ScriptCandidates.
+void SearchPageContent(TkxPageAnalyzer& analyzer, TkxContentSearch search, std::string_view text,
+                       TkxAnalyzeLinkItem& item, bool keep_script_candidates);
 
 }  // namespace velmora

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "crawler/analysis/reference_rules.h"
-#include "crawler/session/tag_table.h"
+#include "crawler/analysis/tag_table.h"
 #include "parsing/sgml_doc_reader.h"
 
 namespace velmora {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "crawler/analysis/page_text.h"
-#include "crawler/session/tag_table.h"
+#include "crawler/analysis/tag_table.h"
 #include "crawler/workers/work_items.h"
 #include "foundation/read_write_lock.h"
 #include "foundation/text_mode.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "crawler/session/tag_table.h"
+#include "crawler/analysis/tag_table.h"
 #include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "parsing/sgml_doc_reader.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "crawler/analysis/http_date.h"
+#include "crawler/fetch/http_date.h"
 #include "crawler/fetch/http_url.h"
 #include "foundation/ascii_text.h"
 #include "foundation/date_time.h"

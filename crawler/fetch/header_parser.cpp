@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "crawler/analysis/http_date.h"
+#include "crawler/fetch/http_date.h"
 #include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/uri_address.h"

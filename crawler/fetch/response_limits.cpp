@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "crawler/session/links_fetcher.h"
+#include "crawler/fetch/request_with_retries.h"
 
 namespace velmora {
 namespace {

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <mutex>
 
-#include "crawler/analysis/http_date.h"
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/header_parser.h"
 #include "crawler/fetch/http_client.h"
+#include "crawler/fetch/http_date.h"
 #include "crawler/fetch/response_limits.h"
 #include "foundation/critical_section.h"
 #include "sitedata/response_code.h"

@@ -19,7 +19,7 @@
 
 namespace velmora {
 
-class TkxWebSiteLinksFetcher;
+class TkxRequestSession;
 class TkxUriContainerBox;
 class TkxUriTree;
 class TkxUriInfo;
@@ -54,7 +54,9 @@ using TkxStringArray = std::vector<std::string>;
 struct TkxWebSiteLinksFetcher_Options {
   TkxExceptionEvent OnException;
   TkxScanLogEvent OnScanLog;
-  TkxWebSiteLinksFetcher* Session = nullptr;
+  // The session the settings belong to, as a request sees it (stop, crawl delay); set
+  // by the session itself.
+  TkxRequestSession* Session = nullptr;
 
   bool ScanRefresh = false;
   bool ScanResume_ErrorFix = false;

@@ -73,8 +73,9 @@ void SaveAnalyzedContent(TkxSavedCopy& copy, TkxAnalyzeLinkItem& item) {
   if (item.Spill.Active()) {
     saved = copy.SaveSpilledContent(facts.Relative, facts.ContentKind, item.Spill);
   } else if (held) {
-    saved = copy.SaveContentForConversion(facts.Relative, facts.ContentKind, std::move(bytes),
-                                          std::move(item.ScriptCandidates));
+    std::optional<TkxScriptCandidates> candidates;
+    if (item.ScriptCandidates) candidates.emplace(std::move(*item.ScriptCandidates));
+    saved = copy.SaveContentForConversion(facts.Relative, facts.ContentKind, std::move(bytes), std::move(candidates));
   } else {
     saved = copy.SaveContent(facts.Relative, facts.ContentKind, re_encoded ? bytes : item.Content);
   }

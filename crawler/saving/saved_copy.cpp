@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "crawler/analysis/tag_table.h"
 #include "crawler/fetch/failure_codes.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/saving/content_conversion.h"
 #include "crawler/saving/saved_file_io.h"
 #include "crawler/scope/clean_link.h"
 #include "crawler/scope/link_scope.h"
-#include "crawler/session/tag_table.h"
 #include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "sitedata/response_code.h"
@@ -176,10 +176,13 @@ bool TkxSavedCopy::Save(std::string_view address, std::optional<uint8_t> content
 bool TkxSavedCopy::SaveContentForConversion(std::string_view address, std::optional<uint8_t> content_kind,
                                             std::string bytes, std::optional<TkxScriptCandidates> script_candidates) {
   return Save(address, content_kind, [&](const TkxStorageName& name) {
-    std::unique_lock<TkxCriticalSection> hold(converted_lock_);
-    const bool keep = held_bytes_ + bytes.size() <= kHeldBytesBudget;
-    const bool spill = !keep && spilled_.size() < kMostSpilled;
-    hold.unlock();
+    bool keep;
+    bool spill;
+    {
+      std::lock_guard<TkxCriticalSection> hold(converted_lock_);
+      keep = held_bytes_ + bytes.size() <= kHeldBytesBudget;
+      spill = !keep && spilled_.size() < kMostSpilled;
+    }
     errno = 0;
     if (!folder_.Prepare(name.Folder, name.FileName)) {
       WriteFailed(name);
@@ -189,7 +192,7 @@ bool TkxSavedCopy::SaveContentForConversion(std::string_view address, std::optio
     if (spill) piece = Spill(bytes);
     // Without the spill file the bytes are written now and read back by the conversion.
     if (!keep && !piece && !Write(name, bytes)) return false;
-    hold.lock();
+    std::lock_guard<TkxCriticalSection> hold(converted_lock_);
     // An older save of the same file must not come back in place of this one.
     Unhold(name.Path());
     if (keep) {

@@ -27,6 +27,7 @@
 #include "foundation/critical_section.h"
 #include "foundation/read_write_lock.h"
 #include "foundation/text_hash.h"
+#include "foundation/thread_annotations.h"
 
 namespace velmora {
 
@@ -183,24 +184,23 @@ class TkxSavedCopy {
   // Saved files whose links are converted: two addresses with one storage name (a folder
   // and its index page) share a file, which must not be converted twice.
   TkxCriticalSection converted_lock_;
-  TkxTextSet converted_;
+  TkxTextSet converted_ GUARDED_BY(converted_lock_);
   // Bytes of saved files waiting for their conversion, by storage path: in memory, and
-  // past the budget in the spill file (both under converted_lock_).
-  TkxTextMap<std::string> held_;
-  std::size_t held_bytes_ = 0;
-  TkxTextMap<TkxSpillFile::Piece> spilled_;
+  // past the budget in the spill file.
+  TkxTextMap<std::string> held_ GUARDED_BY(converted_lock_);
+  std::size_t held_bytes_ GUARDED_BY(converted_lock_) = 0;
+  TkxTextMap<TkxSpillFile::Piece> spilled_ GUARDED_BY(converted_lock_);
   TkxSpillFile spill_;
   std::once_flag spill_opened_;
   // Stores bytes past the budget in the spill file; nullopt when it cannot.
   std::optional<TkxSpillFile::Piece> Spill(std::string_view bytes);
-  // Under converted_lock_: forgets what was held for `path`, in memory or spilled.
-  void Unhold(std::string_view path);
+  // Forgets what was held for `path`, in memory or spilled.
+  void Unhold(std::string_view path) REQUIRES(converted_lock_);
   // The bytes held for `path`, taken out of the tables, or nullopt (a spilled text that
   // cannot be read back is reported as a failed write).
   std::optional<std::string> TakeHeld(std::string_view path);
-  // What the analysis of a script file found for its conversion, by storage path (under
-  // converted_lock_).
-  TkxTextMap<TkxScriptCandidates> script_candidates_;
+  // What the analysis of a script file found for its conversion, by storage path.
+  TkxTextMap<TkxScriptCandidates> script_candidates_ GUARDED_BY(converted_lock_);
   std::optional<TkxScriptCandidates> TakeScriptCandidates(std::string_view path);
   // A save and a conversion of one file must not interleave: a conversion reading the
   // file while a save rewrites it and clears its mark would leave converted text
@@ -210,9 +210,9 @@ class TkxSavedCopy {
   TkxSaveFolder folder_;
   // Addresses (keyed as the storage-name table keys them) whose file is not in the copy.
   TkxCriticalSection not_saved_lock_;
-  TkxTextSet not_saved_;
+  TkxTextSet not_saved_ GUARDED_BY(not_saved_lock_);
   mutable TkxCriticalSection tally_lock_;
-  TkxSaveTally tally_;
+  TkxSaveTally tally_ GUARDED_BY(tally_lock_);
   const uint64_t identity_;  // tells this copy's kept page answers from another's
 };
 

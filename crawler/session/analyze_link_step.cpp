@@ -2,12 +2,12 @@
 // when a copy is made, analysed when the page is internal or another host's resource
 // that uses resources in turn, and the page is completed.
 
-#include "crawler/analysis/analyze_content.h"
 #include "crawler/analysis/content_search.h"
 #include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/saving/save_step.h"
+#include "crawler/session/analyze_content_step.h"
 #include "crawler/session/links_fetcher.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_relation_record.h"

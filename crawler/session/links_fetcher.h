@@ -1,13 +1,9 @@
 #pragma once
 
-// One crawl session: the settings of a scan, the two address lists it fills, the work
-// stacks and pools, the worker threads, and the driver that runs the scan from its
-// first request to its final clean-up.
-//
-// Use: create, SetOptions once, StartFetch once (it returns when the scan has ended),
-// then take the lists and free the session. StopFetch may be called from any thread at
-// any time; work already running finishes its current request, nothing new starts.
-// No call raises: failures of a step become response codes or OnException reports.
+// The insides of a crawl session, for the crawler's own steps: the settings of a scan,
+// the two address lists it fills, the work stacks and pools, the worker threads, and the
+// driver that runs the scan from its first request to its final clean-up. Clients use
+// the session through crawl_session.h.
 
 #include <array>
 #include <atomic>
@@ -25,16 +21,19 @@
 #include "crawler/options/crawl_options.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/scope/link_scope.h"
+#include "crawler/session/crawl_session.h"
 #include "crawler/workers/crawl_delay.h"
 #include "crawler/workers/init_link_stack.h"
 #include "crawler/workers/thread_cache.h"
 #include "crawler/workers/work_controllers.h"
 #include "crawler/workers/work_items.h"
 #include "crawler/workers/work_signal.h"
+#include "crawler/workers/worker_host.h"
 #include "foundation/critical_section.h"
 #include "foundation/read_write_lock.h"
 #include "foundation/stack_core.h"
 #include "foundation/text_hash.h"
+#include "foundation/thread_annotations.h"
 #include "foundation/thread_managers.h"
 #include "parsing/symbol_table.h"
 
@@ -45,58 +44,25 @@ class TkxSavedCopy;
 class TkxUriContainerBox;
 class TkxUriList;
 
-// Positions of the nine progress counters, copied as one block; named as the progress
-// page shows them. 4 and 7 are spare, 6 and 8 are the main window's.
-enum TkxProgressCounter : size_t {
-  kProgressInternalAnalyzedContent = 0,     // internal pages whose content has been analysed
-  kProgressOtherAnalyzedContent = 1,        // analysed pages that are not internal (and, on a recrawl,
-                                            // the internal pages analysed before)
-  kProgressInternalAnalyzedReferences = 2,  // internal pages with every reference resolved
-  kProgressInternalListedFound = 3,         // internal addresses listed
-  kProgressExternalListedFound = 5,         // external addresses listed (CollectWebsiteDataExAllCats)
-  kProgressElapsedTime = 6,                 // the window's time since the scan began, in ms
-  kProgressSessionMark = 8,                 // the window's mark of the session that reported
-  kProgressCounterCount = 9,
-};
-using TkxFetchProgressCounters = std::array<int32_t, kProgressCounterCount>;
-
-class TkxWebSiteLinksFetcher : public TkxRequestSession {
+class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, public TkxCrawlSession {
  public:
-  using ProgressEvent = std::function<void(TkxWebSiteLinksFetcher* sender, const TkxFetchProgressCounters& counters)>;
-  using WaitEvent = std::function<void(TkxWebSiteLinksFetcher* sender)>;
-  using ProcessMessagesEvent = std::function<void()>;
-
   TkxWebSiteLinksFetcher();
   ~TkxWebSiteLinksFetcher() override;
   TkxWebSiteLinksFetcher(const TkxWebSiteLinksFetcher&) = delete;
   TkxWebSiteLinksFetcher& operator=(const TkxWebSiteLinksFetcher&) = delete;
 
-  // Keeps the record as given and a normalised working copy, sizes the work structures
-  // by MaxConnections and prepares the result lists. Once, before StartFetch.
-  void SetOptions(const TkxWebSiteLinksFetcher_Options& options);
-  // Runs the whole scan. With `pump_messages` the session calls ProcessMessages after
-  // each progress step (for a caller that runs it on its user-interface thread).
-  void StartFetch(bool pump_messages);
-  // Asks the scan to stop: the run state becomes -1 and nothing new starts; waiting
-  // online validations give up (until FinishFetch).
-  void StopFetch();
+  // The client's calls (crawl_session.h).
+  void SetOptions(const TkxWebSiteLinksFetcher_Options& options) override;
+  void StartFetch(bool pump_messages) override;
+  void StopFetch() override;
+  TkxUriList& InternalList() override { return *internal_list_; }
+  TkxUriList& ExternalList() override { return *external_list_; }
+  TkxUriContainerBox& Box() override { return *box_; }
+  std::unique_ptr<TkxUriList> TakeInternalList() override;
+  std::unique_ptr<TkxUriList> TakeExternalList() override;
+  TkxFetchProgressCounters Counters() override;
+  TkxSaveTally SaveTally() override { return saved_copy_->SaveTally(); }
 
-  // Called with a copy of the counters whenever they changed.
-  ProgressEvent OnProgress;
-  // When set, called in place of the driver's 500 ms wait.
-  WaitEvent OnWait;
-  // Lets the caller's user interface handle pending events (pump flag of StartFetch).
-  ProcessMessagesEvent ProcessMessages;
-
-  // Results: valid after StartFetch; the caller takes them over before freeing the
-  // session (Take... hands over ownership of the list and its records).
-  TkxUriList& InternalList() { return *internal_list_; }
-  TkxUriList& ExternalList() { return *external_list_; }
-  TkxUriContainerBox& Box() { return *box_; }
-  std::unique_ptr<TkxUriList> TakeInternalList();
-  std::unique_ptr<TkxUriList> TakeExternalList();
-
-  TkxFetchProgressCounters Counters();
   // Records in the internal list right now (safe while workers append).
   int32_t InternalListCount();
   // Records of the internal and external lists together.
@@ -144,12 +110,13 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   WorkerPermit AcquireWorker(TkxThread_Worker* caller);
   bool StepInitLink(TkxThread_Worker* worker);
   bool StepAnalyzeLink(TkxThread_Worker* worker);
-  void WorkerStarted(TkxThread_Worker* worker);
-  void WorkerEnded(TkxThread_Worker* worker);
+  void WorkerStarted(TkxThread_Worker* worker) override;
+  void WorkerEnded(TkxThread_Worker* worker) override;
+  const TkxExceptionEvent& WorkerExceptionReport() const override { return settings_.OnException; }
   // True when no unit of work is queued or under way: then only the driver can bring
   // more, so an idle worker may end at once instead of waiting out its idle time.
-  bool NothingLeftToDo();
-  TkxWorkSignal& Signal() { return signal_; }
+  bool NothingLeftToDo() override;
+  TkxWorkSignal& Signal() override { return signal_; }
   // Keeps request starts CrawlDelayConnect ms apart over the whole session.
   void WaitCrawlDelay() override { crawl_delay_.Wait(settings_.CrawlDelayConnect); }
   bool StopRequested() override { return RunState() == -1; }
@@ -168,7 +135,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxThreadCacheDataItem* CacheItemOfCurrentThread();
   // The redirect map: the address of a redirecting page to the record it leads to.
   TkxUriInfo* RedirectMapFind(std::string_view address);
-  // Tag names of the page analysis to their codes (tag_table.h).
+  // Tag names of the page analysis to their codes (crawler/analysis/tag_table.h).
   TkxSymbolTable& Tags() { return tags_; }
   // The scope of the scan: cleaning, classification and filters.
   TkxLinkScope& Scope() { return scope_; }
@@ -180,8 +147,6 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   void NotifyProgress();
 
  private:
-  friend class TkxThread_Worker;
-
   // StartFetch phases.
   void Prepare();
   void ProbeRoot();
@@ -204,7 +169,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
     if (pump_messages && ProcessMessages) ProcessMessages();
   }
   // Takes one unit of work on the calling thread, in the order the settings ask for.
-  bool StepOnce(TkxThread_Worker* worker);
+  bool StepOnce(TkxThread_Worker* worker) override;
   // True when more fetched pages wait for analysis than there are connections: each
   // holds its whole content, so workers then analyse before they fetch more.
   bool AnalysisBacklogged();
@@ -243,8 +208,8 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxWebSiteLinksFetcher_Options settings_;  // the working copy every step reads
 
   TkxCriticalSection counters_lock_;
-  TkxFetchProgressCounters counters_{};
-  bool changed_ = false;
+  TkxFetchProgressCounters counters_ GUARDED_BY(counters_lock_){};
+  bool changed_ GUARDED_BY(counters_lock_) = false;
 
   TkxThreadManagerCounterLight limiter_;
   TkxThreadManagerListLight slots_;
@@ -261,18 +226,18 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   std::unique_ptr<TkxLinksMapBufferController> links_map_;
 
   TkxCriticalSection init_stack_lock_;
-  TkxInitLinkStack init_stack_;
+  TkxInitLinkStack init_stack_ GUARDED_BY(init_stack_lock_);
   TkxCriticalSection analyze_stack_lock_;
-  TkxStackCore analyze_stack_;
+  TkxStackCore analyze_stack_ GUARDED_BY(analyze_stack_lock_);
   // Units taken from the two stacks and not yet done; taken under the stack's lock.
   std::atomic<int32_t> units_in_progress_{0};
 
   TkxSymbolTable tags_;
   TkxMultiReadExclusiveWrite_CounterLock redirect_map_lock_;
-  std::map<std::string, TkxUriInfo*, std::less<>> redirect_map_;
+  std::map<std::string, TkxUriInfo*, std::less<>> redirect_map_ GUARDED_BY(redirect_map_lock_);
 
   TkxCriticalSection missed_guesses_lock_;
-  TkxTextSet missed_guesses_;
+  TkxTextSet missed_guesses_ GUARDED_BY(missed_guesses_lock_);
 
   TkxLinkScope scope_;
   std::unique_ptr<TkxSavedCopy> saved_copy_;
@@ -293,7 +258,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   std::unique_ptr<TkxUriList> external_list_;
   // Taken before a list lock, never after one.
   TkxCriticalSection admission_lock_;
-  int32_t admitted_unadded_ = 0;
+  int32_t admitted_unadded_ GUARDED_BY(admission_lock_) = 0;
 
   // Serialise folder creation and file writes of saved content (used by the saving).
   TkxCriticalSection save_folders_lock_;

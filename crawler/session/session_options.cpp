@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <mutex>
 
+#include "crawler/analysis/tag_table.h"
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/scope/clean_link.h"
 #include "crawler/session/links_fetcher.h"
-#include "crawler/session/tag_table.h"
 #include "foundation/bucket_hash.h"
 #include "foundation/date_time.h"
 #include "foundation/text_mode.h"

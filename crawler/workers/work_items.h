@@ -4,12 +4,11 @@
 // reference of a page has been through InitLink.
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "crawler/analysis/script_candidates.h"
 #include "crawler/fetch/spilled_body.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/workers/found_links.h"
@@ -17,6 +16,7 @@
 
 namespace velmora {
 
+class TkxScriptCandidates;
 class TkxUriInfo;
 class TkxWebPageContentFetcher;
 
@@ -103,8 +103,9 @@ struct TkxAnalyzeLinkItem {
   std::string BasePath;  // put in front of relative texts instead of the page's folder
   int32_t Counter = 0;
   TkxFoundLinks Found;  // the references found so far, queued when the analysis ends
-  // What the analysis of a script file found for its conversion, handed to the save.
-  std::optional<TkxScriptCandidates> ScriptCandidates;
+  // What the analysis of a script file found for its conversion, handed to the save. The
+  // item only carries it (a shared pointer frees what it does not know the type of).
+  std::shared_ptr<TkxScriptCandidates> ScriptCandidates;
 
   // Also gives back the storage of the content and the headers: the pool keeps an item
   // per page ever queued at once, and pages wait long between two uses of an item.

@@ -2,15 +2,16 @@
 
 #include <chrono>
 
-#include "crawler/session/links_fetcher.h"
+#include "crawler/workers/work_signal.h"
+#include "crawler/workers/worker_host.h"
 
 namespace velmora {
 
-TkxThread_Worker::TkxThread_Worker(TkxWebSiteLinksFetcher* session) : session_(session) {
+TkxThread_Worker::TkxThread_Worker(TkxWorkerHost* host) : host_(host) {
   RunVirtual = true;
   FreeOnTerminate = true;
   SetPriority(TkxThreadPriority::Lower);
-  const TkxExceptionEvent& report = session->Settings().OnException;
+  const TkxExceptionEvent& report = host->WorkerExceptionReport();
   if (report) {
     OnException = [report](TkxThread* sender, const std::exception& error) { report(sender, error); };
   }
@@ -18,12 +19,12 @@ TkxThread_Worker::TkxThread_Worker(TkxWebSiteLinksFetcher* session) : session_(s
 
 TkxThread_Worker::~TkxThread_Worker() {
   // A worker that never ran (its creation was refused) has nothing to give back.
-  if (started_work_) session_->WorkerEnded(this);
+  if (started_work_) host_->WorkerEnded(this);
 }
 
 void TkxThread_Worker::ExecuteWork() {
   started_work_ = true;
-  session_->WorkerStarted(this);
+  host_->WorkerStarted(this);
   // The idle rule counts time, not polls: a queue call or a stop wakes the worker
   // early, yet it still ends only after about two seconds without work — or at once when
   // the whole scan has nothing left (the last worker ending wakes the others, and the
@@ -32,15 +33,15 @@ void TkxThread_Worker::ExecuteWork() {
   const auto idle_limit = std::chrono::milliseconds(kIdlePollMs * kIdlePolls);
   bool idle = false;
   Clock::time_point idle_since;
-  TkxWorkSignal& signal = session_->Signal();
+  TkxWorkSignal& signal = host_->Signal();
   for (;;) {
-    if (session_->RunState() == -1) break;
+    if (host_->StopRequested()) break;
     const uint64_t seen = signal.Generation();
-    if (session_->StepOnce(this)) {
+    if (host_->StepOnce(this)) {
       idle = false;
       continue;
     }
-    if (session_->NothingLeftToDo()) break;
+    if (host_->NothingLeftToDo()) break;
     const Clock::time_point now = Clock::now();
     if (!idle) {
       idle = true;

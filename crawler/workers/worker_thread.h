@@ -4,18 +4,16 @@
 
 namespace velmora {
 
-class TkxWebSiteLinksFetcher;
+class TkxWorkerHost;
 
-// One crawler worker. Created suspended by the session when work is queued, it runs
-// one step below normal priority, takes units of work from the session's two stacks
+// One crawler worker. Created suspended by its host (the session) when work is queued, it runs
+// one step below normal priority, takes units of work from the host
 // and ends (freeing itself) after about two seconds without work or when the scan
 // stops. Its end releases its thread cache item, its slot and its count.
 class TkxThread_Worker : public TkxThread {
  public:
-  explicit TkxThread_Worker(TkxWebSiteLinksFetcher* session);
+  explicit TkxThread_Worker(TkxWorkerHost* host);
   ~TkxThread_Worker() override;
-
-  TkxWebSiteLinksFetcher* Session() const { return session_; }
 
   // How long a worker keeps polling without work before it ends.
   static constexpr int kIdlePollMs = 500;
@@ -25,7 +23,7 @@ class TkxThread_Worker : public TkxThread {
   void ExecuteWork() override;
 
  private:
-  TkxWebSiteLinksFetcher* session_;
+  TkxWorkerHost* host_;
   bool started_work_ = false;
 };
 

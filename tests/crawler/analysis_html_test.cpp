@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis_test_support.h"
-#include "crawler/analysis/http_date.h"
+#include "crawler/fetch/http_date.h"
 #include "crawler/options/crawl_state.h"
 #include "foundation/code_tables.h"
 #include "parsing/chars_table.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "crawler/analysis/http_date.h"
+#include "crawler/fetch/http_date.h"
 
 namespace velmora {
 namespace {

@@ -55,7 +55,7 @@ TEST(SessionDiskCrawl, ProgressCountersMatchTheListsAtTheEnd) {
   TkxWebSiteLinksFetcher session;
   std::atomic<int> calls{0};
   TkxFetchProgressCounters last{};
-  session.OnProgress = [&](TkxWebSiteLinksFetcher*, const TkxFetchProgressCounters& counters) {
+  session.OnProgress = [&](TkxCrawlSession*, const TkxFetchProgressCounters& counters) {
     ++calls;
     last = counters;
   };
@@ -152,7 +152,7 @@ TEST(SessionDiskCrawl, FailingHandlersAreReportedAndTheScanGoesOn) {
   options.OnScanLog = [](const TkxUriInfo*, const TkxUriInitLinkItem*, std::string_view) {
     throw std::runtime_error("log disk full");
   };
-  session.OnProgress = [](TkxWebSiteLinksFetcher*, const TkxFetchProgressCounters&) {
+  session.OnProgress = [](TkxCrawlSession*, const TkxFetchProgressCounters&) {
     throw std::runtime_error("progress view gone");
   };
   session.SetOptions(options);

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <ctime>
 
+#include "crawler/analysis/tag_table.h"
 #include "crawler/session/links_fetcher.h"
-#include "crawler/session/tag_table.h"
 #include "session_test_support.h"
 #include "sitedata/uri_container_box.h"
 

@@ -84,11 +84,11 @@ TEST(WorkerThreads, CrawlDelaySpacesTheRequestsOfAllWorkers) {
     options.CrawlDelayConnect = delay_ms;
     const auto began = Clock::now();
     Clock::duration done_after{};
-    session.OnProgress = [&](TkxWebSiteLinksFetcher*, const TkxFetchProgressCounters& counters) {
+    session.OnProgress = [&](TkxCrawlSession*, const TkxFetchProgressCounters& counters) {
       if (counters[kProgressInternalAnalyzedReferences] == addresses && done_after == Clock::duration{})
         done_after = Clock::now() - began;
     };
-    session.OnWait = [](TkxWebSiteLinksFetcher*) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    session.OnWait = [](TkxCrawlSession*) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     session.SetOptions(options);
     session.StartFetch(false);
     ASSERT_NE(done_after, Clock::duration{});

@@ -1,4 +1,4 @@
-#include "crawler/analysis/http_date.h"
+#include "crawler/fetch/http_date.h"
 
 #include <chrono>
 #include <ctime>

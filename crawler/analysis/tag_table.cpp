@@ -1,4 +1,4 @@
-#include "crawler/session/tag_table.h"
+#include "crawler/analysis/tag_table.h"
 
 #include <algorithm>
 #include <array>
