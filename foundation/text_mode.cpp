@@ -8,6 +8,8 @@
 #include <clocale>
 #include <cstring>
 
+#include "foundation/ascii_text.h"
+
 namespace velmora {
 namespace {
 
@@ -21,11 +23,9 @@ struct TextModeState {
 // Lower-case letters of windows-1252 and ISO 8859-1 above 127 (the only single-byte
 // pages whose letters the program folds; other pages fold ASCII only).
 void FillLowerTable(TextModeState& s) {
-  for (int i = 0; i < 256; ++i) s.lower[i] = static_cast<unsigned char>(i);
-  for (int c = 'A'; c <= 'Z'; ++c) s.lower[c] = static_cast<unsigned char>(c + 32);
+  for (int i = 0; i < 256; ++i) s.lower[i] = static_cast<unsigned char>(AsciiLower(static_cast<char>(i)));
   if (s.mode == TextMode::Ascii || s.utf8) return;
-  std::string page = s.code_page;
-  std::transform(page.begin(), page.end(), page.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string page = AsciiLowerCase(s.code_page);
   const bool latin1 = page == "iso-8859-1" || page == "latin1" || page == "iso8859-1";
   const bool cp1252 = page == "windows-1252" || page == "cp1252";
   if (!latin1 && !cp1252) return;
@@ -184,9 +184,8 @@ TkxLowerCaseName::TkxLowerCaseName(std::string_view name) {
   // finding it) only for the rest. Six million names in a scan of 550 pages.
   unsigned char seen = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    seen |= c;
-    short_[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    seen |= static_cast<unsigned char>(name[i]);
+    short_[i] = AsciiLower(name[i]);
   }
   if (seen >= 0x80) {
     const unsigned char* table = State().lower;

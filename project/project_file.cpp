@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "foundation/ascii_text.h"
 #include "foundation/ini_file.h"
 #include "foundation/shared_strings.h"
 #include "project/program_log.h"
@@ -29,15 +30,6 @@ constexpr unsigned kProjectFileMode = 0600;  // it holds (scrambled) passwords
 bool FileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -203,7 +195,7 @@ std::vector<TProjectReopenItem> TProjectFile::ReopenMenuItems() const {
   std::vector<TProjectReopenItem> items;
   for (std::size_t i = 0; i < program_.ReopenList.size(); ++i) {
     const std::string& entry = program_.ReopenList[i];
-    if (!options_.FilePath.empty() && SameIgnoringCase(entry, options_.FilePath)) continue;
+    if (!options_.FilePath.empty() && EqualsNoCase(entry, options_.FilePath)) continue;
     items.push_back({std::to_string(items.size() + 1) + " " + entry, static_cast<int>(i)});
   }
   return items;

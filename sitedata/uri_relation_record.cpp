@@ -27,6 +27,31 @@ uint32_t SaturatingSub32(uint32_t value, uint32_t sub) {
   return sub >= value ? 0 : value - sub;
 }
 
+// The kind of a page's outgoing reference: a link or a source, to its own site or not.
+UriRelationKind OutgoingKind(bool link, bool internal) {
+  if (link) return internal ? UriRelationKind::LinksTo : UriRelationKind::LinksToExtern;
+  return internal ? UriRelationKind::SourcesTo : UriRelationKind::SourcesToExtern;
+}
+
+// The page's total of outgoing references of `kind` (one of OutgoingKind's).
+uint16_t& OutgoingTotal(TkxUriInfo& page, UriRelationKind kind) {
+  switch (kind) {
+    case UriRelationKind::LinksTo:
+      return page.LinksTotal;
+    case UriRelationKind::LinksToExtern:
+      return page.LinksTotalExtern;
+    case UriRelationKind::SourcesTo:
+      return page.SourcesTotal;
+    default:
+      return page.SourcesTotalExtern;
+  }
+}
+
+// The record's total of incoming links or sources.
+uint32_t& IncomingTotal(TkxUriInfo& record, bool link) {
+  return link ? record.LinkedTotal : record.SourcedTotal;
+}
+
 TkxUriInfo_DoneToBy_List* CountedList(TkxUriInfo* record, UriRelationKind kind, bool create) {
   if (record->Extension == nullptr) return nullptr;
   if (create) record->EnsureRelationList(kind);
@@ -78,11 +103,8 @@ void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind 
   const bool link = kind == UriReferenceKind::Link;
   {
     RecordWriteLock hold(locks, target);
-    if (link) {
-      target->LinkedTotal = SaturatingAdd32(target->LinkedTotal, count);
-    } else {
-      target->SourcedTotal = SaturatingAdd32(target->SourcedTotal, count);
-    }
+    uint32_t& incoming = IncomingTotal(*target, link);
+    incoming = SaturatingAdd32(incoming, count);
     if (with_lists) {
       const auto incoming = link ? UriRelationKind::LinkedFrom : UriRelationKind::SourcedFrom;
       if (auto* list = CountedList(target, incoming, true)) list->AddCount(source, count);
@@ -90,24 +112,10 @@ void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind 
   }
   if (target_class == UriTargetClass::Other) return;
 
-  const bool internal = target_class == UriTargetClass::Internal;
+  const UriRelationKind outgoing = OutgoingKind(link, target_class == UriTargetClass::Internal);
   RecordWriteLock hold(locks, source);
-  UriRelationKind outgoing;
-  if (link) {
-    outgoing = internal ? UriRelationKind::LinksTo : UriRelationKind::LinksToExtern;
-    if (internal) {
-      source->LinksTotal = SaturatingAdd16(source->LinksTotal, count);
-    } else {
-      source->LinksTotalExtern = SaturatingAdd16(source->LinksTotalExtern, count);
-    }
-  } else {
-    outgoing = internal ? UriRelationKind::SourcesTo : UriRelationKind::SourcesToExtern;
-    if (internal) {
-      source->SourcesTotal = SaturatingAdd16(source->SourcesTotal, count);
-    } else {
-      source->SourcesTotalExtern = SaturatingAdd16(source->SourcesTotalExtern, count);
-    }
-  }
+  uint16_t& total = OutgoingTotal(*source, outgoing);
+  total = SaturatingAdd16(total, count);
   if (with_lists) {
     if (auto* list = CountedList(source, outgoing, true)) list->AddCount(target, count);
   }
@@ -128,31 +136,15 @@ void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* l
     std::unique_ptr<TkxUriInfo_DoneToBy_List> list;
     {
       RecordWriteLock hold(locks, record);
-      switch (out.kind) {
-        case UriRelationKind::LinksTo:
-          record->LinksTotal = 0;
-          break;
-        case UriRelationKind::LinksToExtern:
-          record->LinksTotalExtern = 0;
-          break;
-        case UriRelationKind::SourcesTo:
-          record->SourcesTotal = 0;
-          break;
-        default:
-          record->SourcesTotalExtern = 0;
-          break;
-      }
+      OutgoingTotal(*record, out.kind) = 0;
       list = Detach(record, out.kind);
     }
     if (!list) continue;
     const auto mirror = out.link ? UriRelationKind::LinkedFrom : UriRelationKind::SourcedFrom;
     for (int32_t i = 0; i < list->Count(); ++i) {
       SettleCounterpart(list->RecordAt(i), record, mirror, locks, [link = out.link](TkxUriInfo* other, uint16_t n) {
-        if (link) {
-          other->LinkedTotal = SaturatingSub32(other->LinkedTotal, n);
-        } else {
-          other->SourcedTotal = SaturatingSub32(other->SourcedTotal, n);
-        }
+        uint32_t& total = IncomingTotal(*other, link);
+        total = SaturatingSub32(total, n);
       });
     }
   }
@@ -163,36 +155,15 @@ void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* l
     std::unique_ptr<TkxUriInfo_DoneToBy_List> list;
     {
       RecordWriteLock hold(locks, record);
-      if (link) {
-        record->LinkedTotal = 0;
-      } else {
-        record->SourcedTotal = 0;
-      }
+      IncomingTotal(*record, link) = 0;
       list = Detach(record, link ? UriRelationKind::LinkedFrom : UriRelationKind::SourcedFrom);
     }
     if (!list) continue;
-    UriRelationKind mirror;
-    if (link) {
-      mirror = is_external ? UriRelationKind::LinksToExtern : UriRelationKind::LinksTo;
-    } else {
-      mirror = is_external ? UriRelationKind::SourcesToExtern : UriRelationKind::SourcesTo;
-    }
+    const UriRelationKind mirror = OutgoingKind(link, !is_external);
     for (int32_t i = 0; i < list->Count(); ++i) {
       SettleCounterpart(list->RecordAt(i), record, mirror, locks, [mirror](TkxUriInfo* page, uint16_t n) {
-        switch (mirror) {
-          case UriRelationKind::LinksTo:
-            page->LinksTotal = SaturatingSub16(page->LinksTotal, n);
-            break;
-          case UriRelationKind::LinksToExtern:
-            page->LinksTotalExtern = SaturatingSub16(page->LinksTotalExtern, n);
-            break;
-          case UriRelationKind::SourcesTo:
-            page->SourcesTotal = SaturatingSub16(page->SourcesTotal, n);
-            break;
-          default:
-            page->SourcesTotalExtern = SaturatingSub16(page->SourcesTotalExtern, n);
-            break;
-        }
+        uint16_t& total = OutgoingTotal(*page, mirror);
+        total = SaturatingSub16(total, n);
       });
     }
   }

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "foundation/ascii_text.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_tree.h"
@@ -122,9 +123,7 @@ std::string ExtensionOf(std::string_view address) {
   if (slash != std::string_view::npos) address.remove_prefix(slash + 1);
   const std::size_t dot = address.rfind('.');
   if (dot == std::string_view::npos) return {};
-  std::string ext(address.substr(dot + 1));
-  for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return ext;
+  return AsciiLowerCase(address.substr(dot + 1));
 }
 
 TUriKindPicture KindPictureOf(const TkxUriNode* node, bool is_root) {

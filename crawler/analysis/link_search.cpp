@@ -8,6 +8,7 @@
 #include "crawler/analysis/module_imports.h"
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/analysis/script_candidates.h"
+#include "crawler/analysis/script_strings.h"
 #include "crawler/analysis/script_words.h"
 #include "crawler/workers/work_items.h"
 #include "foundation/ascii_text.h"
@@ -79,13 +80,6 @@ bool ExtensionListed(std::string_view extension, const TkxWebSiteLinksFetcher_Op
 bool GroupText(const TkxRegex& regex, int group, std::string& text) {
   if (regex.MatchLen(group) <= 0) return false;
   text = regex.Match(group);
-  return true;
-}
-
-// The same as a 0-based position in the text searched.
-bool GroupSpan(const TkxRegex& regex, int group, TkxScriptCandidates::Span& span) {
-  if (regex.MatchLen(group) <= 0) return false;
-  span = {static_cast<std::size_t>(regex.MatchPos(group) - 1), static_cast<std::size_t>(regex.MatchLen(group))};
   return true;
 }
 
@@ -186,50 +180,21 @@ void TkxPageAnalyzer::AnalyzeScript(std::string_view text, TkxScriptCandidates* 
   Restore restore_accept_any{item.AcceptAnyText, item.AcceptAnyText};
   item.AcceptAnyText = false;
 
-  TkxRegex statements;
-  statements.SetModifiers(kLinkSearchModifiers);
-  statements.SetExpression(kScriptStatementExpression);
-  TkxScriptCandidates::Span part;
-  for (bool found = statements.ExecText(text); found; found = statements.ExecNext()) {
-    if (!GroupSpan(statements, 2, part) && !GroupSpan(statements, 4, part)) {
-      if (statements.MatchPos(8) > 0) {
-        const std::string called = statements.Match(7);
-        if (called.find("_trackPageview") != std::string::npos || called.find("urchinTracker") != std::string::npos ||
-            called == "RegExp") {
-          continue;
-        }
-        if (!GroupSpan(statements, 8, part)) continue;
-      } else if (!GroupSpan(statements, 12, part)) {
-        continue;
-      }
-    }
-    ScriptStrings(text, part.Position, part.Length, convertible);
-  }
+  FindScriptStrings(
+      text, [&](std::size_t start, std::string_view candidate) { ScriptString(start, candidate, convertible); });
 }
 
-void TkxPageAnalyzer::ScriptStrings(std::string_view text, std::size_t position, std::size_t length,
-                                    TkxScriptCandidates* convertible) {
-  TkxRegex strings;
-  strings.SetModifiers(kLinkSearchModifiers);
-  strings.SetExpression(kScriptStringExpression);
-  TkxScriptCandidates::Span span;
-  for (bool found = strings.ExecText(text.substr(position, length)); found; found = strings.ExecNext()) {
-    if (!GroupSpan(strings, 4, span) && !GroupSpan(strings, 7, span) && !GroupSpan(strings, 9, span) &&
-        !GroupSpan(strings, 12, span)) {
-      continue;
-    }
-    const std::string_view candidate = text.substr(position + span.Position, span.Length);
-    const bool markup = TkxSgmlDocUtilities::ContainsMarkup(candidate);
-    const bool address = !markup && IsLinkCandidate(candidate, true, s_);
-    // The conversion tells the tracking script by a test of its own, so the string is
-    // handed to it before this search passes the script over.
-    if (convertible != nullptr && (markup || address)) convertible->Add(position + span.Position, span.Length);
-    if (IsTrackingScript(candidate)) continue;
-    if (markup) {
-      AnalyzeHtml(candidate);
-    } else if (address) {
-      Report(candidate, TkxRelationKind::Source, false);
-    }
+void TkxPageAnalyzer::ScriptString(std::size_t start, std::string_view candidate, TkxScriptCandidates* convertible) {
+  const bool markup = TkxSgmlDocUtilities::ContainsMarkup(candidate);
+  const bool address = !markup && IsLinkCandidate(candidate, true, s_);
+  // The conversion tells the tracking script by a test of its own, so the string is
+  // handed to it before this search passes the script over.
+  if (convertible != nullptr && (markup || address)) convertible->Add(start, candidate.size());
+  if (IsTrackingScript(candidate)) return;
+  if (markup) {
+    AnalyzeHtml(candidate);
+  } else if (address) {
+    Report(candidate, TkxRelationKind::Source, false);
   }
 }
 

@@ -32,15 +32,21 @@ inline constexpr TkxStyleSearch kStyleSearches[] = {{kStyleUrlExpression, kStyle
                                                     {kStyleImportExpression, kStyleImportGroup},
                                                     {kStyleImageSetExpression, kStyleImageSetGroup}};
 
-// Script statements: group 2 an array literal assigned to a name, group 4 an array
-// literal after a comma, group 7 a called name with its arguments in group 8, group 12
-// an assigned value.
+// Script statements; the parts whose strings are searched are the groups below.
 inline constexpr std::string_view kScriptStatementExpression =
     R"(([\s]*[a-z0-9_]+[\s]*=[\s]*\[([^\]]*)\])|([\s]*,[\s]*\[([^\]]*)\])|(([\s]*[a-z0-9_]+[\s]*=)?[\s]*([a-z0-9_.]+)[\s]*\(([^)]*)\))|([\s]*[a-z0-9_]+[\s]*(\[[a-z0-9_]+\][\s]*)?=[\s]*('|")?(.*?)('|")?[\s]*(;|\n)))";
-// The strings of a statement part: group 4 single-quoted, group 7 double-quoted, group 9
-// the text before a quote, group 12 the rest.
+inline constexpr int kStatementAssignedArray = 2;    // name = [ ... ]
+inline constexpr int kStatementArrayAfterComma = 4;  // , [ ... ]
+inline constexpr int kStatementCalledName = 7;       // name( ... )
+inline constexpr int kStatementCallArguments = 8;    // its arguments
+inline constexpr int kStatementAssignedValue = 12;   // name = value;
+// The strings of a statement part, each in one of the groups below.
 inline constexpr std::string_view kScriptStringExpression =
     R"(\s*(,|;|\+|\[)?\s*((')([^']*)(')?|(")([^"]*)(")?|(.*?)\s*('|")\s*(,|;|\+)?|(.+)))";
+inline constexpr int kStringSingleQuoted = 4;
+inline constexpr int kStringDoubleQuoted = 7;
+inline constexpr int kStringBeforeQuote = 9;
+inline constexpr int kStringUnquoted = 12;  // the rest of the part
 
 // Words after which a script gives an address, in the order they are searched.
 inline constexpr std::string_view kScriptSearchWords[] = {"window.open(", "location.href", "document.url", "location"};

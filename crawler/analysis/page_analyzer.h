@@ -99,8 +99,8 @@ class TkxPageAnalyzer {
   // The references the rule table gives for the element's tag (reference_rules.h).
   void RuleReferences(std::string_view text, int32_t code, const TkxElementExCore& element, bool follow);
   void RuleReference(std::string_view text, const TkxReferenceRule& rule, const TkxElementExCore& element, bool follow);
-  // The strings of the statement part at `position` of the script `text`.
-  void ScriptStrings(std::string_view text, std::size_t position, std::size_t length, TkxScriptCandidates* convertible);
+  // One string of a script's statements, at `start` of the script.
+  void ScriptString(std::size_t start, std::string_view candidate, TkxScriptCandidates* convertible);
   // Moves on to the end of a raw-text element; false (nothing consumed) without one.
   bool RawTextContent(std::string_view text, std::string_view lower_name, TkxElementExCore& element, int32_t& position,
                       std::string_view& content);

@@ -14,9 +14,7 @@ std::string TkxHttpUrl::HostHeader() const {
 }
 
 bool ParseHttpUrl(std::string_view address, TkxHttpUrl& out) {
-  std::string head(address.substr(0, 8));
-  for (char& c : head)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string head = AsciiLowerCase(address.substr(0, 8));
   std::size_t start;
   if (head.starts_with("https://")) {
     out.Https = true;

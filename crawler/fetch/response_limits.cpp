@@ -3,6 +3,7 @@
 #include <string>
 
 #include "crawler/fetch/request_with_retries.h"
+#include "foundation/ascii_text.h"
 
 namespace velmora {
 namespace {
@@ -10,10 +11,7 @@ namespace {
 constexpr uint64_t kMiB = 1024 * 1024;
 
 std::string BareType(std::string_view content_type) {
-  std::string lower(content_type.substr(0, content_type.find(';')));
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
+  return AsciiLowerCase(content_type.substr(0, content_type.find(';')));
 }
 
 bool IsPageType(std::string_view content_type) {

@@ -8,6 +8,7 @@
 #include "crawler/analysis/module_imports.h"
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/analysis/script_candidates.h"
+#include "crawler/analysis/script_strings.h"
 #include "crawler/analysis/script_words.h"
 #include "crawler/saving/content_conversion.h"
 #include "crawler/saving/saved_copy.h"
@@ -71,21 +72,6 @@ void ConvertScriptString(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, std
   }
 }
 
-void ConvertScriptStrings(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, std::size_t part_position,
-                          std::string_view part) {
-  TkxRegex strings;
-  strings.SetModifiers(kLinkSearchModifiers);
-  strings.SetExpression(kScriptStringExpression);
-  std::size_t at = 0;
-  std::string candidate;
-  for (bool found = strings.ExecText(part); found; found = strings.ExecNext()) {
-    if (Group(strings, 4, at, candidate) || Group(strings, 7, at, candidate) || Group(strings, 9, at, candidate) ||
-        Group(strings, 12, at, candidate)) {
-      ConvertScriptString(copy, data, part_position + at, candidate);
-    }
-  }
-}
-
 }  // namespace
 
 void ConvertStyleSheetLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data) {
@@ -144,27 +130,9 @@ void ConvertScriptLinks(TkxSavedCopy& copy, TkxFixContentToDisk_Data& data, cons
     for (const TkxScriptCandidates::Span& string : found_strings->Strings()) {
       ConvertScriptString(copy, data, string.Position, text.substr(string.Position, string.Length));
     }
-    data.CandidatesOnly = candidates_only;
-    return;
-  }
-  TkxRegex statements;
-  statements.SetModifiers(kLinkSearchModifiers);
-  statements.SetExpression(kScriptStatementExpression);
-  std::size_t position = 0;
-  std::string part;
-  for (bool found = statements.ExecText(text); found; found = statements.ExecNext()) {
-    if (!Group(statements, 2, position, part) && !Group(statements, 4, position, part)) {
-      if (statements.MatchPos(8) > 0) {
-        const std::string called = statements.Match(7);
-        if (called.find("_trackPageview") != std::string::npos || called.find("urchinTracker") != std::string::npos ||
-            called == "RegExp" || !Group(statements, 8, position, part)) {
-          continue;
-        }
-      } else if (!Group(statements, 12, position, part)) {
-        continue;
-      }
-    }
-    ConvertScriptStrings(copy, data, position, text.substr(position, part.size()));
+  } else {
+    FindScriptStrings(
+        text, [&](std::size_t start, std::string_view string) { ConvertScriptString(copy, data, start, string); });
   }
   data.CandidatesOnly = candidates_only;
 }

@@ -3,11 +3,11 @@
 // that uses resources in turn, and the page is completed.
 
 #include "crawler/analysis/content_search.h"
-#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/saving/save_step.h"
 #include "crawler/session/analyze_content_step.h"
+#include "crawler/session/crawl_decision.h"
 #include "crawler/session/links_fetcher.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_relation_record.h"
@@ -16,11 +16,52 @@ namespace velmora {
 
 namespace {
 
-// Response codes after which nothing can be analysed and the page stays open for a
-// later resume to retry.
-bool IsRetryableFailure(uint8_t code) {
-  const int value = ResponseIndexToCode(code);
-  return IsTransportFailure(value) || value == kUnknownResult || value == kNoRequest;
+// The decision for the item, from its record as it stands and the settings.
+TkxCrawlDecision DecisionFor(TkxWebSiteLinksFetcher& session, const TkxAnalyzeLinkItem& item) {
+  const TkxWebSiteLinksFetcher_Options& s = session.Settings();
+  TkxCrawlFacts facts;
+  {
+    TkxReadLock hold(session.RecordLock(item.Record));
+    facts.CrawlState = item.Record->CrawlState;
+    facts.ResponseCode = item.Record->ResponseCode;
+    facts.ResourceSearch = IsResourceSearch(ContentSearchOf(item.Record->GetFullAddress(), item.Record->MimeCode, s));
+  }
+  facts.External = item.External;
+  facts.ObeyRobots = s.RobotsFileObey;
+  facts.Saved = !s.SaveFilesPath.empty();
+  facts.Reanalyze = item.Reanalyze;
+  facts.CrawlErrorPaths = s.CrawlErrorPaths;
+  return DecideCrawlStep(facts);
+}
+
+void MarkAnalysisFinished(TkxWebSiteLinksFetcher& session, TkxUriInfo* record) {
+  TkxWriteLock hold(session.RecordLock(record));
+  record->CrawlState = record->CrawlState | kCrawlStateAnalysisFinished;
+}
+
+// Fetches the content unless the item holds it already (a file on disk is read again);
+// a listed folder's entries are queued as extra addresses.
+void ObtainContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& item, TkxThread_Worker* worker) {
+  TkxUriInfo* record = item.Record;
+  const std::string address(record->GetFullAddress());
+  TkxWebPageContentFetcher* fetcher =
+      session.CacheItemOfCurrentThread()->Selector->GetFetcher(address, &session.Settings());
+  item.Fetcher = fetcher;
+  if (!item.HasContent || fetcher->RootClass() == TkxFetcherClass::DiskFamily) {
+    fetcher->Reset();
+    session.WaitCrawlDelay();
+    item.Content.assign(fetcher->GetContent(address));
+    item.Spill = std::move(fetcher->SpilledContent());
+    item.HasContent = true;
+    TkxWriteLock hold(session.RecordLock(record));
+    record->ResponseCode = fetcher->GetResponseCode();
+    record->MimeCode = static_cast<uint8_t>(fetcher->GetHeaderKinds() & 0xFF);
+    record->CharsetCode = static_cast<uint8_t>(fetcher->GetHeaderKinds() >> 8);
+    record->LanguageCode = fetcher->LanguageKind();
+  }
+  for (const std::string& listed : fetcher->ExtraAddresses()) {
+    session.QueuePageReference(record, listed, TkxRelationKind::StartPath, worker);
+  }
 }
 
 }  // namespace
@@ -28,69 +69,15 @@ bool IsRetryableFailure(uint8_t code) {
 void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Worker* worker) {
   TkxUriInfo* record = item.Record;
   ScanLog(record, nullptr, "AnalyzeLink:Begin");
-  const TkxWebSiteLinksFetcher_Options& s = settings_;
   try {
-    uint32_t state;
-    uint8_t code;
-    TkxContentSearch search;
-    {
-      TkxReadLock hold(RecordLock(record));
-      state = record->CrawlState;
-      code = record->ResponseCode;
-      search = ContentSearchOf(record->GetFullAddress(), record->MimeCode, s);
-    }
-    const bool analysable =
-        !(state & kCrawlStateNotAnalysed) && !((state & kCrawlStateRobotsBlocked) && s.RobotsFileObey);
-    // Another host's style sheet, script or manifest is read for the files it uses, one
-    // hop at a time; another host's page never is.
-    const bool analysed_as_content = analysable && (!item.External || IsResourceSearch(search));
-    const bool saved = !s.SaveFilesPath.empty();
-    const int http = ResponseIndexToCode(code);
-    bool finish_only = false;
-    bool skip = ResponseIndexIsRedirect(code);
-    if (!skip && !analysed_as_content && !saved) finish_only = true;
-    if (!skip && !finish_only && !item.Reanalyze) {
-      if (http >= 400 && !s.CrawlErrorPaths) {
-        skip = true;
-        finish_only = http < 500;
-      } else if (IsRetryableFailure(code)) {
-        skip = true;
-      }
-    }
-    if (finish_only) {
-      TkxWriteLock hold(RecordLock(record));
-      record->CrawlState = record->CrawlState | kCrawlStateAnalysisFinished;
-    }
-    if (!skip && !finish_only) {
-      // Obtain the content; a folder lists its entries as extra addresses.
-      TkxThreadCacheDataItem* cache = CacheItemOfCurrentThread();
-      cache->Busy = TkxThreadBusy::AnalyzeLink;
-      cache->Record = record;
-      const std::string address(record->GetFullAddress());
-      TkxWebPageContentFetcher* fetcher = cache->Selector->GetFetcher(address, &s);
-      item.Fetcher = fetcher;
-      if (!item.HasContent || fetcher->RootClass() == TkxFetcherClass::DiskFamily) {
-        fetcher->Reset();
-        WaitCrawlDelay();
-        cache->DownloadWatch.Start();
-        std::string& content = fetcher->GetContent(address);
-        cache->DownloadWatch.Elapsed();
-        item.Content.assign(content);
-        item.Spill = std::move(fetcher->SpilledContent());
-        item.HasContent = true;
-        TkxWriteLock hold(RecordLock(record));
-        record->ResponseCode = fetcher->GetResponseCode();
-        record->MimeCode = static_cast<uint8_t>(fetcher->GetHeaderKinds() & 0xFF);
-        record->CharsetCode = static_cast<uint8_t>(fetcher->GetHeaderKinds() >> 8);
-        record->LanguageCode = fetcher->LanguageKind();
-      }
-      for (const std::string& listed : fetcher->ExtraAddresses()) {
-        QueuePageReference(record, listed, TkxRelationKind::StartPath, worker);
-      }
-      const bool spilled = item.Spill.Active();
-      const bool error_fix_only = s.ScanResume_ErrorFix && !s.ScanResume;
+    const TkxCrawlDecision decision = DecisionFor(*this, item);
+    if (decision.Step == TkxCrawlStep::FinishOnly) MarkAnalysisFinished(*this, record);
+    if (decision.Step == TkxCrawlStep::Fetch) {
+      ObtainContent(*this, item, worker);
+      const bool saved = !settings_.SaveFilesPath.empty();
+      const bool error_fix_only = settings_.ScanResume_ErrorFix && !settings_.ScanResume;
       // A body too large for memory is no page (pages never leave it): nothing to read.
-      if (analysed_as_content && !error_fix_only && !spilled) {
+      if (decision.ReadContent && !error_fix_only && !item.Spill.Active()) {
         constexpr uint32_t kAnalysed = kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished |
                                        kCrawlStateAnalysisContentDone | kCrawlStateAnalysisReferencesDone;
         bool analysed_before;
@@ -111,11 +98,8 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
         CompleteAnalyzedPage(item);
       } else {
         if (saved) SaveAnalyzedContent(*saved_copy_, item);
-        TkxWriteLock hold(RecordLock(record));
-        record->CrawlState = record->CrawlState | kCrawlStateAnalysisFinished;
+        MarkAnalysisFinished(*this, record);
       }
-      cache->Busy = TkxThreadBusy::Idle;
-      cache->Record = nullptr;
     }
   } catch (const std::exception& error) {
     ReportException(worker != nullptr ? static_cast<const void*>(worker) : this, error);

@@ -190,7 +190,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
   // new address), fill the record with what the response told, queue the redirect target
   // and the analysis.
   struct LinkRequest;
-  LinkRequest RequestLink(const TkxUriInitLinkItem& item, TkxCleanLinkData& clean, TkxUriInfo* target);
+  LinkRequest RequestLink(const TkxUriInitLinkItem& item, TkxCleanLinkData& clean);
   void FillRecord(const TkxUriInitLinkItem& item, TkxUriInfo* target, const TkxCleanLinkData& clean, bool non_http,
                   LinkRequest& request);
   // `resource`: the redirecting address is a file a page uses, and so is its target.

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "crawler/analysis/content_search.h"
-#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/address_family.h"
+#include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/saving/content_type_extension.h"
@@ -103,6 +103,35 @@ class Admission {
   bool held_;
 };
 
+// An address asked for again: its earlier analysis and the references it found are
+// forgotten, so that the analysis starts afresh.
+void ForgetAnalysis(TkxWebSiteLinksFetcher& session, TkxUriInfo* target, bool external, TkxReadWriteMaster* locks) {
+  bool analysed;
+  {
+    TkxReadLock hold(session.RecordLock(target));
+    analysed = (target->CrawlState &
+                (kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished | kCrawlStateAnalysisReferencesDone)) != 0;
+  }
+  if (!analysed) return;
+  ClearReferences(target, external, locks);
+  TkxWriteLock hold(session.RecordLock(target));
+  target->CrawlState = target->CrawlState & ~(kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished |
+                                              kCrawlStateAnalysisContentDone | kCrawlStateAnalysisReferencesDone);
+}
+
+// The record of a new address, in its list.
+TkxUriInfo* CreateRecordOf(TkxUriList& list, const TkxCleanLinkData& clean, const TkxWebSiteLinksFetcher_Options& s) {
+  const bool with_extension =
+      s.CollectWebsiteDataExAllRefs || s.StoreResponseHeadersText || !s.SearchContentNames.empty();
+  TkxUriInfo* record = list.CreateRecord(with_extension);
+  if (clean.Internal) {
+    record->SetPath(clean.RootPart, clean.RelativePart);
+  } else {
+    record->SetAddress(clean.Address, 1);
+  }
+  return record;
+}
+
 }  // namespace
 
 // The filter flags of an address (robots.txt block, do not output, do not analyse).
@@ -162,16 +191,10 @@ TkxLinkClass ClassifyLink(const TkxWebSiteLinksFetcher_Options& s, const TkxClea
 
 void TkxWebSiteLinksFetcher::InitLink(TkxUriInitLinkItem& item, TkxThread_Worker* worker) {
   ScanLog(nullptr, &item, "InitLink:Begin");
-  TkxThreadCacheDataItem* cache = nullptr;
   try {
-    cache = CacheItemOfCurrentThread();
     item.Target = InitLinkRecord(item, worker);
   } catch (const std::exception& error) {
     ReportException(worker != nullptr ? static_cast<const void*>(worker) : this, error);
-  }
-  if (cache != nullptr) {
-    cache->Busy = TkxThreadBusy::Idle;
-    cache->Record = nullptr;
   }
   SettleReferrer(item);
   ScanLog(item.Target, &item, "InitLink:End");
@@ -244,35 +267,15 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
     if (!MissedBy(item, target)) RecordLinkRelation(item, target, clean);
     published.Publish(target);
     if (!item.Update) return target;
-    bool reset;
-    {
-      TkxReadLock hold(RecordLock(target));
-      reset = (target->CrawlState &
-               (kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished | kCrawlStateAnalysisReferencesDone)) != 0;
-    }
-    if (reset) {
-      ClearReferences(target, external, &record_locks_);
-      TkxWriteLock hold(RecordLock(target));
-      target->CrawlState = target->CrawlState & ~(kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished |
-                                                  kCrawlStateAnalysisContentDone | kCrawlStateAnalysisReferencesDone);
-    }
+    ForgetAnalysis(*this, target, external, &record_locks_);
   }
 
-  LinkRequest request = RequestLink(item, clean, target);
+  LinkRequest request = RequestLink(item, clean);
   if (is_new && item.Guess && IsClientError(request.Fetcher->GetResponseCode())) {
     AddMissedGuess(clean);
     return nullptr;
   }
-  if (is_new) {
-    const bool with_extension =
-        s.CollectWebsiteDataExAllRefs || s.StoreResponseHeadersText || !s.SearchContentNames.empty();
-    target = list.CreateRecord(with_extension);
-    if (clean.Internal) {
-      target->SetPath(clean.RootPart, clean.RelativePart);
-    } else {
-      target->SetAddress(clean.Address, 1);
-    }
-  }
+  if (is_new) target = CreateRecordOf(list, clean, s);
 
   FillRecord(item, target, clean, link.NonHttp, request);
   const std::string& redirect = request.Fetcher->RedirectTarget();
@@ -290,13 +293,11 @@ TkxUriInfo* TkxWebSiteLinksFetcher::InitLinkRecord(TkxUriInitLinkItem& item, Tkx
 }
 
 TkxWebSiteLinksFetcher::LinkRequest TkxWebSiteLinksFetcher::RequestLink(const TkxUriInitLinkItem& item,
-                                                                        TkxCleanLinkData& clean, TkxUriInfo* target) {
+                                                                        TkxCleanLinkData& clean) {
   const TkxWebSiteLinksFetcher_Options& s = settings_;
   const bool save_files = !s.SaveFilesPath.empty();
   const bool is_source = item.Resource;
   TkxThreadCacheDataItem* cache = CacheItemOfCurrentThread();
-  cache->Busy = TkxThreadBusy::InitLink;
-  cache->Record = target;
   cache->ResetWatches();
   TkxWebPageContentFetcher* fetcher = cache->Selector->GetFetcher(clean.Address, &s);
   fetcher->Reset();

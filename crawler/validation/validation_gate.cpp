@@ -1,5 +1,7 @@
 #include "crawler/validation/validation_gate.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -19,26 +21,23 @@ int32_t RandomBetween(int32_t low, int32_t high) {
 
 }  // namespace
 
-TkxValidationGate::TkxValidationGate(std::string service_address)
-    : service_address_(std::move(service_address)) {}
+TkxValidationGate::TkxValidationGate(std::string service_address, TkxClock& clock)
+    : service_address_(std::move(service_address)), clock_(clock) {}
 
 bool TkxValidationGate::Acquire() {
   std::unique_lock<std::mutex> hold(lock_);
-  int32_t before = 0;
-  for (;;) {
-    if (stopped_) return false;
-    if (active_ < limit_) {
-      before = active_++;
-      break;
-    }
-    changed_.wait_for(hold, std::chrono::milliseconds(poll_interval_ms_));
+  const auto slot_free = [this] { return stopped_ || active_ < limit_; };
+  while (!slot_free()) {
+    clock_.WaitUntil(hold, changed_, clock_.Now() + std::chrono::milliseconds(poll_interval_ms_), slot_free);
   }
+  if (stopped_) return false;
+  const int32_t before = active_++;
   // Later starts of one burst are spread over the shortest pause.
   const auto extra = std::chrono::milliseconds(
       std::lround(static_cast<double>(before) / static_cast<double>(limit_) * shortest_pause_ms_));
-  const Clock::time_point start_at = std::max(next_allowed_, Clock::now()) + extra;
+  const TkxClock::TimePoint start_at = std::max(next_allowed_, clock_.Now()) + extra;
   // A stop ends the wait at once rather than after the pause, which may be 50 s.
-  if (changed_.wait_until(hold, start_at, [this] { return stopped_; })) {
+  if (clock_.WaitUntil(hold, changed_, start_at, [this] { return stopped_; })) {
     --active_;
     changed_.notify_all();
     return false;
@@ -49,7 +48,7 @@ bool TkxValidationGate::Acquire() {
 void TkxValidationGate::Release(int32_t factor) {
   std::lock_guard<std::mutex> hold(lock_);
   const int32_t pause = RandomBetween(factor * shortest_pause_ms_, factor * longest_pause_ms_);
-  next_allowed_ = Clock::now() + std::chrono::milliseconds(pause);
+  next_allowed_ = clock_.Now() + std::chrono::milliseconds(pause);
   if (active_ > 0) --active_;
   changed_.notify_all();
 }

@@ -5,18 +5,19 @@
 // request pushes out by a random pause, so many workers still reach the service one
 // after another. Any thread may use one controller.
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+
+#include "foundation/steady_clock.h"
 
 namespace velmora {
 
 class TkxValidationGate {
  public:
   // `service_address` is the service's root, ending with "/".
-  explicit TkxValidationGate(std::string service_address);
+  explicit TkxValidationGate(std::string service_address, TkxClock& clock = SystemClock());
   TkxValidationGate(const TkxValidationGate&) = delete;
   TkxValidationGate& operator=(const TkxValidationGate&) = delete;
 
@@ -41,13 +42,12 @@ class TkxValidationGate {
   int32_t ActiveRequests() const;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   const std::string service_address_;
+  TkxClock& clock_;
   mutable std::mutex lock_;
   std::condition_variable changed_;  // a slot came free or the stop flag changed
   int32_t active_ = 0;
-  Clock::time_point next_allowed_{};
+  TkxClock::TimePoint next_allowed_{};
   bool stopped_ = false;
   int32_t limit_ = 1;
   int32_t longest_pause_ms_ = 6000;

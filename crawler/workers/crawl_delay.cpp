@@ -1,31 +1,30 @@
 #include "crawler/workers/crawl_delay.h"
 
+#include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace velmora {
 
 void TkxCrawlDelayGate::Wait(int32_t delay_ms) {
   if (delay_ms <= 0) return;
-  const Clock::duration delay = std::chrono::milliseconds(delay_ms);
+  const std::chrono::milliseconds delay(delay_ms);
   for (;;) {
-    Clock::duration remaining;
+    TkxClock::TimePoint next;
     {
       std::lock_guard<TkxCriticalSection> hold(lock_);
-      const Clock::time_point now = Clock::now();
+      const TkxClock::TimePoint now = clock_.Now();
       if (!started_) {
         // Never run: the stopwatch starts now and this caller waits the whole delay.
         started_ = true;
         last_ = now;
       }
-      const Clock::duration elapsed = now - last_;
-      if (elapsed >= delay) {
+      if (now - last_ >= delay) {
         last_ = now;
         return;
       }
-      remaining = delay - elapsed;
+      next = last_ + delay;
     }
-    std::this_thread::sleep_for(remaining);
+    clock_.SleepUntil(next);
   }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 #include "foundation/critical_section.h"
+#include "foundation/steady_clock.h"
 
 namespace velmora {
 
@@ -12,15 +12,16 @@ namespace velmora {
 // scan never starts with a burst. Waiting happens outside the lock.
 class TkxCrawlDelayGate {
  public:
+  explicit TkxCrawlDelayGate(TkxClock& clock = SystemClock()) : clock_(clock) {}
+
   // Returns at once when delay_ms is 0 or less; otherwise once at least delay_ms have
   // passed since the previous caller was let through.
   void Wait(int32_t delay_ms);
 
  private:
-  using Clock = std::chrono::steady_clock;
-
+  TkxClock& clock_;
   TkxCriticalSection lock_;
-  Clock::time_point last_;
+  TkxClock::TimePoint last_;
   bool started_ = false;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What each thread of a scan keeps for itself: its own fetchers (so connections are
-// never shared between threads), the record it works on and its stopwatches.
+// never shared between threads) and the stopwatches of its requests.
 
 #include <cstdint>
 #include <memory>
@@ -12,10 +12,7 @@
 
 namespace velmora {
 
-class TkxUriInfo;
 class TkxWebPageContentFetcherSelector;
-
-enum class TkxThreadBusy : uint8_t { Idle = 0, InitLink = 1, AnalyzeLink = 2 };
 
 struct TkxThreadCacheDataItem {
   explicit TkxThreadCacheDataItem(int32_t thread_id);
@@ -26,16 +23,12 @@ struct TkxThreadCacheDataItem {
   void ResetWatches() {
     RequestWatch.Reset();
     AttemptWatch.Reset();
-    DownloadWatch.Reset();
   }
 
   int32_t ThreadId;
-  TkxThreadBusy Busy = TkxThreadBusy::Idle;
-  TkxUriInfo* Record = nullptr;
   std::unique_ptr<TkxWebPageContentFetcherSelector> Selector;
-  TkxStopwatch RequestWatch;   // the whole request with its retries
-  TkxStopwatch AttemptWatch;   // the current attempt
-  TkxStopwatch DownloadWatch;  // the content download of an analysis
+  TkxStopwatch RequestWatch;  // the whole request with its retries
+  TkxStopwatch AttemptWatch;  // the current attempt
 };
 
 // The cache items of a session, sorted by thread identity, guarded by Lock. An item is

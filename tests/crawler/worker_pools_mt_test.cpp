@@ -11,6 +11,7 @@
 
 #include "crawler/workers/crawl_delay.h"
 #include "crawler/workers/work_controllers.h"
+#include "tests/support/fake_clock.h"
 
 namespace velmora {
 namespace {
@@ -150,37 +151,46 @@ TEST(WorkerScanData, PagesInProgressHaveOneEntryEachAndReleasedOnesAreFreed) {
 }
 
 TEST(WorkerCrawlDelay, RequestStartsOfFourThreadsAreTheDelayApart) {
-  TkxCrawlDelayGate gate;
-  constexpr int kDelayMs = 60;
+  constexpr int kThreads = 4;
+  constexpr std::chrono::milliseconds kDelay(60);
+  test::FakeClock clock(kThreads);
+  TkxCrawlDelayGate gate(clock);
   std::mutex lock;
-  std::vector<std::chrono::steady_clock::time_point> starts;
-  const auto began = std::chrono::steady_clock::now();
+  std::vector<TkxClock::TimePoint> starts;
+  const TkxClock::TimePoint began = clock.Now();
   std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
+  for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < 3; ++i) {
-        gate.Wait(kDelayMs);
+        gate.Wait(static_cast<int32_t>(kDelay.count()));
         std::lock_guard<std::mutex> hold(lock);
-        starts.push_back(std::chrono::steady_clock::now());
+        starts.push_back(clock.Now());
       }
+      clock.Leave();
     });
   }
   for (std::thread& thread : threads) thread.join();
   std::sort(starts.begin(), starts.end());
   ASSERT_EQ(starts.size(), 12u);
-  EXPECT_GE(starts.front() - began, std::chrono::milliseconds(kDelayMs));  // the first waits too
-  for (size_t i = 1; i < starts.size(); ++i) {
-    EXPECT_GE(starts[i] - starts[i - 1], std::chrono::milliseconds(kDelayMs) - std::chrono::milliseconds(2))
-        // (the tolerance covers the moment between the gate's exit and the time stamp)
-        << "start " << i;
-  }
+  // The first waits too, and no start waits longer than it must.
+  for (size_t i = 0; i < starts.size(); ++i)
+    EXPECT_EQ(starts[i] - began, kDelay * static_cast<int>(i + 1)) << "start " << i;
 }
 
-TEST(WorkerCrawlDelay, NoDelayDoesNotWait) {
-  TkxCrawlDelayGate gate;
-  const auto began = std::chrono::steady_clock::now();
+TEST(WorkerCrawlDelay, WaitsOnlyWhatIsLeftOfTheDelayAndNothingWithoutOne) {
+  test::FakeClock clock;
+  TkxCrawlDelayGate gate(clock);
+  const TkxClock::TimePoint began = clock.Now();
   for (int i = 0; i < 100; ++i) gate.Wait(0);
-  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(20));
+  EXPECT_EQ(clock.Now(), began);
+  gate.Wait(60);
+  EXPECT_EQ(clock.Now() - began, std::chrono::milliseconds(60));
+  clock.SleepUntil(began + std::chrono::milliseconds(100));  // a request of 40 ms
+  gate.Wait(60);
+  EXPECT_EQ(clock.Now() - began, std::chrono::milliseconds(120));
+  clock.SleepUntil(began + std::chrono::milliseconds(200));
+  gate.Wait(60);  // the delay passed meanwhile
+  EXPECT_EQ(clock.Now() - began, std::chrono::milliseconds(200));
 }
 
 }  // namespace
