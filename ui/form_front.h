@@ -23,9 +23,9 @@
 
 #include "crawler/validation/validation_gate.h"
 #include "foundation/shared_strings.h"
+#include "project/classic_switches.h"
 #include "project/command_line.h"
 #include "project/error_report.h"
-#include "project/classic_switches.h"
 #include "project/program_folders.h"
 #include "project/program_log.h"
 #include "project/program_options.h"

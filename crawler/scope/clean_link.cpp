@@ -293,9 +293,8 @@ void CleanLink(TkxCleanLinkData& data, const TkxWebSiteLinksFetcher_Options& opt
   }
 
   // An encoded address may belong to another family ("//é.org" is no host once encoded).
-  const TkxScannerEngine engine =
-      EngineOfFetcherClass(rewritten ? FetcherClassFor(address, default_class)
-                                     : FetcherClassOfFamily(family, default_class));
+  const TkxScannerEngine engine = EngineOfFetcherClass(rewritten ? FetcherClassFor(address, default_class)
+                                                                 : FetcherClassOfFamily(family, default_class));
   const std::string& first_alias = FirstAlias(options);
 
   // 3. Disk roots with another delimiter.

@@ -64,8 +64,8 @@ std::optional<std::string> FetchPageText(const std::string& address, const TkxWe
 
 // One validation through `controller` (may be null: no pacing) at `service_path`.
 TkxValidationResult Validate(const std::string& address, const TkxWebSiteLinksFetcher_Options& settings,
-                             TkxValidationGate* controller, const char* default_service,
-                             std::string_view service_path, bool may_post) {
+                             TkxValidationGate* controller, const char* default_service, std::string_view service_path,
+                             bool may_post) {
   TkxValidationResult result;
   if (controller != nullptr && (controller->Limit() <= 0 || !controller->Acquire())) return result;
   const std::string service =

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "crawler/fetch/socket_engine_fetcher.h"
 #include "crawler/fetch/request_with_retries.h"
+#include "crawler/fetch/socket_engine_fetcher.h"
 
 namespace velmora {
 namespace {

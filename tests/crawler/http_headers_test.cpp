@@ -6,10 +6,10 @@
 
 #include "crawler/fetch/cookie_store.h"
 #include "crawler/fetch/header_parser.h"
-#include "crawler/fetch/system_engine_fetcher.h"
 #include "crawler/fetch/http_inflate.h"
 #include "crawler/fetch/http_login.h"
 #include "crawler/fetch/http_url.h"
+#include "crawler/fetch/system_engine_fetcher.h"
 #include "foundation/code_tables.h"
 #include "sitedata/response_code.h"
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "crawler/fetch/system_engine_fetcher.h"
 #include "crawler/fetch/socket_engine_fetcher.h"
+#include "crawler/fetch/system_engine_fetcher.h"
 #include "crawler/options/crawl_options.h"
 #include "sitedata/response_code.h"
 #include "tests/support/nginx_server.h"
