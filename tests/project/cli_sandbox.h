@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -127,9 +128,10 @@ class Sandbox {
   }
 
   // Runs the executable with `args` in `cwd` (the sandbox when empty); stops it after
-  // `timeout`.
+  // `timeout`. `watch`, when given, is called with the process id every 50 ms while it runs.
   RunResult Run(const std::vector<std::string>& args, const std::string& cwd = {},
-                std::chrono::seconds timeout = std::chrono::seconds(120)) const {
+                std::chrono::seconds timeout = std::chrono::seconds(120),
+                const std::function<void(pid_t)>& watch = {}) const {
     const auto start = std::chrono::steady_clock::now();
     RunResult result;
     const pid_t pid = Spawn(args, cwd);
@@ -143,6 +145,7 @@ class Sandbox {
         ADD_FAILURE() << "velmora did not end within " << timeout.count() << " s";
         break;
       }
+      if (watch) watch(pid);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
