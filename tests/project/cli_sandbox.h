@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -77,8 +78,13 @@ class Sandbox {
   std::string WriteProject(const std::string& relative, const std::string& root,
                            const std::vector<std::string>& values = {}) const {
     fs::create_directories(Path("copy"));
-    std::string text = "[Scanner]\nRootPath=" + root + "\nSaveFilesPath=" + Path("copy").string() +
-                       "/\nMaxConnections=2\nConnectTryCount=1\nConnectTryWait=0\n";
+    std::string text = "[Scanner]\nRootPath=" + root + "\nSaveFilesPath=" + Path("copy").string() + "/\n";
+    // The first of two lines of a key is the one read: a value given replaces the default.
+    for (const char* fallback : {"MaxConnections=2", "ConnectTryCount=1", "ConnectTryWait=0"}) {
+      const std::string_view key = std::string_view(fallback).substr(0, std::string_view(fallback).find('=') + 1);
+      if (std::none_of(values.begin(), values.end(), [key](const std::string& v) { return v.starts_with(key); }))
+        text += std::string(fallback) + "\n";
+    }
     for (const std::string& value : values) text += value + "\n";
     return dir_.Write(relative, text).string();
   }
