@@ -1,7 +1,7 @@
 // Arbitrary bytes applied as a robots.txt file, whose rules then judge a few paths as the
 // scan's scope does. Besides the sanitizers' checks: every wildcard rule becomes an
-// expression that compiles, the count returned is the number of patterns added, and
-// plain rules never hold a "*".
+// expression that compiles, the count returned is the number of patterns added, plain
+// rules never hold a "*", and each blocks the path it names.
 //
 // The first byte picks the settings (subdirectory prefix, case sensitivity, crawl delay);
 // the rest is the file.
@@ -55,9 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TkxWebSiteLinksFetcher_Options options = RobotsOptions(flags);
   const int patterns = ApplyRobotsTxt(text, prefix, options);
   Check(patterns == static_cast<int>(options.RobotsDisallowPatterns.size()));
-  for (const std::string& path : options.RobotsDisallowPaths) {
-    Check(!path.empty() && path.find('*') == std::string::npos);
-  }
+  // An empty plain rule is one that covers the whole root ("Disallow: /").
+  for (const std::string& path : options.RobotsDisallowPaths) Check(path.find('*') == std::string::npos);
   Check(options.CrawlDelayConnect >= 0);
 
   std::string compile_error;

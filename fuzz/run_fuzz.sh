@@ -14,15 +14,12 @@ fi
 target=$1
 seconds=$2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build=${3:-$source_dir/build-fuzz}
+build=${3:-$source_dir/build/fuzz}
 shift $(( $# >= 3 ? 3 : 2 ))
 
+# The "fuzz" preset: clang, the libraries instrumented for coverage, ASan and UBSan.
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_FUZZ=ON \
-    -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+  (cd "$source_dir" && cmake --preset fuzz -B "$build" >/dev/null)
 fi
 cmake --build "$build" --target "${target}_fuzz" -j2
 

@@ -127,6 +127,12 @@ class HeadlessProgram : public TCommandLineHost {
     err_ << "velmora: saved copy: " << options_.SaveFilesPath << " (" << tally.Files << " files";
     if (tally.Failed > 0) err_ << ", " << tally.Failed << " could not be written: " << tally.FirstReason;
     err_ << ")" << std::endl;
+    // What is missing from the copy, so the user knows what to fetch again.
+    for (const std::string& path : tally.NotWritten) err_ << "velmora: not written: " << path << std::endl;
+    if (tally.Failed > static_cast<int64_t>(tally.NotWritten.size())) {
+      err_ << "velmora: not written: " << tally.Failed - static_cast<int64_t>(tally.NotWritten.size())
+           << " more (the program log names each)" << std::endl;
+    }
   }
 
   // Some file of the offline copy could not be written in the last scan.

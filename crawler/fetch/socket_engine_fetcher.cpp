@@ -126,10 +126,22 @@ void TkxSocketEngineFetcher::ApplySettings() {
 void TkxSocketEngineFetcher::RecreateClient() {
   const bool gzip = GetAllowGZip();
   const bool persistent = GetPersistent();
+  // The new client keeps this fetcher's own settings: one fetcher serves a worker for
+  // the whole scan, and after a socket error its later requests would otherwise wait
+  // out the built-in time-outs instead of the project's.
+  const bool redirects = FAllowRedirects;
+  const bool cookies = GetAllowCookies();
+  const int32_t connect_ms = GetTimeOutConnect();
+  const int32_t read_ms = GetTimeOutRead();
   FHttp.reset();  // disconnects; errors are ignored inside
   CreateClient();
   SetAllowGZip(gzip);
   SetPersistent(persistent);
+  FAllowRedirects = redirects;
+  SetAllowCookies(cookies);
+  SetTimeOutConnect(connect_ms);
+  SetTimeOutRead(read_ms);
+  if (!FUserAgent.empty()) FHttp->UserAgent = FUserAgent;
   ApplyClientHeaders();
   CopySharedCookiesIn();
 }

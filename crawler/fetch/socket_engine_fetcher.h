@@ -21,8 +21,8 @@ class TkxSocketEngineFetcher : public TkxWebFetcher {
 
   TkxFetcherClass ClassType() const override { return TkxFetcherClass::SocketEngine; }
   // Drops the HTTP client and its connection and makes a new one; the request procedure
-  // asks for this after a socket error. The new client keeps the set-up time-outs
-  // (10000 and 15000 ms), redirect recording and cookies on.
+  // asks for this after a socket error. The new client keeps this fetcher's time-outs,
+  // redirect and cookie settings, user agent, compression and persistence.
   virtual void RecreateClient();
 
   bool GetAllowCookies() override;

@@ -118,14 +118,15 @@ bool TkxSavedCopy::Write(const TkxStorageName& name, const std::vector<std::stri
 
 void TkxSavedCopy::WriteFailed(const TkxStorageName& name) {
   const std::string reason = errno != 0 ? std::strerror(errno) : "the name leaves the save folder";
+  std::string path = name.Path();
+  for (char& c : path)
+    if (c == '\\') c = '/';
   {
     std::lock_guard<TkxCriticalSection> hold(tally_lock_);
     if (tally_.Failed++ == 0) tally_.FirstReason = reason;
+    if (tally_.NotWritten.size() < TkxSaveTally::kNamedFailures) tally_.NotWritten.push_back(path);
   }
   if (s_.OnException) {
-    std::string path = name.Path();
-    for (char& c : path)
-      if (c == '\\') c = '/';
     s_.OnException(
         this, std::runtime_error("the saved file " + s_.SaveFilesPath + path + " could not be written: " + reason));
   }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "crawler/analysis/script_candidates.h"
 #include "crawler/options/crawl_options.h"
@@ -53,6 +54,9 @@ struct TkxSaveTally {
   int64_t Files = 0;        // files the save step wrote or tried to write
   int64_t Failed = 0;       // writes (saves and conversions) that failed
   std::string FirstReason;  // why the first one failed ("No space left on device")
+  // The first kNamedFailures files that failed, relative to the save folder ("dir/a.html").
+  std::vector<std::string> NotWritten;
+  static constexpr std::size_t kNamedFailures = 20;
 };
 
 // Responses that leave no file in the copy, so that links to them keep the web address:

@@ -184,7 +184,14 @@ bool TkxSaveFolder::Write(std::string_view folder, std::string_view name, const 
   const std::string file_name(name);
   return InFolder(folder, true, [&](int directory) {
     const Descriptor file = OpenForWriting(directory, file_name.c_str());
-    return file.valid() && WriteAll(file.get(), pieces);
+    if (!file.valid()) return false;
+    if (WriteAll(file.get(), pieces)) return true;
+    // A file cut short (the disk filled up) would pass for the whole one in the copy:
+    // none is better, and the failure is reported with its name.
+    const int reason = errno;
+    ::unlinkat(directory, file_name.c_str(), 0);
+    errno = reason;
+    return false;
   });
 }
 

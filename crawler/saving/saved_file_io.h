@@ -34,9 +34,10 @@ class TkxSaveFolder {
 
   // Writes `pieces`, one after the other, to folder\name, replacing the file in place;
   // missing folders are created. False, with errno set where a call failed, when the name
-  // is refused or anything fails. The saved copy can always be fetched again, so the write is neither
-  // synced nor made atomic: a crash may leave a partial file, which the next scan that
-  // saves the site writes again. (Project, option and data files, which cannot be
+  // is refused or anything fails; a write that fails midway (a full disk) removes what it
+  // wrote. The saved copy can always be fetched again, so the write is neither synced nor
+  // made atomic: a crash may leave a partial file, which the next scan that saves the
+  // site writes again. (Project, option and data files, which cannot be
   // fetched again, keep their atomic, synced writes.)
   bool Write(std::string_view folder, std::string_view name, const std::vector<std::string_view>& pieces);
   // Makes the folder of folder\name and tells whether the file could be written there

@@ -207,6 +207,25 @@ TEST_F(RequestWithRetriesTest, SocketErrorDropsPersistenceRecreatesTheClientAndR
   EXPECT_EQ(session_.rounds, 1);
 }
 
+// The real socket engine: its new client after a socket error keeps what the fetcher was
+// set to, so the worker's later requests still end at the project's time-outs.
+TEST(SocketEngineRecreate, TheNewClientKeepsTheFetchersSettings) {
+  TkxSocketEngineFetcher fetcher;
+  fetcher.SetTimeOutConnect(2000);
+  fetcher.SetTimeOutRead(1500);
+  fetcher.SetAllowRedirects(false);
+  fetcher.SetAllowCookies(false);
+  fetcher.SetUserAgent("Velmora-test/1");
+  fetcher.SetAllowGZip(true);
+  fetcher.RecreateClient();
+  EXPECT_EQ(fetcher.GetTimeOutConnect(), 2000);
+  EXPECT_EQ(fetcher.GetTimeOutRead(), 1500);
+  EXPECT_FALSE(fetcher.GetAllowRedirects());
+  EXPECT_FALSE(fetcher.GetAllowCookies());
+  EXPECT_EQ(fetcher.GetUserAgent(), "Velmora-test/1");
+  EXPECT_TRUE(fetcher.GetAllowGZip());
+}
+
 TEST_F(RequestWithRetriesTest, SocketErrorOfAnotherFetcherWithoutPersistenceIsRetriedInANewRound) {
   settings_.ConnectUseGetNoHead = true;
   PlainFake fetcher({-10, 200});

@@ -206,6 +206,7 @@ TEST(CliFaults, FilesOfTheCopyThatCannotBeWrittenAreCountedAndFailTheRun) {
     const char* reason;
   } cases[] = {
       {"full", "size=160k", 0, "No space left on device"},
+      {"no inodes", "size=4m,nr_inodes=12", 0, "No space left on device"},
       {"read-only", "size=1m", MS_RDONLY, "Read-only file system"},
   };
   test::ScriptServer server(ThirtyPages);
@@ -225,6 +226,19 @@ TEST(CliFaults, FilesOfTheCopyThatCannotBeWrittenAreCountedAndFailTheRun) {
     EXPECT_NE(log.find(box.Path("copy").string() + "/p"), std::string::npos) << log.substr(0, 2000);
     EXPECT_NE(log.find(c.reason), std::string::npos);
     std::printf("%s: %s", c.name, run.err.substr(run.err.find("velmora: saved copy")).c_str());
+    // The summary names what is missing, and what is there is whole.
+    EXPECT_NE(run.err.find("velmora: not written: "), std::string::npos) << run.err;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(box.Path("copy"))) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file() || !name.starts_with("p")) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      text.erase(text.find_last_not_of(" \r\n") + 1);
+      EXPECT_TRUE(text.find(std::string(20000, 'w')) != std::string::npos && text.ends_with("</html>"))
+          << entry.path() << " is cut short: " << text.size() << " bytes";
+      for (const std::string& named : {": " + name + "\n", "/" + name + "\n"})
+        EXPECT_EQ(run.err.find(named), std::string::npos) << name << " is there but named as not written";
+    }
     // The website data lives outside the copy and is whole.
     const SavedData saved = ReadDataFiles(project);
     EXPECT_EQ(saved.internal.size(), 31u);

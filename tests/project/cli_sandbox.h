@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -76,8 +78,13 @@ class Sandbox {
   std::string WriteProject(const std::string& relative, const std::string& root,
                            const std::vector<std::string>& values = {}) const {
     fs::create_directories(Path("copy"));
-    std::string text = "[Scanner]\nRootPath=" + root + "\nSaveFilesPath=" + Path("copy").string() +
-                       "/\nMaxConnections=2\nConnectTryCount=1\nConnectTryWait=0\n";
+    std::string text = "[Scanner]\nRootPath=" + root + "\nSaveFilesPath=" + Path("copy").string() + "/\n";
+    // The first of two lines of a key is the one read: a value given replaces the default.
+    for (const char* fallback : {"MaxConnections=2", "ConnectTryCount=1", "ConnectTryWait=0"}) {
+      const std::string_view key = std::string_view(fallback).substr(0, std::string_view(fallback).find('=') + 1);
+      if (std::none_of(values.begin(), values.end(), [key](const std::string& v) { return v.starts_with(key); }))
+        text += std::string(fallback) + "\n";
+    }
     for (const std::string& value : values) text += value + "\n";
     return dir_.Write(relative, text).string();
   }
@@ -127,9 +134,10 @@ class Sandbox {
   }
 
   // Runs the executable with `args` in `cwd` (the sandbox when empty); stops it after
-  // `timeout`.
+  // `timeout`. `watch`, when given, is called with the process id every 50 ms while it runs.
   RunResult Run(const std::vector<std::string>& args, const std::string& cwd = {},
-                std::chrono::seconds timeout = std::chrono::seconds(120)) const {
+                std::chrono::seconds timeout = std::chrono::seconds(120),
+                const std::function<void(pid_t)>& watch = {}) const {
     const auto start = std::chrono::steady_clock::now();
     RunResult result;
     const pid_t pid = Spawn(args, cwd);
@@ -143,6 +151,7 @@ class Sandbox {
         ADD_FAILURE() << "velmora did not end within " << timeout.count() << " s";
         break;
       }
+      if (watch) watch(pid);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,0 +1,1 @@
+velmora_fuzz(charset velmora_crawler)

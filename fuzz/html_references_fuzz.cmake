@@ -1,0 +1,1 @@
+velmora_fuzz(html_references velmora_crawler)

@@ -1,0 +1,1 @@
+velmora_fuzz(resolution velmora_sitedata)

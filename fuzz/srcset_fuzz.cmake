@@ -1,0 +1,1 @@
+velmora_fuzz(srcset velmora_crawler)

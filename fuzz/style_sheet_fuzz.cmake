@@ -1,0 +1,1 @@
+velmora_fuzz(style_sheet velmora_crawler)
