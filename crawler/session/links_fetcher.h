@@ -25,6 +25,7 @@
 #include "crawler/options/crawl_options.h"
 #include "crawler/options/crawl_state.h"
 #include "crawler/scope/link_scope.h"
+#include "crawler/session/fetch_journal.h"
 #include "crawler/workers/crawl_delay.h"
 #include "crawler/workers/init_link_stack.h"
 #include "crawler/workers/thread_cache.h"
@@ -174,6 +175,8 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxLinkScope& Scope() { return scope_; }
   // The saved copy: storage names, saving and link conversion (after SetOptions).
   TkxSavedCopy& SavedCopy() { return *saved_copy_; }
+  // Every answered address of this scan, for a live display; outlives the session.
+  std::shared_ptr<const TkxFetchJournal> FetchJournal() const { return fetch_journal_; }
 
   void ScanLog(const TkxUriInfo* record, const TkxUriInitLinkItem* item, std::string_view text) const;
   void ReportException(const void* sender, const std::exception& error) const;
@@ -276,6 +279,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
 
   TkxLinkScope scope_;
   std::unique_ptr<TkxSavedCopy> saved_copy_;
+  std::shared_ptr<TkxFetchJournal> fetch_journal_ = std::make_shared<TkxFetchJournal>();
   // Written by the driver before any worker exists, read-only afterwards.
   std::vector<std::string> robots_sitemaps_;    // the "Sitemap:" lines of robots.txt
   std::vector<std::string> sitemap_addresses_;  // internal pages the sitemaps list
