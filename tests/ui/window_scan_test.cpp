@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "sitedata/response_class.h"
 #include "sitedata/response_code.h"
@@ -66,10 +67,26 @@ void ExpectDashboardMatchesRecords(const TScanDashboard& dashboard, std::initial
   EXPECT_NE(dashboard.Value(TDashboardField::BytesReceived), "0 bytes");
   const int answered = static_cast<int>(codes.size()) - classes[TResponseClass::None];
   const TFetchedAddressesModel& fetched = dashboard.Fetched();
-  ASSERT_EQ(fetched.rowCount(), std::min(answered, 200));
+  std::set<std::string> unlisted;
+  for (const auto& [address, code] : codes) {
+    if (ResponseClassOf(code) != TResponseClass::None) unlisted.insert(address + " " + ResponseIndexToText(code));
+  }
+  for (int row = 0; row < fetched.rowCount(); ++row) {
+    const std::string& address = fetched.Entry(row).Address;
+    std::erase_if(unlisted, [&](const std::string& line) { return line.starts_with(address + " "); });
+  }
+  std::string missing;
+  for (const std::string& line : unlisted) missing += line + "; ";
+  // Every answered address is listed (the site has fewer than 200); one address may be
+  // listed twice when it was requested twice.
+  ASSERT_LT(answered, 200);
+  EXPECT_TRUE(unlisted.empty()) << "answered but not listed: " << missing;
+  EXPECT_GE(fetched.rowCount(), answered);
   for (int row = 0; row < fetched.rowCount(); ++row) {
     const TkxFetchJournalEntry& entry = fetched.Entry(row);
     SCOPED_TRACE(entry.Address);
+    // A "mailto:" link is looked at but kept as no record of either tree.
+    if (entry.Address.starts_with("mailto:")) continue;
     ASSERT_TRUE(codes.contains(entry.Address));
     const TResponseClass recorded = ResponseClassOf(codes[entry.Address]);
     if (recorded != TResponseClass::Success && recorded != TResponseClass::Redirect) {
@@ -129,8 +146,10 @@ TEST(FormFrontScan, ScanOfTheExampleSiteEndsDoneWithTheSessionsCounts) {
       listed[failing->text().toStdString()].push_back(failing->child(child)->text().toStdString());
     }
   }
-  const std::map<std::string, std::vector<std::string>> missing{{base + "old-catalogue.html", {base}},
-                                                                {base + "discontinued.html", {base}}};
+  // "/" and "/index.html" are two addresses of the same page, and both were scanned.
+  const std::vector<std::string> home{base, base + "index.html"};
+  const std::map<std::string, std::vector<std::string>> missing{{base + "old-catalogue.html", home},
+                                                                {base + "discontinued.html", home}};
   EXPECT_EQ(listed, missing);
   const std::filesystem::path exported = fixture.Dir().path() / "broken.csv";
   ASSERT_TRUE(report->ExportTo(QString::fromStdString(exported.string()), nullptr));
