@@ -117,6 +117,7 @@ bool TScanController::Start() {
 
   // 10. The session takes what it needs of the previous data when it gets the record.
   session_ = MakeCrawlSession();
+  fetch_journal_ = session_->FetchJournal();
   record_.ScanRefresh = options_.ScanRefresh;
   record_.ScanResume = options_.ScanResume;
   record_.ScanResume_ErrorFix = options_.ScanResume_ErrorFix;
@@ -290,6 +291,11 @@ void TScanController::TakeSessionData() {
   if (!final_settings.RootAliases.empty()) options_.RootPath = final_settings.RootAliases.front();
   if (!options_.RootAliases.empty()) options_.RootAliases = final_settings.RootAliases;
   if (!options_.StartPaths.empty()) options_.StartPaths = final_settings.StartPaths;
+}
+
+TkxSaveTally TScanController::LiveSaveTally() {
+  std::lock_guard<std::mutex> hold(session_lock_);
+  return session_ ? session_->SaveTally() : save_tally_;
 }
 
 void TScanController::EndRoutine() {

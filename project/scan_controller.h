@@ -103,6 +103,10 @@ class TScanController {
   std::string ScanLogPath() const { return scan_log_path_; }
   // The files the last scan wrote for the saved copy, and how many could not be written.
   TkxSaveTally SaveTally() const { return save_tally_; }
+  // The same while the scan runs, then the last scan's.
+  TkxSaveTally LiveSaveTally();
+  // What the current or last scan fetched (null before the first scan).
+  std::shared_ptr<const TkxFetchJournal> FetchJournal() const { return fetch_journal_; }
 
   // Whole seconds the scan may run (the command line's "stop" switch); 0 = no limit.
   // Cleared when it stops a scan.
@@ -159,6 +163,7 @@ class TScanController {
   std::atomic<int64_t> last_elapsed_ms_{0};
 
   TkxSaveTally save_tally_;
+  std::shared_ptr<const TkxFetchJournal> fetch_journal_;
   TProjectScanLock scan_lock_;
   std::unique_ptr<TScanLogFile> scan_log_;
   std::string scan_log_path_;

@@ -21,7 +21,7 @@ inline constexpr TkxlgMessage kLgMsgDone{kLgFileGeneral, "__MixedText__CoreTerms
 inline constexpr TkxlgMessage kLgMsgPreparing{kLgFileGeneral, "__MixedText__CoreTerms", "Preparing", "Preparing", ""};
 inline constexpr TkxlgMessage kLgMsgWorking{kLgFileGeneral, "__MixedText__CoreTerms", "Working", "Working", ""};
 inline constexpr TkxlgMessage kLgMsgNewProjectLC{kLgFileGeneral, "__MixedText__ManageProjects", "NewProjectLC", "new project", ""};
-inline constexpr TkxlgMessage kLgMsgNoProjectLoaded{kLgFileGeneral, "__MixedText__ManageProjects", "NoProjectLoaded", "N/A - no project loaded - settings copyed from default project", ""};
+inline constexpr TkxlgMessage kLgMsgNoProjectLoaded{kLgFileGeneral, "__MixedText__ManageProjects", "NoProjectLoaded", "N/A - no project loaded - settings copied from default project", ""};
 inline constexpr TkxlgMessage kLgMsgDialogFileTypeProjectFilesSL{kLgFileGeneral, "__MixedText__ManageProjects", "DialogFileTypeProjectFilesSL", "project files", ""};
 inline constexpr TkxlgMessage kLgMsgProjectFileExistsReplace{kLgFileGeneral, "__MixedText__ManageProjects", "ProjectFileExistsReplace", "The file \"{dynDirFilePathName}\" already exists. Replace it?", kLgStyleCurly};
 inline constexpr TkxlgMessage kLgMsgProjectFilesDoesNotExist{kLgFileGeneral, "__MixedText__ManageProjects", "ProjectFilesDoesNotExist", "The project file \"{dynDirFilePathName}\" does not exist. A new project will be created instead.", kLgStyleCurly};
@@ -74,9 +74,9 @@ inline constexpr TkxlgMessage kLgMsgDialogFindTextContinueTop{kLgFileGeneral, "_
 inline constexpr TkxlgMessage kLgMsgDialogFindTextContinueBottom{kLgFileGeneral, "__MixedText__Dialogs__Texts__RS", "DialogFindTextContinueBottom", "\"{dynDialogFindText}\" not found. Restart search from bottom?", kLgStyleCurly};
 inline constexpr TkxlgMessage kLgMsgDialogReplaceTextContinue{kLgFileGeneral, "__MixedText__Dialogs__Texts__RS", "DialogReplaceTextContinue", "Replace \"{dynDialogFindText}\" with \"{dynDialogReplaceText}\"?", kLgStyleCurly};
 inline constexpr TkxlgMessage kLgMsgDialogReplaceTextAllDone{kLgFileGeneral, "__MixedText__Dialogs__Texts__RS", "DialogReplaceTextAllDone", "Replaced \"{dynDialogFindText}\" with \"{dynDialogReplaceText}\" {dynDialogReplaceCount} places!", kLgStyleCurly};
-inline constexpr TkxlgMessage kLgMsgErrorOccuredDetails{kLgFileShared, "__MessageText__Module", "ErrorOccuredDetails", "Error occured", ""};
+inline constexpr TkxlgMessage kLgMsgErrorOccuredDetails{kLgFileShared, "__MessageText__Module", "ErrorOccuredDetails", "Error occurred", ""};
 inline constexpr TkxlgMessage kLgMsgOpenBrowserMoreInfo{kLgFileShared, "__MessageText__Module", "OpenBrowserMoreInfo", "Open browser to view more information?", ""};
-inline constexpr TkxlgMessage kLgMsgProblemViewDetails{kLgFileShared, "__MessageText__Module", "ProblemViewDetails", "Problem occured. View details?", ""};
+inline constexpr TkxlgMessage kLgMsgProblemViewDetails{kLgFileShared, "__MessageText__Module", "ProblemViewDetails", "Problem occurred. View details?", ""};
 inline constexpr TkxlgMessage kLgMsgNoErrorMessageText{kLgFileShared, "__MessageText__Module", "NoErrorMessageText", "No message", ""};
 inline constexpr TkxlgMessage kLgMsgSelectOutputDir{kLgFileShared, "__MixedText__Module", "SelectOutputDir", "Select output directory", ""};
 inline constexpr TkxlgMessage kLgMsgWebsiteScanPost{kLgFileProgram, "__MixedText__FrontMain", "WebsiteScanPost", "Crunching data (may take some time)", ""};

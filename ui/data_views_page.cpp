@@ -1,9 +1,11 @@
 #include "ui/data_views_page.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -101,10 +103,28 @@ TDataViewsPage::TDataViewsPage(TkxlgLanguageController& language, QWidget* paren
   auto* filter_button = new QToolButton;
   filter_button->setDefaultAction(PageAction("ALI_View_SideItemsFilter"));
   filter_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  status_filter_ = new QComboBox;
+  status_filter_->setObjectName("cbStatusFilter");
+  status_filter_->setAccessibleName("Show addresses by response");
+  status_filter_->setToolTip("Shows only the addresses of one kind of response, as a flat list");
+  for (const char* caption : {"All responses", "2xx success", "3xx redirects", "4xx client errors", "5xx server errors",
+                              "Network errors", "Blocked by robots.txt"}) {
+    status_filter_->addItem(caption);
+  }
+  auto* status_caption = new QLabel("&Show:");
+  status_caption->setBuddy(status_filter_);
   bar->addWidget(mode);
   bar->addWidget(filter_, 1);
   bar->addWidget(filter_button);
+  bar->addWidget(status_caption);
+  bar->addWidget(status_filter_);
   layout->addLayout(bar);
+  connect(status_filter_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    // A directory seldom shares the outcome of its files, so the tree would hide them.
+    if (index > 0) PageAction("ALI_View_SideItemsMode")->setChecked(false);
+    ApplyFilter();
+    FocusFirstRow();
+  });
   connect(filter_, &QLineEdit::returnPressed, PageAction("ALI_View_SideItemsFilter"), &QAction::trigger);
   connect(filter_, &QLineEdit::textEdited, this, [this] {
     if (PageAction("ALI_View_SideItemsFilter")->isChecked()) {
@@ -517,7 +537,9 @@ void TDataViewsPage::ApplyFilter() {
       if (!HeaderOf(views_[i / 2][i % 2])->isSectionHidden(column)) columns.push_back(column);
     }
     TUriTreeModel* model = models_[i / 2][i % 2];
-    if (model->Tree() != nullptr) model->SetFilter(on ? filter_->text() : QString(), std::move(columns));
+    if (model->Tree() == nullptr) continue;
+    model->SetFilter(on ? filter_->text() : QString(), std::move(columns));
+    model->SetStatusFilter(static_cast<TStatusFilter>(std::max(0, status_filter_->currentIndex())));
   }
 }
 
@@ -647,7 +669,7 @@ void TDataViewsPage::ExpandBelow(const QModelIndex& index, bool expand) {
 
 // ---- Print and export.
 
-QString TDataViewsPage::CsvText(QAbstractItemView* view) const {
+QString TDataViewsPage::CsvText(QAbstractItemView* view, bool all_columns) const {
   if (view == nullptr) return {};
   TCsvOptions options;
   options.Headers = PageAction("ALI_Options_ProgramDataPort_ExportCSV_Headers")->isChecked();
@@ -655,7 +677,7 @@ QString TDataViewsPage::CsvText(QAbstractItemView* view) const {
   if (header == nullptr) return {};
   for (int visual = 0; visual < header->count(); ++visual) {
     const int column = header->logicalIndex(visual);
-    if (!header->isSectionHidden(column)) options.Columns.push_back(column);
+    if (all_columns || !header->isSectionHidden(column)) options.Columns.push_back(column);
   }
   if (!IsDataView(view)) {
     if (std::find(relation_views_.begin(), relation_views_.end(), view) == relation_views_.end()) return {};
@@ -682,7 +704,8 @@ void TDataViewsPage::Print() {
 }
 
 void TDataViewsPage::Export() {
-  const QString text = CsvText(focused_);
+  // A file is for further work: every column, whichever the view shows.
+  const QString text = CsvText(focused_, true);
   if (text.isEmpty()) return;
   const QString path = QFileDialog::getSaveFileName(this, {}, {}, "CSV (*.csv)");
   if (path.isEmpty()) return;

@@ -20,6 +20,7 @@
 #include "ui/uri_tree_model.h"
 
 class QAbstractItemView;
+class QComboBox;
 class QHeaderView;
 class QStackedWidget;
 class QLineEdit;
@@ -56,8 +57,9 @@ class TDataViewsPage : public QWidget {
   void ApplyColumns();
 
   // The comma-separated text "Print" and "Export..." give for `view` (a data view or an
-  // "Extended data" list); empty for other widgets.
-  QString CsvText(QAbstractItemView* view) const;
+  // "Extended data" list): every row the filter leaves, and the shown columns or, with
+  // `all_columns` (the export), all of them. Empty for other widgets.
+  QString CsvText(QAbstractItemView* view, bool all_columns = false) const;
   // The view or list that last had the focus or a new current row.
   QAbstractItemView* FocusedView() const { return focused_; }
 
@@ -78,6 +80,8 @@ class TDataViewsPage : public QWidget {
   QTabWidget* ExtendedTabs() const { return extended_tabs_; }
   QTreeView* RelationView(int tab) const { return relation_views_[static_cast<std::size_t>(tab)]; }
   QLineEdit* FilterField() const { return filter_; }
+  // The quick filter by response (TStatusFilter order).
+  QComboBox* StatusFilterBox() const { return status_filter_; }
   TRecordDetailsPage* Details() const { return details_; }
   QAction* PageAction(const char* name) const;
   // The selected nodes of the active view.
@@ -124,6 +128,7 @@ class TDataViewsPage : public QWidget {
   std::array<QTreeView*, 7> relation_views_{};
   std::array<TRelationListModel*, 7> relation_models_{};
   QLineEdit* filter_ = nullptr;
+  QComboBox* status_filter_ = nullptr;
   TRecordDetailsPage* details_ = nullptr;
   QAbstractItemView* focused_ = nullptr;
   std::vector<QAction*> table_actions_;

@@ -39,6 +39,7 @@
 #include "text/language_startup.h"
 #include "text/program_identity.h"
 #include "ui/action_question_box.h"
+#include "ui/broken_links_dialog.h"
 #include "ui/browse_buttons.h"
 #include "ui/duration_text.h"
 #include "ui/form_about.h"
@@ -47,6 +48,12 @@
 #include "ui/record_test_request.h"
 #include "ui/start_copy_plan.h"
 #include "ui/window_messages.h"
+
+// The icon's resource lives in a static library: naming its initialiser keeps it linked.
+// It must be called from outside any namespace.
+static void InitWindowIconResource() {
+  Q_INIT_RESOURCE(window_icon);
+}
 
 namespace velmora {
 namespace {
@@ -110,6 +117,9 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
             TScanJobFolders{folders.ExternalToolsPath(), folders.TempPath(), folders.LogsMiscPath()}),
       texts_(language_, std::string(kLgFileProgram), "__FrontMain") {
   setObjectName("FormFront");
+  // The desktop theme's icon when the program is installed, else the one built in.
+  InitWindowIconResource();
+  setWindowIcon(QIcon::fromTheme("velmora", QIcon(":/velmora/velmora.svg")));
   log_.SetLogFile(folders.ProgramLogFile());
   program_.Load(folders.OptionsFile(), folders.ProgramPath());
   program_.PruneReopenList();
@@ -290,9 +300,36 @@ void TFormFront::BuildActions() {
   });
 
   action = AddAction("ALI_Scan_Start", "Start scan");
+  action->setShortcut(Qt::Key_F5);
   connect(action, &QAction::triggered, this, [this] { btnScanStartClick(); });
+  // Enabled only while a scan runs, so Esc means nothing else at other times.
   action = AddAction("ALI_Scan_Stop", "Stop scan");
+  action->setShortcut(Qt::Key_Escape);
   connect(action, &QAction::triggered, this, [this] { btnScanStopClick(); });
+  action = AddAction("ALI_View_FocusAddress", "Go to the &address");
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  connect(action, &QAction::triggered, this, [this] { FocusAddress(); });
+  action = AddAction("ALI_View_FocusFilter", "Go to the data &filter");
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  connect(action, &QAction::triggered, this, [this] {
+    ShowAllSettings();
+    main_tabs_->setCurrentWidget(data_views_);
+    data_views_->FilterField()->setFocus(Qt::ShortcutFocusReason);
+    data_views_->FilterField()->selectAll();
+  });
+}
+
+void TFormFront::FocusAddress() {
+  QLineEdit* field = start_page_->AddressField();
+  if (central_pages_->currentWidget() != start_page_) {
+    field = static_cast<QLineEdit*>(bindings_.Control("RootPath"));
+    main_tabs_->setCurrentIndex(0);
+    for (int tab = 0; tab < option_tabs_->count(); ++tab) {
+      if (option_tabs_->widget(tab)->isAncestorOf(field)) option_tabs_->setCurrentIndex(tab);
+    }
+  }
+  field->setFocus(Qt::ShortcutFocusReason);
+  field->selectAll();
 }
 
 void TFormFront::BuildMenus() {
@@ -310,6 +347,8 @@ void TFormFront::BuildMenus() {
   QMenu* view = menuBar()->addMenu("&View");
   view->setObjectName("MI_View");
   view->addAction(Action("ALI_View_ToggleConfEasy"));
+  view->addAction(Action("ALI_View_FocusAddress"));
+  view->addAction(Action("ALI_View_FocusFilter"));
 
   QMenu* options = menuBar()->addMenu("&Options");
   options->setObjectName("MI_Options");
@@ -413,8 +452,9 @@ void TFormFront::BuildCentralArea() {
   central_pages_->addWidget(main_tabs_);
   banner_ = new TScanOutcomeBanner(language_);
   banner_->ShowBrokenLinks = [this] {
-    ShowAllSettings();
-    main_tabs_->setCurrentWidget(data_views_);
+    auto* report = new TBrokenLinksDialog(FindBrokenLinks(data_.Internal.get(), data_.External.get()), this);
+    report->setAttribute(Qt::WA_DeleteOnClose);
+    report->show();
   };
   auto* central = new QWidget;
   auto* central_layout = new QVBoxLayout(central);
@@ -487,7 +527,8 @@ void TFormFront::OpenDataPages() {
   data_views_->SideTabs()->setCurrentIndex(0);
   data_views_->DetailTabs()->setCurrentIndex(0);
   data_views_->ExtendedTabs()->setCurrentIndex(0);
-  main_tabs_->setCurrentWidget(website_view_);
+  ShowAllSettings();
+  main_tabs_->setCurrentWidget(data_views_);
 }
 
 void TFormFront::ConnectAidButtons() {
@@ -813,6 +854,7 @@ void TFormFront::EndShown(bool ran) {
     // The scan's data belong to the project now, and are not saved yet.
     data_modified_ = true;
     banner_->ShowOutcome(ScanOutcomeOf(data_, scan_.SaveTally(), last_scan_stopped_, options_.SaveFilesPath));
+    if (!isActiveWindow()) notifier_->Notify(banner_->Headline()->text(), banner_->Details()->text());
   } else {
     banner_->ShowRefusal(Q(language_.GetMessage(kLgMsgScanOutcomeNotStarted)));
   }
@@ -858,7 +900,8 @@ void TFormFront::RefreshProgress() {
   if (elapsed != 0) progress_page_->SetValue(TProgressField::TimeUsed, Q(DurationText(elapsed, words_)));
   if (timer_state_ != TimerState::None || elapsed != 0) {
     progress_page_->Dashboard()->Update(counters, elapsed, Q(DurationText(elapsed, words_)),
-                                        timer_state_ != TimerState::None);
+                                        timer_state_ != TimerState::None, scan_.FetchJournal().get(),
+                                        scan_.LiveSaveTally());
   }
   if (timer_state_ == TimerState::Running) ShowTitle();
 }

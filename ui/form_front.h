@@ -35,6 +35,7 @@
 #include "text/builtin_messages.h"
 #include "text/language_controller.h"
 #include "ui/data_views_page.h"
+#include "ui/desktop_notification.h"
 #include "ui/form_check_updates.h"
 #include "ui/option_bindings.h"
 #include "ui/option_pages.h"
@@ -106,6 +107,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   TStartPage* StartPage() const { return start_page_; }
   QStackedWidget* CentralPages() const { return central_pages_; }
   TScanOutcomeBanner* OutcomeBanner() const { return banner_; }
+  // What tells of a scan's end when the window is not the active one.
+  void SetNotifier(std::unique_ptr<TDesktopNotifier> notifier) { notifier_ = std::move(notifier); }
   // The options differ from the ones saved or opened, or a scan or an edit changed the data.
   bool Modified();
   // Where "Save project" proposes to save a project made on the start page.
@@ -139,6 +142,8 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   void BuildDataPages();
   // "Open data after website scan": the data pages show their first tabs, then the saved copy.
   void OpenDataPages();
+  // Ctrl+L: the address field of the start page when it is shown, else the root address.
+  void FocusAddress();
   void ConnectAidButtons();
   QAction* AddAction(const char* name, const QString& caption, const QString& hint = {});
 
@@ -186,6 +191,7 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   QMenu* lingua_menu_ = nullptr;
   QStackedWidget* central_pages_ = nullptr;
   TStartPage* start_page_ = nullptr;
+  std::unique_ptr<TDesktopNotifier> notifier_ = std::make_unique<TDesktopNotifier>(QDBusConnection::sessionBus());
   TScanOutcomeBanner* banner_ = nullptr;
   std::string proposed_project_file_;
   // The last scan was asked to stop (by the person or the time limit).

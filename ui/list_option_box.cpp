@@ -31,9 +31,11 @@ TListOptionBox::TListOptionBox(const QString& name, bool deselect_on_typing, QWi
   add_->setObjectName(name + "Add");
   add_->setText("+");
   add_->setToolTip("Add");
+  add_->setAccessibleName("Add to the list");
   remove_->setObjectName(name + "Remove");
   remove_->setText("-");
   remove_->setToolTip("Remove");
+  remove_->setAccessibleName("Remove from the list");
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(box_, 1);

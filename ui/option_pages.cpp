@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -61,7 +62,7 @@ TOptionPages::TOptionPages(const TOptionBindings& bindings, QTabWidget* tabs, QW
       auto* label = new QLabel(Text(placement.Caption));
       label->setObjectName("lbl" + bound.Control->objectName());
       label->setBuddy(bound.Control);
-      form->addRow(label, WithAidButtons(bound.Control, placement.Key));
+      form->addRow(label, WithAidButtons(bound.Control, placement.Key, label->text()));
     }
     // The groups of hidden options are not shown in this program.
     if (placement.Hidden) group->setProperty("velmoraHidden", true);
@@ -72,7 +73,7 @@ TOptionPages::TOptionPages(const TOptionBindings& bindings, QTabWidget* tabs, QW
   }
 }
 
-QWidget* TOptionPages::WithAidButtons(QWidget* control, std::string_view key) {
+QWidget* TOptionPages::WithAidButtons(QWidget* control, std::string_view key, const QString& caption) {
   const bool browse = BrowseKindOf(key).has_value();
   const bool pick = PickListOf(key).has_value();
   const bool edit = key == "Scanner.SpellCheckDicts";
@@ -81,23 +82,27 @@ QWidget* TOptionPages::WithAidButtons(QWidget* control, std::string_view key) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(control, 1);
-  auto add_button = [layout, control](const char* prefix, const char* text) {
+  // A screen reader says what a bare "..." or "Pick" is for.
+  const QString subject = QString(caption).remove('&').remove(QRegularExpression("\\s*:\\s*$"));
+  auto add_button = [layout, control, &subject](const char* prefix, const char* text, const char* purpose) {
     auto* button = new QToolButton;
     button->setObjectName(prefix + control->objectName());
     button->setText(text);
+    button->setAccessibleName(QString(purpose) + ": " + subject);
+    button->setToolTip(button->accessibleName());
     layout->addWidget(button);
     return button;
   };
-  if (browse) browse_buttons_.emplace(std::string(key), add_button("btnBrowse", "..."));
+  if (browse) browse_buttons_.emplace(std::string(key), add_button("btnBrowse", "...", "Browse"));
   if (pick) {
-    QToolButton* button = add_button("btnPick", "Pick \u25BE");
+    QToolButton* button = add_button("btnPick", "Pick \u25BE", "Pick a value");
     button->setPopupMode(QToolButton::InstantPopup);
     // The caption carries the arrow; the style's indicator would cover the text.
     button->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
     pick_buttons_.emplace(std::string(key), button);
   }
   if (edit) {
-    dictionary_edit_ = add_button("btnEdit", "Edit");
+    dictionary_edit_ = add_button("btnEdit", "Edit", "Edit");
     dictionary_edit_->setToolTip("\"Edit\" button is only enabled for \"xxx--custom-user.dic\" files");
   }
   return row;

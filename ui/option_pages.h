@@ -37,7 +37,7 @@ class TOptionPages {
  private:
   QGroupBox* Group(TOptionPage page, std::string_view caption);
   // The control, or a row of the control and its aid buttons.
-  QWidget* WithAidButtons(QWidget* control, std::string_view key);
+  QWidget* WithAidButtons(QWidget* control, std::string_view key, const QString& caption);
 
   QTabWidget* tabs_;
   QWidget* scan_panel_;

@@ -73,6 +73,16 @@ TRecordDetailsPage::TRecordDetailsPage(QWidget* parent) : QWidget(parent) {
     return ok ? std::optional<QString>(text) : std::nullopt;
   };
   auto* outer = new QVBoxLayout(this);
+  // Reading is what a record is looked at for; the corrections by hand wait behind "Edit".
+  edit_ = new QPushButton("&Edit");
+  edit_->setObjectName("btnDataEdit");
+  edit_->setCheckable(true);
+  edit_->setToolTip("Shows the controls that correct the record by hand");
+  connect(edit_, &QPushButton::toggled, this, [this] { ShowNode(node_); });
+  auto* top = new QHBoxLayout;
+  top->addStretch(1);
+  top->addWidget(edit_);
+  outer->addLayout(top);
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -89,7 +99,7 @@ TRecordDetailsPage::TRecordDetailsPage(QWidget* parent) : QWidget(parent) {
   code_ = AddField("lblDataResponseCode", "Response code");
   code_->setReadOnly(true);
   AddButton("btnDataResponseCodeTest", "Test", [this] { Test(false); });
-  AddButton("btnDataResponseCodeSet", "...", [this] { AskResponseCode(); });
+  AddButton("btnDataResponseCodeSet", "...", [this] { AskResponseCode(); })->setAccessibleName("Set the response code");
   title_ = AddField("lblDataTitle", "Title");
   AddButton("btnDataTitleSave", "Save", [this] {
     const std::string text = title_->text().toStdString();
@@ -104,14 +114,14 @@ TRecordDetailsPage::TRecordDetailsPage(QWidget* parent) : QWidget(parent) {
     if (Box != nullptr && node_ != nullptr && node_->Record != nullptr) RescaleImportance(*Box, *node_->Record);
     Refresh();
   });
-  AddButton("btnDataImportanceSet", "...", [this] { AskScore(true); });
+  AddButton("btnDataImportanceSet", "...", [this] { AskScore(true); })->setAccessibleName("Set the importance score");
   change_freq_ = AddField("lblDataChangeFreq", "Estimated change frequency");
   change_freq_->setReadOnly(true);
   AddButton("btnDataChangeFreqFetch", "Fetch", [this] {
     if (Box != nullptr && node_ != nullptr && node_->Record != nullptr) ComputeChangeFrequency(*Box, *node_->Record);
     Refresh();
   });
-  AddButton("btnDataChangeFreqSet", "...", [this] { AskScore(false); });
+  AddButton("btnDataChangeFreqSet", "...", [this] { AskScore(false); })->setAccessibleName("Set the change frequency");
 
   auto* modified_label = new QLabel("Last modified");
   modified_label->setObjectName("lblDataLastModified");
@@ -123,6 +133,11 @@ TRecordDetailsPage::TRecordDetailsPage(QWidget* parent) : QWidget(parent) {
   modified_time_ = new QTimeEdit;
   modified_time_->setObjectName("dtpDataLastModifiedTime");
   modified_time_->setDisplayFormat("HH:mm:ss");
+  modified_text_ = new QLineEdit;
+  modified_text_->setObjectName("edtDataLastModifiedText");
+  modified_text_->setReadOnly(true);
+  modified_label->setBuddy(modified_text_);
+  modified->addWidget(modified_text_, 1);
   modified->addWidget(modified_date_, 1);
   modified->addWidget(modified_time_, 1);
   ++row_;
@@ -191,25 +206,56 @@ QPushButton* TRecordDetailsPage::AddButton(const char* name, const char* caption
   return button;
 }
 
+QString TRecordDetailsPage::CodeInWords(const TkxUriInfo* record) {
+  if (record == nullptr || record->ResponseCode == kResponseIndexVirtual) return "Folder \u2013 not requested";
+  if (record->ResponseCode == kResponseIndexNoRequest) return "Not requested";
+  return QString::fromStdString(ResponseIndexToText(record->ResponseCode)) + " " +
+         Utf8(ResponseIndexDescription(record->ResponseCode));
+}
+
+QString TRecordDetailsPage::DateInWords(double days) {
+  return days == 0 ? QString("unknown") : DateTimeOfDays(days).toString("yyyy-MM-dd HH:mm:ss");
+}
+
+void TRecordDetailsPage::ShowMode(const TkxUriNode* node) {
+  const bool editing = edit_->isChecked();
+  const TkxUriInfo* record = node == nullptr ? nullptr : node->Record;
+  for (QPushButton* button : buttons_) {
+    button->setVisible(editing);
+    button->setEnabled(record != nullptr);
+  }
+  full_save_->setEnabled(node != nullptr && node->Parent == nullptr);
+  sub_save_->setEnabled(node != nullptr && node->Parent != nullptr);
+  full_->setReadOnly(!editing || node == nullptr || node->Parent != nullptr);
+  title_->setReadOnly(!editing);
+  sub_->setReadOnly(!editing);
+  modified_text_->setVisible(!editing);
+  modified_date_->setVisible(editing);
+  modified_time_->setVisible(editing);
+  for (QCheckBox* box : flags_) box->setEnabled(editing && record != nullptr);
+}
+
 void TRecordDetailsPage::ShowNode(TkxUriNode* node) {
   node_ = node;
   const TkxUriInfo* record = node == nullptr ? nullptr : node->Record;
-  for (QPushButton* button : buttons_) button->setEnabled(record != nullptr);
-  full_save_->setEnabled(node != nullptr && node->Parent == nullptr);
-  sub_save_->setEnabled(node != nullptr && node->Parent != nullptr);
-  full_->setReadOnly(node == nullptr || node->Parent != nullptr);
+  ShowMode(node);
   if (record == nullptr) {
     for (QLineEdit* field : {full_, part_, code_, title_, importance_, change_freq_, redirect_}) field->clear();
     full_->setText(node == nullptr ? QString() : QString::fromStdString(node->GetFullAddress()));
     sub_->setText(node == nullptr ? QString() : Utf8(node->GetName()));
+    if (node != nullptr) code_->setText(CodeInWords(nullptr));
     for (QCheckBox* box : flags_) box->setChecked(false);
+    modified_text_->setText(node == nullptr ? QString() : DateInWords(0));
     modified_date_->setDate(kDayZero);
     modified_time_->setTime(QTime(0, 0));
     return;
   }
   full_->setText(Utf8(record->GetFullAddress()));
   part_->setText(Utf8(record->GetPathRelative()));
-  code_->setText(QString::fromStdString(ResponseIndexToText(record->ResponseCode)));
+  // The number alone while editing: it is what "..." asks for.
+  code_->setText(edit_->isChecked() ? QString::fromStdString(ResponseIndexToText(record->ResponseCode))
+                                    : CodeInWords(record));
+  modified_text_->setText(DateInWords(record->LastModified));
   title_->setText(Utf8(record->GetTitle()));
   sub_->setText(Utf8(node->GetName()));
   importance_->setText(QString::number(static_cast<double>(record->ImportanceScoreScaled)));
@@ -261,7 +307,8 @@ void TRecordDetailsPage::SaveSubAddress() {
 
 void TRecordDetailsPage::AskResponseCode() {
   if (node_ == nullptr || node_->Record == nullptr || !AskText) return;
-  const std::optional<QString> answer = AskText(code_->text(), code_->text());
+  const QString current = QString::fromStdString(ResponseIndexToText(node_->Record->ResponseCode));
+  const std::optional<QString> answer = AskText(current, current);
   if (!answer) return;
   bool ok = false;
   const int code = answer->trimmed().toInt(&ok);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The "Core data" page of the website data views: the fields of the selected address
-// record and the buttons that correct them by hand. "Save" of the title, the last
+// record in plain words, and, after "Edit", the buttons that correct them by hand. "Save" of the title, the last
 // modified time and the state flags, and the "..." buttons, change every selected
 // record; "Test" and "Fetch" work on the focused record and show it again.
 
@@ -52,6 +52,13 @@ class TRecordDetailsPage : public QWidget {
   // The scan's shared values (importance scale, scan time); may be null.
   const TkxUriContainerBox* Box = nullptr;
 
+  // "404 Not Found"; "Folder – not requested" for a folder made for the tree (no record,
+  // or code 0); "Not requested" for -1.
+  static QString CodeInWords(const TkxUriInfo* record);
+  // "yyyy-MM-dd hh:mm:ss", or "unknown" for 0 (no date).
+  static QString DateInWords(double days);
+  QPushButton* EditButton() const { return edit_; }
+
   // Days since 1899-12-30 (local time) and back, as the records keep dates.
   static QDateTime DateTimeOfDays(double days);
   static double DaysOfDateTime(const QDateTime& time);
@@ -66,6 +73,8 @@ class TRecordDetailsPage : public QWidget {
   void AskScore(bool importance);
   void Test(bool last_modified);
   void Refresh();
+  // Shows the editing controls or the plain fields, as "Edit" says.
+  void ShowMode(const TkxUriNode* node);
 
   TkxUriNode* node_ = nullptr;
   QLineEdit* full_ = nullptr;
@@ -77,6 +86,8 @@ class TRecordDetailsPage : public QWidget {
   QLineEdit* change_freq_ = nullptr;
   QDateEdit* modified_date_ = nullptr;
   QTimeEdit* modified_time_ = nullptr;
+  QLineEdit* modified_text_ = nullptr;
+  QPushButton* edit_ = nullptr;
   QLineEdit* redirect_ = nullptr;
   std::vector<QCheckBox*> flags_;
   std::vector<QPushButton*> buttons_;

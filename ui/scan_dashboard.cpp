@@ -1,6 +1,8 @@
 #include "ui/scan_dashboard.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,7 +20,14 @@ constexpr std::array<FieldInfo, kDashboardFieldCount> kFields{{
     {TDashboardField::Queued, "Queued:", "lblLiveQueued"},
     {TDashboardField::PagesPerSecond, "Pages per second:", "lblLivePagesPerSecond"},
     {TDashboardField::Elapsed, "Time:", "lblLiveElapsed"},
+    {TDashboardField::BytesReceived, "Received:", "lblLiveBytes"},
+    {TDashboardField::ClientErrors, "Refused (4xx):", "lblLiveClientErrors"},
+    {TDashboardField::ServerErrors, "Server errors (5xx):", "lblLiveServerErrors"},
+    {TDashboardField::NetworkErrors, "Network errors:", "lblLiveNetworkErrors"},
+    {TDashboardField::WriteFailures, "Write failures:", "lblLiveWriteFailures"},
 }};
+// Fields per line of the grid; each line is a caption row over a value row.
+constexpr std::size_t kFieldsPerLine = 5;
 
 constexpr int kChartMargin = 4;
 
@@ -71,32 +80,61 @@ TScanDashboard::TScanDashboard(QWidget* parent) : QGroupBox("Live", parent) {
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
     value->setFont(big);
-    const int column = static_cast<int>(i);
-    layout->addWidget(caption, 0, column);
-    layout->addWidget(value, 1, column);
+    const int row = static_cast<int>(i / kFieldsPerLine) * 2;
+    const int column = static_cast<int>(i % kFieldsPerLine);
+    layout->addWidget(caption, row, column);
+    layout->addWidget(value, row + 1, column);
     values_[static_cast<std::size_t>(kFields[i].Field)] = value;
   }
+  const int width = static_cast<int>(kFieldsPerLine);
+  const int next_row = static_cast<int>((kFields.size() + kFieldsPerLine - 1) / kFieldsPerLine) * 2;
   chart_ = new TPageRateChart(history_);
-  layout->addWidget(chart_, 2, 0, 1, static_cast<int>(kFields.size()));
+  layout->addWidget(chart_, next_row, 0, 1, width);
+  auto* list_caption = new QLabel("Latest addresses fetched:");
+  auto* list = new QTableView;
+  list->setObjectName("tvLiveFetched");
+  list->setAccessibleName("Latest addresses fetched");
+  list_caption->setBuddy(list);
+  list->setModel(&fetched_);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->verticalHeader()->hide();
+  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+  list->horizontalHeader()->setSectionResizeMode(TFetchedAddressesModel::Address, QHeaderView::Stretch);
+  list->setMinimumHeight(140);
+  layout->addWidget(list_caption, next_row + 1, 0, 1, width);
+  layout->addWidget(list, next_row + 2, 0, 1, width);
+  layout->setRowStretch(next_row + 2, 1);
 }
 
 void TScanDashboard::Start() {
   history_.Clear();
   for (QLabel* value : values_) value->clear();
+  fetched_.Clear();
+  journal_seen_ = 0;
   chart_->update();
 }
 
 void TScanDashboard::Update(const TkxFetchProgressCounters& counters, int64_t elapsed_ms, const QString& elapsed_text,
-                            bool running) {
+                            bool running, const TkxFetchJournal* journal, const TkxSaveTally& saves) {
   const int32_t done = counters[kProgressInternalAnalyzedReferences];
   const int32_t found = counters[kProgressInternalListedFound];
   history_.Add(elapsed_ms, counters[kProgressInternalAnalyzedContent]);
-  values_[static_cast<std::size_t>(TDashboardField::Done)]->setText(QString::number(done));
-  values_[static_cast<std::size_t>(TDashboardField::Queued)]->setText(
-      QString::number(running && found > done ? found - done : 0));
-  values_[static_cast<std::size_t>(TDashboardField::PagesPerSecond)]->setText(
-      QString::number(history_.Current(), 'f', 1));
-  values_[static_cast<std::size_t>(TDashboardField::Elapsed)]->setText(elapsed_text);
+  auto show = [this](TDashboardField field, const QString& text) {
+    values_[static_cast<std::size_t>(field)]->setText(text);
+  };
+  show(TDashboardField::Done, QString::number(done));
+  show(TDashboardField::Queued, QString::number(running && found > done ? found - done : 0));
+  show(TDashboardField::PagesPerSecond, QString::number(history_.Current(), 'f', 1));
+  show(TDashboardField::Elapsed, elapsed_text);
+  show(TDashboardField::WriteFailures, QString::number(saves.Failed));
+  if (journal != nullptr) {
+    const TkxFetchJournalTotals totals = journal->Totals();
+    show(TDashboardField::BytesReceived, QLocale().formattedDataSize(totals.BytesReceived));
+    show(TDashboardField::ClientErrors, QString::number(totals.ClientErrors));
+    show(TDashboardField::ServerErrors, QString::number(totals.ServerErrors));
+    show(TDashboardField::NetworkErrors, QString::number(totals.NetworkErrors));
+    fetched_.Append(journal->Since(&journal_seen_));
+  }
   chart_->update();
 }
 

@@ -7,6 +7,8 @@
 #include <random>
 #include <unordered_set>
 
+#include "crawler/options/crawl_state.h"
+#include "sitedata/response_class.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_relation_record.h"
@@ -87,6 +89,13 @@ void TUriTreeModel::SetFilter(const QString& text, std::vector<int> columns) {
   endResetModel();
 }
 
+void TUriTreeModel::SetStatusFilter(TStatusFilter filter) {
+  beginResetModel();
+  status_ = filter;
+  arranged_.clear();
+  endResetModel();
+}
+
 void TUriTreeModel::sort(int column, Qt::SortOrder order) {
   beginResetModel();
   sort_column_ = column < 0 || column >= kColumnCount ? -1 : column;
@@ -137,7 +146,30 @@ std::string TUriTreeModel::CellText(const TkxUriNode* node, int column) const {
   return std::string(CellView(node, column, buffer));
 }
 
+bool StatusFilterAccepts(TStatusFilter filter, const TkxUriInfo* record) {
+  if (filter == TStatusFilter::All) return true;
+  if (record == nullptr) return false;
+  if (filter == TStatusFilter::RobotsBlocked) return (record->CrawlState & kCrawlStateRobotsBlocked) != 0;
+  const TResponseClass kind = ResponseClassOf(record->ResponseCode);
+  switch (filter) {
+    case TStatusFilter::Success:
+      return kind == TResponseClass::Success;
+    case TStatusFilter::Redirect:
+      return kind == TResponseClass::Redirect;
+    case TStatusFilter::ClientError:
+      return kind == TResponseClass::ClientError;
+    case TStatusFilter::ServerError:
+      return kind == TResponseClass::ServerError;
+    case TStatusFilter::Network:
+      return kind == TResponseClass::Network;
+    default:
+      return false;
+  }
+}
+
 bool TUriTreeModel::Matches(const TkxUriNode* node) const {
+  if (!StatusFilterAccepts(status_, node->Record)) return false;
+  if (filter_.empty()) return true;
   TCellBuffer buffer;
   for (int column : filter_columns_) {
     if (CellView(node, column, buffer).find(filter_) != std::string_view::npos) return true;

@@ -28,6 +28,12 @@ class TkxUriTree;
 
 enum TUriColumn : int { kColumnAddress = 0, kColumnFound, kColumnCode, kColumnDescription, kColumnCount };
 
+// The quick filters by outcome, in the order the page offers them.
+enum class TStatusFilter : uint8_t { All, Success, Redirect, ClientError, ServerError, Network, RobotsBlocked };
+inline constexpr int kStatusFilterCount = 7;
+// Whether `record` passes `filter`; a node without a record passes only All.
+bool StatusFilterAccepts(TStatusFilter filter, const TkxUriInfo* record);
+
 class TUriTreeModel : public QAbstractItemModel {
  public:
   // `external`: the root node shows the path delimiter instead of the root address.
@@ -43,6 +49,10 @@ class TUriTreeModel : public QAbstractItemModel {
   // With a non-empty trimmed text, a row is shown when its parent row is shown and the
   // text of one of `columns` contains it (case-sensitive). Empty text: every row.
   void SetFilter(const QString& text, std::vector<int> columns);
+  // Shows only the rows whose record passes `filter`, together with the text filter. The
+  // choice stays when the tree is replaced.
+  void SetStatusFilter(TStatusFilter filter);
+  TStatusFilter StatusFilter() const { return status_; }
   // Column -1 restores the tree order.
   void sort(int column, Qt::SortOrder order) override;
   int SortColumn() const { return sort_column_; }
@@ -85,7 +95,7 @@ class TUriTreeModel : public QAbstractItemModel {
   // The rows below `parent` (nullptr: the top level).
   const std::vector<TkxUriNode*>* Arranged(const TkxUriNode* parent) const;
   bool Plain() const { return !list_mode_ && !Filtering() && sort_column_ < 0; }
-  bool Filtering() const { return !filter_.empty(); }
+  bool Filtering() const { return !filter_.empty() || status_ != TStatusFilter::All; }
   int RowCountOf(const TkxUriNode* parent) const;
   TkxUriNode* RowNode(const TkxUriNode* parent, int row) const;
   int RowOf(const TkxUriNode* node) const;
@@ -105,6 +115,7 @@ class TUriTreeModel : public QAbstractItemModel {
   bool list_mode_ = false;
   std::string filter_;
   std::vector<int> filter_columns_;
+  TStatusFilter status_ = TStatusFilter::All;
   int sort_column_ = -1;
   Qt::SortOrder sort_order_ = Qt::DescendingOrder;
   mutable std::unordered_map<const TkxUriNode*, std::vector<TkxUriNode*>> arranged_;

@@ -17,6 +17,7 @@
 
 #include "crawler/options/crawl_options.h"
 #include "crawler/saving/saved_copy.h"
+#include "crawler/workers/fetch_journal.h"
 
 namespace velmora {
 
@@ -73,6 +74,8 @@ class TkxCrawlSession {
   virtual TkxFetchProgressCounters Counters() = 0;
   // The files the scan wrote for the saved copy (after SetOptions).
   virtual TkxSaveTally SaveTally() = 0;
+  // Every answered address of this scan, for a live display; outlives the session.
+  virtual std::shared_ptr<const TkxFetchJournal> FetchJournal() const = 0;
 };
 
 // A new session, ready for SetOptions.

@@ -23,6 +23,7 @@
 #include "crawler/scope/link_scope.h"
 #include "crawler/session/crawl_session.h"
 #include "crawler/workers/crawl_delay.h"
+#include "crawler/workers/fetch_journal.h"
 #include "crawler/workers/init_link_stack.h"
 #include "crawler/workers/thread_cache.h"
 #include "crawler/workers/work_controllers.h"
@@ -62,6 +63,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
   std::unique_ptr<TkxUriList> TakeExternalList() override;
   TkxFetchProgressCounters Counters() override;
   TkxSaveTally SaveTally() override { return saved_copy_->SaveTally(); }
+  std::shared_ptr<const TkxFetchJournal> FetchJournal() const override { return fetch_journal_; }
 
   // Records in the internal list right now (safe while workers append).
   int32_t InternalListCount();
@@ -241,6 +243,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
 
   TkxLinkScope scope_;
   std::unique_ptr<TkxSavedCopy> saved_copy_;
+  std::shared_ptr<TkxFetchJournal> fetch_journal_ = std::make_shared<TkxFetchJournal>();
   // Written by the driver before any worker exists, read-only afterwards.
   std::vector<std::string> robots_sitemaps_;    // the "Sitemap:" lines of robots.txt
   std::vector<std::string> sitemap_addresses_;  // internal pages the sitemaps list

@@ -361,6 +361,7 @@ void TkxWebSiteLinksFetcher::FillRecord(const TkxUriInitLinkItem& item, TkxUriIn
   const bool page_like = scope_.IsAnalysisAllowedByExtension(clean.Address) ||
                          (extension.size() > 1 && IsPageExtension(std::string_view(extension).substr(1)));
   const std::string& redirect = fetcher->RedirectTarget();
+  uint8_t recorded_code = code;
   {
     TkxWriteLock hold(RecordLock(target));
     uint32_t state = target->CrawlState;
@@ -387,7 +388,12 @@ void TkxWebSiteLinksFetcher::FillRecord(const TkxUriInitLinkItem& item, TkxUriIn
     if (flags.not_analysed) state |= kCrawlStateNotAnalysed;
     if (index_file) state |= kCrawlStateDirIndexFile;
     target->CrawlState = state;
+    recorded_code = target->ResponseCode;
   }
+  fetch_journal_->Add({clean.Address, recorded_code, content_kind,
+                       result.Content != nullptr ? static_cast<int64_t>(result.Content->size())
+                                                 : static_cast<int64_t>(fetcher->SpilledContent().Size()),
+                       static_cast<int32_t>(cache->RequestWatch.LastElapsed())});
   if (save_files && ResponseLeavesNoFile(code)) {
     // No file in the copy: the name stays free, and pages link the web address instead.
     saved_copy_->MarkNotSaved(target->GetPathRelative());

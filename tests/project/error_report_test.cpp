@@ -48,7 +48,7 @@ TEST_F(ErrorReportTest, MainThreadExceptionIsLoggedAndShown) {
   ui_.answer = true;
   report.OwnExceptionHandler(nullptr, std::runtime_error("Bad  value?\r\nTry a&b"));
   ASSERT_EQ(ui_.questions.size(), 1u);
-  EXPECT_EQ(ui_.questions[0], "Error occured: \"Bad  value?\r\nTry a&b\"\n\nOpen browser to view more information?");
+  EXPECT_EQ(ui_.questions[0], "Error occurred: \"Bad  value?\r\nTry a&b\"\n\nOpen browser to view more information?");
   ASSERT_EQ(ui_.urls.size(), 1u);
   EXPECT_EQ(ui_.urls[0],
             "https://www.harnwick.example/home/support.php?pn=Velmora&pv=2.3.9&ec=std::runtime_error"
@@ -57,7 +57,7 @@ TEST_F(ErrorReportTest, MainThreadExceptionIsLoggedAndShown) {
 
   ui_.answer = false;
   report.OwnExceptionHandler(nullptr, SilentError());
-  EXPECT_EQ(ui_.questions[1], "Error occured\n\nOpen browser to view more information?");
+  EXPECT_EQ(ui_.questions[1], "Error occurred\n\nOpen browser to view more information?");
   EXPECT_EQ(ui_.urls.size(), 1u);  // No opens nothing
 }
 

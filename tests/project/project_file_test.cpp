@@ -83,7 +83,7 @@ TEST_F(ProjectFileTest, SaveWritesAnOwnerOnlyFileAndTheWebsiteData) {
   EXPECT_EQ(options_.RootPath, "");
   EXPECT_EQ(data_.Box->ImportanceScaleFactor, 0);
   EXPECT_EQ(file_.WindowTitle("Velmora"), "Velmora - new project");
-  EXPECT_EQ(file_.ProjectLabel(), "N/A - no project loaded - settings copyed from default project");
+  EXPECT_EQ(file_.ProjectLabel(), "N/A - no project loaded - settings copied from default project");
 
   ASSERT_TRUE(file_.Open(PathOf("site.ini"), false));
   EXPECT_EQ(options_.RootPath, "http://127.0.0.1:8080/");

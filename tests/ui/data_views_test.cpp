@@ -207,6 +207,45 @@ TEST_F(DataViews, FilterHidesTreeBranchesByTheirDirectoryButTheListShowsEveryMat
   EXPECT_EQ(rows().size(), 7u);
 }
 
+TEST_F(DataViews, StatusFiltersShowTheRecordsOfOneOutcomeAsAFlatList) {
+  Open();
+  Add(tree(), "busy.html", 503);
+  Add(tree(), "slow.html", -6);
+  node("img/logo.png")->Record->CrawlState = kCrawlStateRobotsBlocked;
+  model()->Rearrange();
+  struct Case {
+    TStatusFilter Filter;
+    std::vector<std::string> Rows;
+  };
+  const Case cases[] = {
+      {TStatusFilter::Success, {kRoot, "page1.html", "docs/page2.html", "img/"}},
+      {TStatusFilter::Redirect, {"contact.html"}},
+      {TStatusFilter::ClientError, {"docs/missing.html"}},
+      {TStatusFilter::ServerError, {"busy.html"}},
+      {TStatusFilter::Network, {"slow.html"}},
+      {TStatusFilter::RobotsBlocked, {"img/logo.png"}},
+      // Every record, folders made for the tree left out as in any flat list.
+      {TStatusFilter::All,
+       {kRoot, "page1.html", "contact.html", "docs/page2.html", "docs/missing.html", "img/", "img/logo.png",
+        "busy.html", "slow.html"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Filter));
+    page()->StatusFilterBox()->setCurrentIndex(static_cast<int>(c.Filter));
+    EXPECT_FALSE(page()->PageAction("ALI_View_SideItemsMode")->isChecked());
+    std::vector<std::string> shown = rows();
+    std::vector<std::string> expected = c.Rows;
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+  }
+  // Together with the text filter: both must hold.
+  page()->StatusFilterBox()->setCurrentIndex(static_cast<int>(TStatusFilter::Success));
+  page()->FilterField()->setText("docs");
+  page()->PageAction("ALI_View_SideItemsFilter")->trigger();
+  EXPECT_EQ(rows(), (std::vector<std::string>{"docs/page2.html"}));
+}
+
 TEST_F(DataViews, HeaderClicksSortDescendingThenAscendingThenRestoreTheTreeOrder) {
   Open();
   page()->PageAction("ALI_View_SideItemsMode")->trigger();  // list
@@ -255,6 +294,42 @@ TEST_F(DataViews, TheExternalTabShowsOnlyWithExternalAddresses) {
   page()->SetData(&window().Data());
   EXPECT_FALSE(page()->SideTabs()->isTabVisible(1));
   EXPECT_EQ(page()->SideTabs()->currentIndex(), 0);
+}
+
+TEST_F(DataViews, DetailsReadInPlainWordsUntilEditShowsTheCorrections) {
+  Open();
+  TRecordDetailsPage* details = page()->Details();
+  auto field = [details](const char* name) { return details->findChild<QLineEdit*>(name); };
+  auto* save = details->findChild<QPushButton*>("btnDataTitleSave");
+  auto* date = details->findChild<QDateEdit*>("dtpDataLastModifiedDate");
+  struct Case {
+    const char* Path;
+    const char* Code;
+  };
+  const Case cases[] = {
+      {"docs/", "Folder \u2013 not requested"},  // a folder made for the tree
+      {"docs/missing.html", "404 Not Found"},
+      {"img/logo.png", "Not requested"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path);
+    select({c.Path});
+    page()->ShowSelection();
+    EXPECT_EQ(field("edtDataResponseCode")->text(), QString::fromUtf8(c.Code));
+    // No record keeps a date here: "unknown", never the zero day 1899-12-30.
+    EXPECT_EQ(field("edtDataLastModifiedText")->text(), "unknown");
+    EXPECT_TRUE(field("edtDataTitle")->isReadOnly());
+    EXPECT_TRUE(save->isHidden());
+    EXPECT_TRUE(date->isHidden());
+  }
+  details->EditButton()->click();
+  EXPECT_FALSE(save->isHidden());
+  EXPECT_FALSE(date->isHidden());
+  EXPECT_TRUE(field("edtDataLastModifiedText")->isHidden());
+  EXPECT_FALSE(field("edtDataTitle")->isReadOnly());
+  EXPECT_EQ(field("edtDataResponseCode")->text(), "-1");
+  details->EditButton()->click();
+  EXPECT_TRUE(save->isHidden());
 }
 
 TEST_F(DataViews, CorrectionsByHandApplyToEverySelectedRecord) {
@@ -421,6 +496,12 @@ TEST_F(DataViews, TheCsvOfAFilteredViewHoldsTheShownColumnsOfTheShownRows) {
   page2->UpdateRecordPaths();
   model()->Rearrange();
   const QString csv = page()->CsvText(view());
+  // The export keeps every column, the hidden "Found items" too, of the same rows.
+  const QStringList printed = csv.split("\r\n");
+  const QStringList exported = page()->CsvText(view(), true).split("\r\n");
+  ASSERT_EQ(exported.size(), printed.size());
+  EXPECT_EQ(exported.front().count(','), kColumnCount - 1);
+  EXPECT_EQ(printed.front().count(','), kColumnCount - 2);
   std::ifstream expected_file(std::string(VELMORA_SOURCE_DIR) + "/tests/fixtures/ui/filtered_view.csv",
                               std::ios::binary);
   std::stringstream expected;

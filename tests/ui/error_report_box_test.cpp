@@ -86,7 +86,7 @@ TEST(ErrorReportBox, AnEventHandlerExceptionIsLoggedAndShownWithYesAndNo) {
   application->OnException = nullptr;
 
   EXPECT_EQ(text.toStdString(),
-            "Error occured: \"the disk \"backup\" is gone\"\n\nOpen browser to view more information?");
+            "Error occurred: \"the disk \"backup\" is gone\"\n\nOpen browser to view more information?");
   EXPECT_EQ(buttons, (QStringList{"Yes", "No"}));
   const std::string log = LogText(fixture);
   EXPECT_NE(log.find("--Exception--"), std::string::npos) << log;
@@ -119,7 +119,7 @@ TEST(ErrorReportBox, ACrawlExceptionIsShownOnlyWhenTheScanRunsOnTheWindowsThread
     FailingSaveScan scan;
     BoxAnswerer answers;
     scan.Run(connections);
-    const QStringList errors = answers.Texts.filter("Error occured");
+    const QStringList errors = answers.Texts.filter("Error occurred");
     if (connections == 0) {
       // The root and its index page share the failing name: one box per failed write.
       ASSERT_FALSE(errors.isEmpty()) << answers.Texts.join(" | ").toStdString();

@@ -5,16 +5,23 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeView>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 
+#include "sitedata/response_class.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
+#include "sitedata/uri_list.h"
 #include "sitedata/uri_tree.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/script_server.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/broken_links_dialog.h"
 
 namespace velmora::test {
 namespace {
@@ -35,6 +42,57 @@ void PointAt(TFormFront& window, const std::string& root, const std::string& cop
 
 QPushButton* Button(TFormFront& window, const char* name) {
   return window.findChild<QPushButton*>(name);
+}
+
+// The dashboard's error counts are those of the records, and each address it lists as
+// fetched is a record that answered with the code shown. A deduced redirect may replace a
+// 200 after the fetch, so only the class of an error must match exactly.
+void ExpectDashboardMatchesRecords(const TScanDashboard& dashboard, std::initializer_list<const TkxUriTree*> trees) {
+  std::map<std::string, uint8_t> codes;
+  std::map<TResponseClass, int> classes;
+  for (const TkxUriTree* tree : trees) {
+    TkxUriList list;
+    TreeToList(*tree, list);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const TkxUriInfo* record = list.Record(i);
+      codes[std::string(record->GetFullAddress())] = record->ResponseCode;
+      ++classes[ResponseClassOf(record->ResponseCode)];
+    }
+  }
+  EXPECT_GT(classes[TResponseClass::ClientError], 0);
+  EXPECT_EQ(dashboard.Value(TDashboardField::ClientErrors).toInt(), classes[TResponseClass::ClientError]);
+  EXPECT_EQ(dashboard.Value(TDashboardField::ServerErrors).toInt(), classes[TResponseClass::ServerError]);
+  EXPECT_EQ(dashboard.Value(TDashboardField::NetworkErrors).toInt(), classes[TResponseClass::Network]);
+  EXPECT_EQ(dashboard.Value(TDashboardField::WriteFailures), "0");
+  EXPECT_NE(dashboard.Value(TDashboardField::BytesReceived), "0 bytes");
+  const int answered = static_cast<int>(codes.size()) - classes[TResponseClass::None];
+  const TFetchedAddressesModel& fetched = dashboard.Fetched();
+  std::set<std::string> unlisted;
+  for (const auto& [address, code] : codes) {
+    if (ResponseClassOf(code) != TResponseClass::None) unlisted.insert(address + " " + ResponseIndexToText(code));
+  }
+  for (int row = 0; row < fetched.rowCount(); ++row) {
+    const std::string& address = fetched.Entry(row).Address;
+    std::erase_if(unlisted, [&](const std::string& line) { return line.starts_with(address + " "); });
+  }
+  std::string missing;
+  for (const std::string& line : unlisted) missing += line + "; ";
+  // Every answered address is listed (the site has fewer than 200); one address may be
+  // listed twice when it was requested twice.
+  ASSERT_LT(answered, 200);
+  EXPECT_TRUE(unlisted.empty()) << "answered but not listed: " << missing;
+  EXPECT_GE(fetched.rowCount(), answered);
+  for (int row = 0; row < fetched.rowCount(); ++row) {
+    const TkxFetchJournalEntry& entry = fetched.Entry(row);
+    SCOPED_TRACE(entry.Address);
+    // A "mailto:" link is looked at but kept as no record of either tree.
+    if (entry.Address.starts_with("mailto:")) continue;
+    ASSERT_TRUE(codes.contains(entry.Address));
+    const TResponseClass recorded = ResponseClassOf(codes[entry.Address]);
+    if (recorded != TResponseClass::Success && recorded != TResponseClass::Redirect) {
+      EXPECT_EQ(entry.ResponseCode, codes[entry.Address]);
+    }
+  }
 }
 
 TEST(FormFrontScan, ScanOfTheExampleSiteEndsDoneWithTheSessionsCounts) {
@@ -71,6 +129,35 @@ TEST(FormFrontScan, ScanOfTheExampleSiteEndsDoneWithTheSessionsCounts) {
   EXPECT_TRUE(window.Action("ALI_Scan_Start")->isEnabled());
   EXPECT_FALSE(window.Action("ALI_Scan_Stop")->isEnabled());
   EXPECT_TRUE(std::filesystem::exists(copy + "index.html"));
+  ExpectDashboardMatchesRecords(*window.ProgressPage()->Dashboard(), {internal, external});
+
+  // The banner's "Broken links": the site's two missing pages, both linked from its home
+  // page, and nothing else.
+  window.OutcomeBanner()->BrokenLinksButton()->click();
+  auto* report = window.findChild<TBrokenLinksDialog*>();
+  ASSERT_NE(report, nullptr);
+  const std::string base = server.base_url();
+  std::map<std::string, std::vector<std::string>> listed;
+  const QStandardItemModel& rows = report->Model();
+  for (int row = 0; row < rows.rowCount(); ++row) {
+    const QStandardItem* failing = rows.item(row, 0);
+    EXPECT_EQ(rows.item(row, 1)->text(), "Not Found 404");
+    for (int child = 0; child < failing->rowCount(); ++child) {
+      listed[failing->text().toStdString()].push_back(failing->child(child)->text().toStdString());
+    }
+  }
+  // "/" and "/index.html" are two addresses of the same page, and both were scanned.
+  const std::vector<std::string> home{base, base + "index.html"};
+  const std::map<std::string, std::vector<std::string>> missing{{base + "old-catalogue.html", home},
+                                                                {base + "discontinued.html", home}};
+  EXPECT_EQ(listed, missing);
+  const std::filesystem::path exported = fixture.Dir().path() / "broken.csv";
+  ASSERT_TRUE(report->ExportTo(QString::fromStdString(exported.string()), nullptr));
+  std::ifstream file(exported, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const auto& [address, pages] : missing) {
+    EXPECT_NE(text.find(address + ",404," + pages.front() + "\r\n"), std::string::npos) << text;
+  }
 }
 
 // The node of `path` below the root of `tree`, or nullptr.
@@ -99,9 +186,10 @@ TEST(FormFrontScan, DataViewEditsOfAScanAreSavedAndShownAgainAfterOpening) {
   Button(window, "btnScanStart")->click();
   ASSERT_TRUE(WaitUntil([&] { return State(window) == "Done"; }, 60s)) << State(window).toStdString();
 
-  // "Open data after website scan" ends on the saved copy, browsed inside the window.
+  // "Open data after website scan" ends on the data; the saved copy is a tab away.
+  EXPECT_EQ(window.MainTabs()->currentWidget(), window.DataViews());
   TWebsiteViewPage* site = window.WebsiteView();
-  EXPECT_EQ(window.MainTabs()->currentWidget(), site);
+  window.MainTabs()->setCurrentWidget(site);
   ASSERT_TRUE(WaitUntil([&] { return !site->View()->Loading(); }, 30s));
   EXPECT_TRUE(site->AddressBox()->currentText().endsWith("copy/index.html"))
       << site->AddressBox()->currentText().toStdString();

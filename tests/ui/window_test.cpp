@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 #include "tests/ui/window_fixture.h"
@@ -204,6 +206,37 @@ TEST(FormFront, ChoosingALanguageFromTheLinguaMenuTranslatesTheWindow) {
   WaitUntil([&] { return window.LinguaMenu()->actions().front()->text().startsWith("de-de"); },
             std::chrono::seconds(5));
   EXPECT_TRUE(window.LinguaMenu()->actions().front()->isChecked());
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST(FormFront, KeysReachTheAddressAndTheFilterAndBareButtonsSayWhatTheyDo) {
+  WindowFixture fixture;
+  TFormFront& window = fixture.Window();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_FALSE(window.windowIcon().isNull());
+
+  QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), window.DataViews()->FilterField());
+  // The start page is gone now, so Ctrl+L goes to the project's root address.
+  QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), window.Bindings().Control("RootPath"));
+
+  // Every button named by a symbol alone carries a name a screen reader can say.
+  int bare = 0;
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    const QString text = button->text();
+    if (text != "..." && text != "+" && text != "-" && !text.startsWith("Pick")) continue;
+    ++bare;
+    EXPECT_FALSE(button->accessibleName().isEmpty()) << button->objectName().toStdString();
+  }
+  EXPECT_GT(bare, 10);
 }
 
 }  // namespace
