@@ -106,7 +106,9 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
         }
         AnalyzePageContent(*this, item, worker);
         // Saved after the analysis, which reads the content the save takes, and before the
-        // page counts as analysed: only then may its conversion start.
+        // page counts as analysed: only then may its conversion start. Its saved file
+        // will differ from the body, so the body is kept for the next scan's 304.
+        if (saved && !item.External) rescan_->KeepOriginal(address, item.Content);
         if (saved) SaveAnalyzedContent(*saved_copy_, item);
         CompleteAnalyzedPage(item);
       } else {
@@ -114,6 +116,7 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
         TkxWriteLock hold(RecordLock(record));
         record->CrawlState = record->CrawlState | kCrawlStateAnalysisFinished;
       }
+      if (saved && !item.External) NoteSavedFile(*record);
       cache->Busy = TkxThreadBusy::Idle;
       cache->Record = nullptr;
     }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/options/crawl_options.h"
 #include "crawler/options/crawl_state.h"
+#include "crawler/rescan/conditional_rescan.h"
 #include "crawler/scope/link_scope.h"
 #include "crawler/workers/crawl_delay.h"
 #include "crawler/workers/init_link_stack.h"
@@ -37,6 +39,7 @@
 #include "foundation/text_hash.h"
 #include "foundation/thread_managers.h"
 #include "parsing/symbol_table.h"
+#include "sitedata/change_report.h"
 
 namespace velmora {
 
@@ -95,6 +98,12 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   TkxUriContainerBox& Box() { return *box_; }
   std::unique_ptr<TkxUriList> TakeInternalList();
   std::unique_ptr<TkxUriList> TakeExternalList();
+  // What this scan learned of the internal addresses' answers (validators, body hashes,
+  // saved files), for the next scan; the caller takes it over.
+  TkxResponseFactsTable TakeResponseFacts() { return std::move(response_facts_); }
+  // The changes since the previous scan (whose response facts the settings brought;
+  // without them every address is new). Set once the scan has ended.
+  const std::optional<TkxChangeReport>& ChangeReport() const { return change_report_; }
 
   TkxFetchProgressCounters Counters();
   // Records in the internal list right now (safe while workers append).
@@ -197,6 +206,14 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
   void RunWorkers(bool pump_messages);
   void ScanDirectories();
   void FinishFetch();
+  // Completes the response facts from the records, compares them with the previous
+  // scan's and removes the files of gone addresses when the settings ask for it.
+  void FinishRescan();
+  // Notes the saved file of an internal record for the next scan, when it was saved.
+  void NoteSavedFile(const TkxUriInfo& record);
+  // Removes the saved files of the gone addresses of the change report that no answered
+  // address of this scan uses, and forgets them in `final_facts`.
+  void RemoveGoneFiles(TkxResponseFactsTable& final_facts);
   void StopWorkers();
   void SetValidatorsStopped(bool stopped);
   void ReleaseQueuedWork();
@@ -276,6 +293,9 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession {
 
   TkxLinkScope scope_;
   std::unique_ptr<TkxSavedCopy> saved_copy_;
+  std::unique_ptr<TkxConditionalRescan> rescan_;
+  TkxResponseFactsTable response_facts_;
+  std::optional<TkxChangeReport> change_report_;
   // Written by the driver before any worker exists, read-only afterwards.
   std::vector<std::string> robots_sitemaps_;    // the "Sitemap:" lines of robots.txt
   std::vector<std::string> sitemap_addresses_;  // internal pages the sitemaps list
