@@ -113,6 +113,137 @@ struct SinkBody {
   };
 };
 
+using ResponseParser = http::response_parser<SinkBody>;
+
+// A parser ready for a new response; the previous attempt's body is dropped.
+void FreshParser(std::optional<ResponseParser>& parser, TkxBodySink& sink, bool inflate, bool head) {
+  sink.Clear();
+  parser.emplace();
+  // The sink holds the limits; the parser's own would stop every large file.
+  parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+  parser->get().body().sink = &sink;
+  parser->get().body().inflate = inflate;
+  if (head) parser->skip(true);
+}
+
+// Where one exchange goes: the address, the connection it needs (`key`, compared with
+// the open one's) and where its cookies belong.
+struct ExchangeTarget {
+  TkxHttpUrl url;
+  bool proxied = false;
+  std::string key;
+  TkxCookieAddress cookie_address;
+  bool cookie_address_ok = false;
+};
+
+bool ExchangeTargetOf(const std::string& address, const std::string& proxy_host, ExchangeTarget& out) {
+  if (!ParseHttpUrl(address, out.url)) return false;
+  out.proxied = !proxy_host.empty();
+  out.key = (out.url.Https ? "s:" : "p:") + out.url.HostHeader() + (out.proxied ? "@" + proxy_host : "");
+  out.cookie_address_ok = CookieAddressOf(address, out.cookie_address);
+  return true;
+}
+
+// The Basic credentials sent with the request; a 401 may replace them.
+struct OfferedCredentials {
+  bool send = false;
+  std::string user;
+  std::string password;
+};
+
+// "Name: value" lines joined by CR LF, each replacing a header of that name; lines
+// without a name are left out.
+void AddCustomHeaders(http::request<http::string_body>& request, const std::string& lines) {
+  for (std::size_t start = 0; start < lines.size();) {
+    std::size_t end = lines.find("\r\n", start);
+    if (end == std::string::npos) end = lines.size();
+    const std::string line = lines.substr(start, end - start);
+    start = end + 2;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) continue;
+    const std::size_t value_at = FindFirstNotOfSet(line, " \t", colon + 1);
+    request.set(line.substr(0, colon), value_at == std::string::npos ? "" : line.substr(value_at));
+  }
+}
+
+void AddCookieHeader(const TkxHttp& client, const ExchangeTarget& target, http::request<http::string_body>& request) {
+  if (!client.AllowCookies || client.CookieStore() == nullptr || !target.cookie_address_ok) return;
+  const std::string cookies = client.CookieStore()->CookieHeader(target.cookie_address, CookieNow());
+  if (!cookies.empty()) request.set(http::field::cookie, cookies);
+}
+
+// The request as the client's settings shape it; custom headers come last, so they
+// replace any header set before them.
+http::request<http::string_body> BuildRequest(const TkxHttp& client, const std::string& method,
+                                              const ExchangeTarget& target, const OfferedCredentials& offered,
+                                              const std::string& body, const std::string& content_type) {
+  const TkxHttpUrl& url = target.url;
+  http::request<http::string_body> request;
+  request.method_string(method);
+  request.version(11);
+  // A plain request through a proxy names the whole address; a tunnelled one only its path.
+  request.target(target.proxied && !url.Https ? "http://" + url.HostHeader() + url.Target : url.Target);
+  request.set(http::field::host, url.HostHeader());
+  const std::pair<http::field, const std::string&> settings[] = {
+      {http::field::user_agent, client.UserAgent},           {http::field::accept, client.Accept},
+      {http::field::accept_charset, client.AcceptCharset},   {http::field::accept_encoding, client.AcceptEncoding},
+      {http::field::accept_language, client.AcceptLanguage}, {http::field::connection, client.Connection}};
+  for (const auto& [field, value] : settings)
+    if (!value.empty()) request.set(field, value);
+  if (offered.send) request.set(http::field::authorization, BasicCredentials(offered.user, offered.password));
+  if (target.proxied && !url.Https && (!client.ProxyUsername.empty() || !client.ProxyPassword.empty())) {
+    request.set(http::field::proxy_authorization, BasicCredentials(client.ProxyUsername, client.ProxyPassword));
+  }
+  AddCookieHeader(client, target, request);
+  AddCustomHeaders(request, client.CustomHeaders);
+  if (!body.empty() || method == "POST") {
+    if (!content_type.empty()) request.set(http::field::content_type, content_type);
+    request.body() = body;
+    request.prepare_payload();
+  }
+  return request;
+}
+
+TkxHttpResponse ResponseOf(const http::response<SinkBody>& message) {
+  TkxHttpResponse response;
+  response.Status = static_cast<int>(message.result_int());
+  for (const auto& field : message) {
+    response.Headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+  }
+  return response;
+}
+
+// Every cookie the response sets enters the store (when cookies are on) and is reported.
+void TakeCookies(const TkxHttp& client, const TkxHttpResponse& response, const TkxCookieAddress& from) {
+  if (client.CookieStore() == nullptr || !client.AllowCookies) return;
+  const double now = CookieNow();
+  for (const auto& [name, value] : response.Headers) {
+    if (!EqualsNoCase(name, "Set-Cookie")) continue;
+    TkxCookie cookie;
+    if (!TkxCookieStore::ParseSetCookie(value, from, now, cookie)) continue;
+    client.CookieStore()->Add(cookie, now);
+    if (client.OnNewCookie) client.OnNewCookie(cookie);
+  }
+}
+
+// After a 401: true when the client offers new credentials to try (now in `offered`).
+bool RetryWithNewCredentials(const TkxHttp& client, int status, int auth_round, OfferedCredentials& offered) {
+  if (status != 401 || !client.OnAuthorization || auth_round >= client.MaxAuthRetries) return false;
+  std::string user = offered.user;
+  std::string password = offered.password;
+  if (!client.OnAuthorization(user, password)) return false;
+  offered = OfferedCredentials{true, user, password};
+  return true;
+}
+
+// How one request on the connection ended.
+struct Transferred {
+  TkxHttpOutcome outcome = TkxHttpOutcome::Done;
+  // False when the proxy refused the tunnel: its status stands for the response, and
+  // nothing more is done with it.
+  bool from_server = true;
+};
+
 }  // namespace
 
 std::string TkxHttpResponse::Header(std::string_view name) const {
@@ -367,6 +498,78 @@ struct TkxHttp::Impl {
     }
     return asio::error::access_denied;
   }
+
+  // How sending a request on one connection ended.
+  struct Sent {
+    Step step;
+    bool connect_failed = false;  // no connection could be opened: `step` tells why
+    bool got_bytes = false;       // some of the response arrived
+  };
+
+  // Sends `request` and reads its response into `parser`, on the open connection when
+  // `reuse` (it leads to target), else on a new one.
+  Sent SendOnce(TkxHttp& client, http::request<http::string_body>& request, const ExchangeTarget& target,
+                ResponseParser& parser, bool reuse) {
+    Sent sent;
+    if (!reuse) {
+      proxy_status = 0;
+      sent.step = Connect(client, target.url, target.key, client.error_text_);
+      sent.connect_failed = static_cast<bool>(sent.step.ec);
+      if (sent.connect_failed) return sent;
+    }
+    sent.step.ec = Write(request, client.ReadTimeout);
+    if (!sent.step.ec) sent.step.ec = Read(parser, client.ReadTimeout, sent.got_bytes);
+    return sent;
+  }
+
+  Transferred ConnectFailure(TkxHttp& client, const Step& step) {
+    if (proxy_status > 0) {
+      client.response_.Status = proxy_status;
+      Close();
+      return {TkxHttpOutcome::Done, false};
+    }
+    if (step.ec == asio::error::access_denied) {
+      client.tls_failure_ = tls_failure;
+      return {TkxHttpOutcome::TlsRefused};
+    }
+    return {Classify(step.ec, step.connecting)};
+  }
+
+  // A read or write that failed; the connection is closed, as it is in an unknown state.
+  TkxHttpOutcome TransferFailure(TkxHttp& client, const error_code& ec, const TkxBodySink& sink) {
+    Close();
+    if (ec != http::error::body_limit) {
+      client.error_text_ = ec.message();
+      return Classify(ec, false);
+    }
+    if (sink.Status() == TkxBodySink::State::DecompressError) {
+      client.error_text_ = "the body did not inflate (" + client.response_.Header("Content-Encoding") + ")";
+      return TkxHttpOutcome::DecompressError;
+    }
+    client.error_text_ =
+        "the body, or its inflated form, passes " + std::to_string(sink.Limit()) + " bytes or a sane inflation ratio";
+    return TkxHttpOutcome::TooLarge;
+  }
+
+  // One request and its response; its status and headers go into the client's response.
+  // A reused connection that the server closed while idle is opened again once.
+  Transferred Transfer(TkxHttp& client, http::request<http::string_body>& request, const ExchangeTarget& target,
+                       bool head, TkxBodySink& sink) {
+    std::optional<ResponseParser> parser;
+    FreshParser(parser, sink, client.Compressor && !head, head);
+    const bool reused = Open() && key == target.key;
+    Sent sent = SendOnce(client, request, target, *parser, reused);
+    if (reused && sent.step.ec && !sent.got_bytes && IsConnectionLoss(sent.step.ec)) {
+      Close();
+      FreshParser(parser, sink, client.Compressor && !head, head);
+      sent = SendOnce(client, request, target, *parser, false);
+    }
+    if (sent.connect_failed) return ConnectFailure(client, sent.step);
+    if (parser->is_header_done()) client.response_ = ResponseOf(parser->get());
+    if (sent.step.ec) return {TransferFailure(client, sent.step.ec, sink)};
+    if (!parser->get().keep_alive() || EqualsNoCase(client.Connection, "close")) Close();
+    return {};
+  }
 };
 
 TkxHttp::TkxHttp() : impl_(std::make_unique<Impl>()), cookie_store_(new TkxCookieStore), owns_cookie_store_(true) {}
@@ -417,148 +620,20 @@ TkxHttpOutcome TkxHttp::Exchange(const std::string& method, const std::string& a
   response_ = TkxHttpResponse{};
   error_text_.clear();
   tls_failure_ = 0;
-  TkxHttpUrl url;
-  if (!ParseHttpUrl(address, url)) {
+  ExchangeTarget target;
+  if (!ExchangeTargetOf(address, ProxyHost, target)) {
     error_text_ = "not a web address";
     return TkxHttpOutcome::Failed;
   }
-  const bool head = method == "HEAD";
-  const bool proxied = !ProxyHost.empty();
-  const std::string wanted_key = (url.Https ? "s:" : "p:") + url.HostHeader() + (proxied ? "@" + ProxyHost : "");
-  TkxCookieAddress cookie_address;
-  const bool cookie_address_ok = CookieAddressOf(address, cookie_address);
-
-  bool send_auth = BasicAuthentication;
-  std::string offered_user = send_auth ? Username : std::string();
-  std::string offered_password = send_auth ? Password : std::string();
+  OfferedCredentials offered{BasicAuthentication, BasicAuthentication ? Username : std::string(),
+                             BasicAuthentication ? Password : std::string()};
   for (int auth_round = 0;; ++auth_round) {
-    http::request<http::string_body> request;
-    request.method_string(method);
-    request.version(11);
-    request.target(proxied && !url.Https ? (url.Https ? "https://" : "http://") + url.HostHeader() + url.Target
-                                         : url.Target);
-    request.set(http::field::host, url.HostHeader());
-    if (!UserAgent.empty()) request.set(http::field::user_agent, UserAgent);
-    if (!Accept.empty()) request.set(http::field::accept, Accept);
-    if (!AcceptCharset.empty()) request.set(http::field::accept_charset, AcceptCharset);
-    if (!AcceptEncoding.empty()) request.set(http::field::accept_encoding, AcceptEncoding);
-    if (!AcceptLanguage.empty()) request.set(http::field::accept_language, AcceptLanguage);
-    if (!Connection.empty()) request.set(http::field::connection, Connection);
-    if (send_auth) request.set(http::field::authorization, BasicCredentials(offered_user, offered_password));
-    if (proxied && !url.Https && (!ProxyUsername.empty() || !ProxyPassword.empty())) {
-      request.set(http::field::proxy_authorization, BasicCredentials(ProxyUsername, ProxyPassword));
-    }
-    if (AllowCookies && cookie_store_ != nullptr && cookie_address_ok) {
-      const std::string cookies = cookie_store_->CookieHeader(cookie_address, CookieNow());
-      if (!cookies.empty()) request.set(http::field::cookie, cookies);
-    }
-    for (std::size_t start = 0; start < CustomHeaders.size();) {
-      std::size_t end = CustomHeaders.find("\r\n", start);
-      if (end == std::string::npos) end = CustomHeaders.size();
-      const std::string line = CustomHeaders.substr(start, end - start);
-      start = end + 2;
-      const std::size_t colon = line.find(':');
-      if (colon == std::string::npos || colon == 0) continue;
-      const std::size_t value_at = FindFirstNotOfSet(line, " \t", colon + 1);
-      request.set(line.substr(0, colon), value_at == std::string::npos ? "" : line.substr(value_at));
-    }
-    if (!body.empty() || method == "POST") {
-      if (!content_type.empty()) request.set(http::field::content_type, content_type);
-      request.body() = body;
-      request.prepare_payload();
-    }
-
-    std::optional<http::response_parser<SinkBody>> parser;
-    auto fresh_parser = [&] {
-      sink.Clear();
-      parser.emplace();
-      // The sink holds the limits; the parser's own would stop every large file.
-      parser->body_limit(std::numeric_limits<std::uint64_t>::max());
-      parser->get().body().sink = &sink;
-      parser->get().body().inflate = Compressor && !head;
-      if (head) parser->skip(true);
-    };
-    fresh_parser();
-    error_code ec;
-    bool reused = impl_->Open() && impl_->key == wanted_key;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      if (!reused) {
-        impl_->proxy_status = 0;
-        const Impl::Step step = impl_->Connect(*this, url, wanted_key, error_text_);
-        if (step.ec) {
-          if (impl_->proxy_status > 0) {
-            response_.Status = impl_->proxy_status;
-            impl_->Close();
-            return TkxHttpOutcome::Done;
-          }
-          if (step.ec == asio::error::access_denied) {
-            tls_failure_ = impl_->tls_failure;
-            return TkxHttpOutcome::TlsRefused;
-          }
-          return Classify(step.ec, step.connecting);
-        }
-      }
-      ec = impl_->Write(request, ReadTimeout);
-      bool got_bytes = false;
-      if (!ec) ec = impl_->Read(*parser, ReadTimeout, got_bytes);
-      if (ec && reused && !got_bytes && IsConnectionLoss(ec)) {
-        impl_->Close();
-        reused = false;
-        fresh_parser();
-        continue;
-      }
-      break;
-    }
-    if (parser->is_header_done()) {
-      const auto& message = parser->get();
-      response_.Status = static_cast<int>(message.result_int());
-      response_.Headers.clear();
-      for (const auto& field : message) {
-        response_.Headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-      }
-    }
-    if (ec == http::error::body_limit) {
-      impl_->Close();
-      if (sink.Status() == TkxBodySink::State::DecompressError) {
-        error_text_ = "the body did not inflate (" + response_.Header("Content-Encoding") + ")";
-        return TkxHttpOutcome::DecompressError;
-      }
-      error_text_ =
-          "the body, or its inflated form, passes " + std::to_string(sink.Limit()) + " bytes or a sane inflation ratio";
-      return TkxHttpOutcome::TooLarge;
-    }
-    if (ec) {
-      error_text_ = ec.message();
-      impl_->Close();
-      return Classify(ec, false);
-    }
-    const auto& message = parser->get();
-    if (!message.keep_alive() || EqualsNoCase(Connection, "close")) impl_->Close();
-
-    if (cookie_address_ok && cookie_store_ != nullptr) {
-      const double now = CookieNow();
-      for (const auto& [name, value] : response_.Headers) {
-        if (!EqualsNoCase(name, "Set-Cookie")) continue;
-        TkxCookie cookie;
-        if (!TkxCookieStore::ParseSetCookie(value, cookie_address, now, cookie)) continue;
-        if (!AllowCookies) continue;
-        cookie_store_->Add(cookie, now);
-        if (OnNewCookie) OnNewCookie(cookie);
-      }
-    }
-    if (response_.Status == 401 && OnAuthorization && auth_round < MaxAuthRetries) {
-      std::string user = offered_user;
-      std::string password = offered_password;
-      if (OnAuthorization(user, password)) {
-        offered_user = user;
-        offered_password = password;
-        send_auth = true;
-        continue;
-      }
-    }
-    break;
+    http::request<http::string_body> request = BuildRequest(*this, method, target, offered, body, content_type);
+    const Transferred sent = impl_->Transfer(*this, request, target, method == "HEAD", sink);
+    if (sent.outcome != TkxHttpOutcome::Done || !sent.from_server) return sent.outcome;
+    if (target.cookie_address_ok) TakeCookies(*this, response_, target.cookie_address);
+    if (!RetryWithNewCredentials(*this, response_.Status, auth_round, offered)) return TkxHttpOutcome::Done;
   }
-  return TkxHttpOutcome::Done;
 }
 
 }  // namespace velmora
