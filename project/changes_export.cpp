@@ -1,5 +1,7 @@
 #include "project/changes_export.h"
 
+#include <iterator>
+
 #include "foundation/ini_file.h"
 #include "project/csv_export.h"
 #include "project/export_records.h"

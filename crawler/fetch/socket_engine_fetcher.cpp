@@ -235,15 +235,7 @@ void TkxSocketEngineFetcher::Send(const std::string& method, const std::string& 
                                   const std::string& content_type) {
   SetAddress(address);
   const bool with_body = method != "HEAD";
-  // The validators go with this GET only: the client's own header lines stay as set.
-  const bool conditional = method == "GET" && HasValidators();
-  std::string custom_headers;
-  if (conditional) {
-    custom_headers = FHttp->CustomHeaders;
-    TkxStringArray lines = ValidatorHeaderLines();
-    if (!custom_headers.empty()) lines.insert(lines.begin(), custom_headers);
-    FHttp->CustomHeaders = JoinLines(lines);
-  }
+  FHttp->Validators = JoinLines(ValidatorHeaderLines());
   TkxHttpOutcome outcome;
   try {
     outcome = with_body ? FHttp->Request(method, FAddress, body, content_type, FContentStream, &FSpill)
@@ -251,7 +243,6 @@ void TkxSocketEngineFetcher::Send(const std::string& method, const std::string& 
   } catch (const std::exception&) {
     outcome = TkxHttpOutcome::Failed;
   }
-  if (conditional) FHttp->CustomHeaders = std::move(custom_headers);
   TakeResponse(outcome, with_body);
 }
 
