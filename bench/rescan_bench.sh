@@ -38,7 +38,8 @@ run() {
   local name=$1
   shift
   : >"$work/access.log"
-  /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >"$work/$name.out" 2>"$work/$name.err" || true
+  /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >"$work/$name.out" 2>"$work/$name.err" ||
+    { echo "$name failed:" >&2; tail -n 5 "$work/$name.err" >&2; }
   sleep 0.5  # nginx logs a request once it has ended
   local requests bytes not_modified wall user sys
   requests=$(wc -l <"$work/access.log")
@@ -46,18 +47,18 @@ run() {
   bytes=$(awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^HTTP\/[0-9.]+"$/) { s += $(i + 2); break } } END { print s + 0 }' \
     "$work/access.log")
   not_modified=$(grep -c '" 304 ' "$work/access.log" || true)
-  read -r wall user sys <"$work/time"
+  read -r wall user sys < <(tail -n 1 "$work/time")
   rows+=("$(printf '%-28s %9d %9d %14d %9.2f %9.2f' "$name" "$requests" "$not_modified" "$bytes" "$wall" \
     "$(echo "$user + $sys" | bc -l)")")
 }
 
-velmora_rescan() { "$velmora" -hide ":$work/mirror/project.ini" -scan -save -exit --export-changes "$work/$1.csv"; }
-wget2_copy() { (cd "$work" && wget2 -q -r -l 0 -p -N --no-robots -P "$work/wget2" "$url"); }
+velmora_rescan=("$velmora" -hide ":$work/mirror/project.ini" -scan -save -exit)
+wget2_copy=(wget2 -q -r -l 0 -p -N --no-robots -P "$work/wget2" "$url")
 
 run "velmora first scan" "$velmora" --mirror "$url" "$work/mirror"
-run "wget2 first copy" wget2_copy
-run "velmora rescan, unchanged" velmora_rescan unchanged
-run "wget2 -N, unchanged" wget2_copy
+run "wget2 first copy" "${wget2_copy[@]}"
+run "velmora rescan, unchanged" "${velmora_rescan[@]}"
+run "wget2 -N, unchanged" "${wget2_copy[@]}"
 
 cp -a "$work/mirror/copy" "$work/copy-before"
 # New content and a new time for 10 pages.
@@ -66,8 +67,8 @@ for page in "${pages[@]}"; do
   printf '\n<!-- changed %s -->\n' "$(date +%s%N)" >>"$work/site/$page"
   touch -d '+1 minute' "$work/site/$page"
 done
-run "velmora rescan, 10 touched" velmora_rescan touched
-run "wget2 -N, 10 touched" wget2_copy
+run "velmora rescan, 10 touched" "${velmora_rescan[@]}"
+run "wget2 -N, 10 touched" "${wget2_copy[@]}"
 
 printf '%-28s %9s %9s %14s %9s %9s\n' run requests "304" "body bytes" "wall s" "CPU s"
 printf '%s\n' "${rows[@]}"
