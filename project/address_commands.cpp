@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <ostream>
 
+#include "project/changes_export.h"
 #include "project/csv_export.h"
 #include "project/export_records.h"
 #include "project/new_project.h"
 #include "project/sitemap_export.h"
+#include "sitedata/change_report.h"
 #include "sitedata/data_file_set.h"
 #include "sitedata/uri_address.h"
 
@@ -73,6 +75,14 @@ bool WriteCommandLineExports(const TCommandLineOperations& ops, const WebsiteDat
     const std::vector<const TkxUriInfo*> external = ExportedRecords(data.External.get());
     report(ExportCsv(internal, external, ops.CsvFile), ops.CsvFile,
            "CSV of " + std::to_string(internal.size() + external.size()) + " addresses");
+  }
+  if (!ops.ChangesFile.empty()) {
+    if (data.Changes == nullptr) {
+      report("no changes to export: no scan of a project scanned before ran", ops.ChangesFile, {});
+    } else {
+      report(ExportChanges(*data.Changes, ops.ChangesFile), ops.ChangesFile,
+             "changes of " + std::to_string(data.Changes->Entries.size()) + " addresses");
+    }
   }
   return written;
 }

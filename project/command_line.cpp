@@ -19,6 +19,7 @@
 #include "project/running_marker.h"
 #include "project/scan_controller.h"
 #include "project/scan_progress.h"
+#include "sitedata/change_report.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_tree.h"
 #include "text/language_controller.h"
@@ -121,6 +122,7 @@ class HeadlessProgram : public TCommandLineHost {
     err_ << ScanProgressPlainLine(scan_.Counters(), scan_.ElapsedMs()) << " (done)" << std::endl;
     err_ << "velmora: internal " << ResponseCodeTally(data_.Internal.get()) << std::endl;
     err_ << "velmora: external " << ResponseCodeTally(data_.External.get()) << std::endl;
+    if (data_.Changes != nullptr) err_ << "velmora: changes: " << ChangeReportCounts(*data_.Changes) << std::endl;
     if (!scan_.ScanLogPath().empty()) err_ << "velmora: scan log: " << scan_.ScanLogPath() << std::endl;
     if (options_.SaveFilesPath.empty()) return;
     const TkxSaveTally tally = scan_.SaveTally();

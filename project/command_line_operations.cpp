@@ -48,6 +48,8 @@ class LongOptionReader {
       Value(ops_.SitemapFile);
     } else if (name_ == "--export-csv") {
       Value(ops_.CsvFile);
+    } else if (name_ == "--export-changes") {
+      Value(ops_.ChangesFile);
     } else if (name_ == "--new-project") {
       if (!Once(ops_.NewProject)) return;
       ops_.NewProject = true;
@@ -168,7 +170,13 @@ std::string CommandLineOperationsUsage() {
          "                 A project made here keeps every external address for it; an\n"
          "                 existing project has them when it collects all external\n"
          "                 addresses (CollectWebsiteDataExAllCats=1), and otherwise only\n"
-         "                 the other hosts' resources its saved copy uses\n";
+         "                 the other hosts' resources its saved copy uses\n"
+         "      --export-changes FILE\n"
+         "                 what the scan changed since the project's previous scan, as CSV\n"
+         "                 (RFC 4180, UTF-8, CRLF): address, change (new, changed,\n"
+         "                 unchanged, gone, failed), old and new code, old and new size,\n"
+         "                 old and new last-modified time (UTC). Needs a scan in this run\n"
+         "                 of a project scanned before\n";
 }
 
 }  // namespace velmora

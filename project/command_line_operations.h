@@ -22,11 +22,12 @@ struct TCommandLineOperations {
   bool NoRobots = false;     // --no-robots: the mirror ignores robots.txt
   std::string SitemapFile;   // --export-sitemap FILE
   std::string CsvFile;       // --export-csv FILE
+  std::string ChangesFile;   // --export-changes FILE
   // The arguments that are none of the above, in their order.
   std::vector<std::string> Others;
 
   bool MakesProject() const { return NewProject || Mirror; }
-  bool Exports() const { return !SitemapFile.empty() || !CsvFile.empty(); }
+  bool Exports() const { return !SitemapFile.empty() || !CsvFile.empty() || !ChangesFile.empty(); }
   bool Any() const { return MakesProject() || Exports(); }
 };
 

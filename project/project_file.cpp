@@ -14,6 +14,7 @@
 #include "project/program_options.h"
 #include "project/project_file_format.h"
 #include "project/project_file_password.h"
+#include "sitedata/response_facts.h"
 #include "text/builtin_messages.h"
 
 namespace velmora {
@@ -137,6 +138,10 @@ bool TProjectFile::Save(const std::string& path) {
     std::vector<std::filesystem::path> failed;
     saved = SaveWebsiteDataFiles(options_.DataFolder, *data_.Box, data_.Internal.get(), data_.External.get(), DataFiles,
                                  DataFileProgressBar, &failed);
+    if (!SaveResponseFacts(options_.DataFolder, *data_.Responses)) {
+      failed.push_back(std::filesystem::path(options_.DataFolder) / kResponseFactsFileName);
+      saved = false;
+    }
     // One box names the first file; the log keeps every one.
     for (std::size_t i = 0; i < failed.size(); ++i) {
       const std::string text = MessageWithPath(kLgMsgProjectFileNotWritten, failed[i].string());

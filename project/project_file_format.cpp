@@ -123,6 +123,7 @@ constexpr std::array kScannerKeys{
     T("SaveFilesDefaultName", &Opt::SaveFilesDefaultName),
     S("SaveFilesLinkConversion", KeyKind::LinkConversion),
     B("SaveFilesLinkExtConversionHtml", &Opt::SaveFilesLinkExtConversionHtml),
+    B("SaveFilesRemoveGone", &Opt::SaveFilesRemoveGone),
 };
 
 constexpr std::array kListSections{

@@ -173,6 +173,8 @@ struct TProjectOptions {
   std::string SaveFilesDefaultName;
   TProjectLinkConversion SaveFilesLinkConversion = TProjectLinkConversion::Http;
   bool SaveFilesLinkExtConversionHtml = true;
+  // A rescan removes from the copy the files of addresses gone from the site.
+  bool SaveFilesRemoveGone = false;
 
   // ---- List sections ("Scanner.<name>", the last one "Data.Keywords.ToolGoogleHosts").
   std::vector<std::string> CutoutLinksPageSessionVarsPartInternalVars;

@@ -10,6 +10,8 @@
 #include "project/error_report.h"
 #include "project/leftover_files.h"
 #include "project/program_log.h"
+#include "sitedata/change_report.h"
+#include "sitedata/response_facts.h"
 #include "sitedata/score.h"
 #include "sitedata/uri_container_box.h"
 #include "sitedata/uri_list.h"
@@ -124,12 +126,15 @@ bool TScanController::Start() {
   record_.PreviousData = data_.Box.get();
   record_.PreviousInternalTree = data_.Internal.get();
   record_.PreviousExternalTree = data_.External.get();
+  record_.PreviousResponses = data_.Responses.get();
+  record_.OriginalsPath = OriginalsFolder();
   record_.StringsOptimizer = SharedStrings;
   session_->SetOptions(record_);
   session_->OnProgress = [this](TkxCrawlSession*, const TkxFetchProgressCounters& counters) { OnProgress(counters); };
   record_.PreviousData = nullptr;
   record_.PreviousInternalTree = nullptr;
   record_.PreviousExternalTree = nullptr;
+  record_.PreviousResponses = nullptr;
   data_ = WebsiteData();
   if (SharedStrings != nullptr) {
     SharedStrings->LookupLock.BeginWrite();
@@ -160,6 +165,15 @@ bool TScanController::Start() {
     EndRoutine();
   }
   return true;
+}
+
+std::string TScanController::OriginalsFolder() const {
+  if (options_.SaveFilesPath.empty() || options_.DataFolder.empty()) return {};
+  const std::filesystem::path folder = std::filesystem::path(options_.DataFolder) / "originals";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  // Without the folder the pages' bodies are not kept, and a rescan asks for them whole.
+  return error ? std::string() : folder.string();
 }
 
 void TScanController::RemoveLeftovers() {
@@ -286,6 +300,8 @@ void TScanController::TakeSessionData() {
   internal->SetSorted(true);
   ListToTree(*internal, *data_.Internal, true, {}, true);
   data_.Internal->ComputeSummary(&data_.Internal->Root, WindowOptions.Auto_Calc_Data_Summary_Ext);
+  *data_.Responses = session.TakeResponseFacts();
+  if (session.ChangeReport()) data_.Changes = std::make_unique<TkxChangeReport>(*session.ChangeReport());
 
   const TkxWebSiteLinksFetcher_Options& final_settings = session.Settings();
   if (!final_settings.RootAliases.empty()) options_.RootPath = final_settings.RootAliases.front();

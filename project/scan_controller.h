@@ -130,6 +130,8 @@ class TScanController {
   // Temporary files of interrupted earlier runs beside the project, in its data folder
   // and in its save folder.
   void RemoveLeftovers();
+  // The data folder's "originals" folder (made when missing) when files are saved.
+  std::string OriginalsFolder() const;
   void OnProgress(const TkxFetchProgressCounters& counters);
   void ApplyTimeLimit();
   void OpenScanLog();

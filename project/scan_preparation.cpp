@@ -249,6 +249,7 @@ void FillRecord(const TProjectOptions& o, const TScanPreparationContext& context
   r.SaveFilesDefaultName = o.SaveFilesDefaultName;
   r.SaveFilesLinkConversion = LinkConversionDelimiter(o.SaveFilesLinkConversion);
   r.SaveFilesLinkExtConversionHtml = o.SaveFilesLinkExtConversionHtml ? ".html" : "";
+  r.RemoveGoneFiles = o.SaveFilesRemoveGone;
   r.ScanPathExtsCase = o.ScanPathExtsCase;
   r.ListPathExtsCase = o.ListPathExtsCase;
   r.ListDepthLevelPaths = o.ListDepthLevelPaths;

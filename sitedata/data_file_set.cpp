@@ -4,9 +4,11 @@
 #include "foundation/code_tables.h"
 #include "foundation/ini_file.h"
 #include "foundation/text_mode.h"
+#include "sitedata/change_report.h"
 #include "sitedata/data_file_output.h"
 #include "sitedata/data_file_reader.h"
 #include "sitedata/data_file_values.h"
+#include "sitedata/response_facts.h"
 #include "sitedata/uri_address.h"
 #include "sitedata/uri_container_box.h"
 #include "sitedata/uri_list.h"
@@ -87,10 +89,15 @@ bool SaveWebsiteDataFiles(const std::filesystem::path& folder, const TkxUriConta
   return ok;
 }
 
+bool SaveResponseFacts(const std::filesystem::path& folder, const TkxResponseFactsTable& responses) {
+  return SaveResponseFactsFile(folder / kResponseFactsFileName, responses);
+}
+
 WebsiteData::WebsiteData()
     : Box(std::make_unique<TkxUriContainerBox>()),
       Internal(std::make_unique<TkxUriTree>()),
-      External(std::make_unique<TkxUriTree>()) {
+      External(std::make_unique<TkxUriTree>()),
+      Responses(std::make_unique<TkxResponseFactsTable>()) {
   Internal->Name = "links-hotarea";
   External->Name = "links-external";
 }
@@ -103,6 +110,7 @@ WebsiteData LoadWebsiteDataFiles(const std::filesystem::path& folder, const Data
                                  TkxSharedStringsOptmizer_Core* shared_strings, const DataFileProgress& progress) {
   WebsiteData data;
   LoadDataSharedFile(*data.Box, folder / kDataSharedFileName);
+  *data.Responses = LoadResponseFactsFile(folder / kResponseFactsFileName);
 
   TkxUriList internal;
   internal.SharedStrings = shared_strings;

@@ -15,6 +15,8 @@ namespace velmora {
 class TkxSharedStringsOptmizer_Core;
 class TkxUriContainerBox;
 class TkxUriTree;
+class TkxResponseFactsTable;
+struct TkxChangeReport;
 
 inline constexpr std::string_view kDataSharedFileName = "data-shared.xml";
 inline constexpr std::string_view kInternalCoreFileName = "hotarea-normal.xml";
@@ -36,6 +38,9 @@ void LoadDataSharedText(TkxUriContainerBox& box, std::string_view text);
 // Reads the file; a missing or unreadable file sets nothing.
 void LoadDataSharedFile(TkxUriContainerBox& box, const std::filesystem::path& path);
 
+// Writes the response facts file of `folder` atomically; false when it failed.
+bool SaveResponseFacts(const std::filesystem::path& folder, const TkxResponseFactsTable& responses);
+
 // Writes the files into `folder` (which must exist), each atomically. A missing tree
 // writes no files of its own. False when any file could not be written; the other
 // files are still written, and `failed_files` (when given) receives the paths of those
@@ -55,9 +60,15 @@ struct WebsiteData {
   std::unique_ptr<TkxUriContainerBox> Box;
   std::unique_ptr<TkxUriTree> Internal;
   std::unique_ptr<TkxUriTree> External;
+  // What the scan learned of its answers beyond the records (response_facts.h).
+  std::unique_ptr<TkxResponseFactsTable> Responses;
+  // What the last scan changed since the one before it (change_report.h); null when it
+  // had none to compare with. Not saved.
+  std::unique_ptr<TkxChangeReport> Changes;
 };
 
 // Reads the files of `folder` into fresh containers; missing files leave them empty.
+// The response facts come from their own file beside the data files.
 WebsiteData LoadWebsiteDataFiles(const std::filesystem::path& folder, const DataFileOptions& options,
                                  TkxSharedStringsOptmizer_Core* shared_strings, const DataFileProgress& progress);
 

@@ -85,6 +85,26 @@ void TkxWebPageContentFetcher::ApplySettings() {
   SetUserAgent(FSettings->UserAgentID);
 }
 
+std::vector<std::string> TkxWebPageContentFetcher::ValidatorHeaderLines() const {
+  std::vector<std::string> lines;
+  if (!FIfModifiedSince.empty()) lines.push_back("If-Modified-Since: " + FIfModifiedSince);
+  if (!FIfNoneMatch.empty()) lines.push_back("If-None-Match: " + FIfNoneMatch);
+  return lines;
+}
+
+void TkxWebPageContentFetcher::TakeKnownAnswer(const TkxKnownAnswer& answer, std::string body) {
+  SetResponseCodeValue(200);
+  FResponseHeaders = answer.Headers;
+  FRedirectTarget.clear();
+  FLastModified = answer.LastModified;
+  FHeaderContentKind = static_cast<uint8_t>(answer.HeaderKinds & 0xFF);
+  FHeaderCharsetKind = static_cast<uint8_t>(answer.HeaderKinds >> 8);
+  FContentLanguage = answer.ContentLanguage;
+  FSpill.Discard();
+  FContentStream = std::move(body);
+  FContentLength = ReceivedBodyLength();
+}
+
 void TkxWebPageContentFetcher::Reset() {
   FCharsetKind = 0;
   FContentKind = 0;
@@ -99,6 +119,8 @@ void TkxWebPageContentFetcher::Reset() {
   FHeaderContentKind = 1;
   FHeaderCharsetKind = 0;
   FContentLanguage.clear();
+  FIfModifiedSince.clear();
+  FIfNoneMatch.clear();
   ResetStream(FWorkStream);
   ResetStream(FContentStream);
   ResetStream(FTextStream);

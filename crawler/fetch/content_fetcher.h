@@ -106,6 +106,27 @@ class TkxWebPageContentFetcher {
   TkxSpilledBody& SpilledContent() { return FSpill; }
   // Takes an outcome known without a request (a host that failed earlier in the scan).
   void SetKnownOutcome(int code) { SetResponseCodeValue(code); }
+
+  // The validators of a copy made earlier, sent with the GETs of the next address only
+  // ("If-Modified-Since" and "If-None-Match" values; an empty one is not sent). Reset
+  // forgets them. The web engines send them; other fetchers ignore them.
+  void SetValidators(std::string if_modified_since, std::string if_none_match) {
+    FIfModifiedSince = std::move(if_modified_since);
+    FIfNoneMatch = std::move(if_none_match);
+  }
+  bool HasValidators() const { return !FIfModifiedSince.empty() || !FIfNoneMatch.empty(); }
+  // The request header lines of the validators ("Name: value"), none when there are none.
+  std::vector<std::string> ValidatorHeaderLines() const;
+
+  // An answer known from before, taken in place of a "304 Not Modified": the response
+  // then reads as the "200 OK" that carried `body` then.
+  struct TkxKnownAnswer {
+    std::string Headers;  // the header text as GetResponseHeaders gave it
+    uint16_t HeaderKinds = 0;
+    double LastModified = 0;
+    std::string ContentLanguage;
+  };
+  void TakeKnownAnswer(const TkxKnownAnswer& answer, std::string body);
   const std::string& TextStream() const { return FTextStream; }
 
  protected:
@@ -136,6 +157,8 @@ class TkxWebPageContentFetcher {
   uint8_t FHeaderCharsetKind = 0;
   std::string FContentLanguage;
   std::vector<std::string> FExtraAddresses;
+  std::string FIfModifiedSince;
+  std::string FIfNoneMatch;
 };
 
 }  // namespace velmora

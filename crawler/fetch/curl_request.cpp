@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "crawler/fetch/failure_codes.h"
@@ -148,6 +149,15 @@ int TkxSystemClient::Request(const TkxSystemRequest& request, std::string& raw_h
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   }
   if (!request.Cookie.empty()) curl_easy_setopt(curl, CURLOPT_COOKIE, request.Cookie.c_str());
+  // curl keeps the list's pointer until the transfer ends.
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> extra_headers(nullptr, curl_slist_free_all);
+  for (const std::string& line : request.ExtraHeaders) {
+    curl_slist* appended = curl_slist_append(extra_headers.get(), line.c_str());
+    if (appended == nullptr) break;
+    extra_headers.release();
+    extra_headers.reset(appended);
+  }
+  if (extra_headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, extra_headers.get());
   if (!request.Username.empty() || !request.Password.empty()) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, request.Username.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, request.Password.c_str());

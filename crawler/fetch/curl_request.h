@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "crawler/fetch/body_sink.h"
 
@@ -20,11 +21,12 @@ struct TkxSystemRequest {
   std::string UserAgent;
   std::string Username;  // credentials for the server; unused when both are empty
   std::string Password;
-  std::string Cookie;           // the Cookie header's value; empty: none
-  int32_t ConnectTimeout = 0;   // ms; 0 or less: curl's own limit
-  int32_t ReadTimeout = 0;      // ms without a byte before giving up; 0 or less: none
-  bool VerifyTls = true;        // certificate chain and host name against the trust store
-  int32_t TransferTimeout = 0;  // ms for the whole request; 0 or less: none
+  std::string Cookie;                     // the Cookie header's value; empty: none
+  std::vector<std::string> ExtraHeaders;  // further request header lines ("Name: value")
+  int32_t ConnectTimeout = 0;             // ms; 0 or less: curl's own limit
+  int32_t ReadTimeout = 0;                // ms without a byte before giving up; 0 or less: none
+  bool VerifyTls = true;                  // certificate chain and host name against the trust store
+  int32_t TransferTimeout = 0;            // ms for the whole request; 0 or less: none
   // The rules for a body of the Content-Type given; none: no limit, memory only.
   TkxBodyRulesOf BodyRules;
   // Asked a few times a second while the request runs; true ends it.

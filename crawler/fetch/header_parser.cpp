@@ -111,4 +111,18 @@ TkxParsedHeaders ParseRawHeaderText(std::string_view raw, std::string_view curre
   return parsed;
 }
 
+std::string HeaderValueOf(std::string_view headers, std::string_view name) {
+  std::size_t line = 0;
+  while (line < headers.size()) {
+    std::size_t end = headers.find('\n', line);
+    if (end == std::string_view::npos) end = headers.size();
+    const std::string_view text = headers.substr(line, end - line);
+    if (text.size() > name.size() && text[name.size()] == ':' && StartsWithNoCase(text, name)) {
+      return std::string(TrimBlanks(text.substr(name.size() + 1)));
+    }
+    line = end + 1;
+  }
+  return {};
+}
+
 }  // namespace velmora

@@ -34,6 +34,10 @@ struct TkxParsedHeaders {
 
 TkxParsedHeaders ParseRawHeaderText(std::string_view raw, std::string_view current_address);
 
+// The trimmed value of the first "Name:" line of header text (names compared without
+// regard to case), or an empty text when no line has it.
+std::string HeaderValueOf(std::string_view headers, std::string_view name);
+
 // Every CR LF, lone CR and lone LF as CR LF.
 std::string NormaliseLineBreaks(std::string_view text);
 

@@ -196,6 +196,7 @@ http::request<http::string_body> BuildRequest(const TkxHttp& client, const std::
   }
   AddCookieHeader(client, target, request);
   AddCustomHeaders(request, client.CustomHeaders);
+  if (method == "GET") AddCustomHeaders(request, client.Validators);
   if (!body.empty() || method == "POST") {
     if (!content_type.empty()) request.set(http::field::content_type, content_type);
     request.body() = body;

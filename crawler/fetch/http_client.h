@@ -61,8 +61,11 @@ class TkxHttp {
   std::string AcceptCharset;
   std::string AcceptEncoding = "identity";
   std::string AcceptLanguage;
-  std::string Connection;            // "" keeps the connection, "close" closes it after each request
-  std::string CustomHeaders;         // "Name: value" lines joined by CR LF
+  std::string Connection;     // "" keeps the connection, "close" closes it after each request
+  std::string CustomHeaders;  // "Name: value" lines joined by CR LF
+  // Validators of a copy made earlier ("If-Modified-Since: ..." and "If-None-Match: ..."
+  // lines joined by CR LF), sent with GET requests only; the owner sets them per address.
+  std::string Validators;
   bool BasicAuthentication = false;  // send Username/Password with every request
   std::string Username;
   std::string Password;

@@ -247,6 +247,7 @@ void TkxSocketEngineFetcher::Send(const std::string& method, const std::string& 
                                   const std::string& content_type) {
   SetAddress(address);
   const bool with_body = method != "HEAD";
+  FHttp->Validators = JoinLines(ValidatorHeaderLines());
   TkxHttpOutcome outcome;
   try {
     outcome = with_body ? FHttp->Request(method, FAddress, body, content_type, FContentStream, &FSpill)

@@ -73,6 +73,7 @@ void TkxSystemEngineFetcher::SystemExchange(bool head) {
   request.Address = FAddress;
   request.UserAgent = FUserAgent.empty() ? std::string(kFetcherDefaultUserAgent) : FUserAgent;
   request.Cookie = CookieHeaderFor(FAddress);
+  if (!head) request.ExtraHeaders = ValidatorHeaderLines();
   if (FSettings != nullptr) {
     request.Username = FSettings->Username;
     request.Password = FSettings->Password;

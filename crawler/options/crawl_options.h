@@ -22,6 +22,7 @@ namespace velmora {
 class TkxRequestSession;
 class TkxUriContainerBox;
 class TkxUriTree;
+class TkxResponseFactsTable;
 class TkxUriInfo;
 class TkxUriInitLinkItem;
 class TkxValidationGate;
@@ -64,6 +65,15 @@ struct TkxWebSiteLinksFetcher_Options {
   TkxUriContainerBox* PreviousData = nullptr;
   TkxUriTree* PreviousInternalTree = nullptr;
   TkxUriTree* PreviousExternalTree = nullptr;
+  // What the previous scan learned of its answers (validators, body hashes, saved files);
+  // the session copies it when it gets the record. Null or empty: every request is plain.
+  const TkxResponseFactsTable* PreviousResponses = nullptr;
+  // The folder where the bodies of pages whose saved files differ from them (converted
+  // links) are kept for the next scan; empty: none are kept.
+  std::string OriginalsPath;
+  // Files of the previous copy whose addresses are gone from the site (404 or 410 now, or
+  // no longer linked) are removed from the copy at the end of the scan.
+  bool RemoveGoneFiles = false;
 
   TkxValidationGate* HtmlValidator = nullptr;
   TkxValidationGate* CssValidator = nullptr;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "crawler/fetch/header_parser.h"
 #include "foundation/ascii_text.h"
 #include "foundation/code_tables.h"
 
@@ -117,16 +118,7 @@ bool ExtensionFits(const TkxContentExtensions& extensions, std::string_view lowe
 }
 
 std::string ContentTypeOfHeaders(std::string_view headers) {
-  constexpr std::string_view kName = "content-type:";
-  std::size_t line = 0;
-  while (line < headers.size()) {
-    std::size_t end = headers.find('\n', line);
-    if (end == std::string_view::npos) end = headers.size();
-    const std::string_view text = headers.substr(line, end - line);
-    if (StartsWithNoCase(text, kName)) return std::string(TrimBlanks(text.substr(kName.size())));
-    line = end + 1;
-  }
-  return {};
+  return HeaderValueOf(headers, "Content-Type");
 }
 
 }  // namespace velmora

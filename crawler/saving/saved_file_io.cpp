@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 #include "crawler/fetch/spilled_body.h"
 #include "foundation/ascii_text.h"
@@ -81,22 +83,35 @@ bool WriteAll(int fd, const std::vector<std::string_view>& pieces) {
   return true;
 }
 
-// Opens `name` in `directory` for writing from its start, creating it when missing.
-// Whatever else stands under that name (a symbolic link, a special file, a file with
-// other hard links, which may name a file outside the save folder) is removed first and
-// a new file made, so writing never reaches anything but a file of the save folder's own.
-Descriptor OpenForWriting(int directory, const char* name) {
-  constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  Descriptor file(::openat(directory, name, kFlags | O_CREAT, 0666));
+// True when `name` in `directory` is a regular file (not a link) holding exactly `pieces`.
+bool HoldsExactly(int directory, const char* name, const std::vector<std::string_view>& pieces) {
+  const Descriptor file(::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
-  if (file.valid() && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1) {
-    if (info.st_size != 0 && ::ftruncate(file.get(), 0) != 0) return Descriptor();
-    return file;
+  if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::size_t total = 0;
+  for (std::string_view piece : pieces) total += piece.size();
+  if (static_cast<std::size_t>(info.st_size) != total) return false;
+  std::string buffer(std::min<std::size_t>(total, 1 << 16), '\0');
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {
+      const ssize_t got = ::read(file.get(), buffer.data(), std::min(buffer.size(), piece.size()));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0 || piece.substr(0, static_cast<std::size_t>(got)) != std::string_view(buffer.data(), got)) {
+        return false;
+      }
+      piece.remove_prefix(static_cast<std::size_t>(got));
+    }
   }
-  if (!file.valid() && errno != ELOOP && errno != ENXIO && errno != EISDIR) return Descriptor();
-  file = Descriptor();
-  if (::unlinkat(directory, name, 0) != 0 && errno != ENOENT) return Descriptor();
-  return Descriptor(::openat(directory, name, kFlags | O_CREAT | O_EXCL, 0666));
+  return true;
+}
+
+// The temporary name of a write of `name`, in the form the start of a scan removes when
+// its process has ended.
+std::string TemporaryName(const std::string& name) {
+  static std::atomic<unsigned long> counter{0};
+  // A long name would make the temporary name too long for the folder.
+  const std::string_view kept = name.size() > NAME_MAX - 40 ? std::string_view("file") : std::string_view(name);
+  return ".~" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" + std::string(kept) + ".tmp";
 }
 
 }  // namespace
@@ -183,15 +198,23 @@ bool TkxSaveFolder::Write(std::string_view folder, std::string_view name, const 
   if (!IsPlainSegment(name)) return false;
   const std::string file_name(name);
   return InFolder(folder, true, [&](int directory) {
-    const Descriptor file = OpenForWriting(directory, file_name.c_str());
-    if (!file.valid()) return false;
-    if (WriteAll(file.get(), pieces)) return true;
-    // A file cut short (the disk filled up) would pass for the whole one in the copy:
-    // none is better, and the failure is reported with its name.
-    const int reason = errno;
-    ::unlinkat(directory, file_name.c_str(), 0);
-    errno = reason;
-    return false;
+    if (HoldsExactly(directory, file_name.c_str(), pieces)) return true;
+    // Renaming replaces whatever stands under the name (a symbolic link, a file with other
+    // hard links) without writing through it, so nothing outside the save folder is reached.
+    const std::string temporary = TemporaryName(file_name);
+    bool written;
+    {
+      const Descriptor file(
+          ::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+      written = file.valid() && WriteAll(file.get(), pieces);
+    }
+    written = written && ::renameat(directory, temporary.c_str(), directory, file_name.c_str()) == 0;
+    if (!written) {
+      const int reason = errno;
+      ::unlinkat(directory, temporary.c_str(), 0);
+      errno = reason;
+    }
+    return written;
   });
 }
 

@@ -32,13 +32,13 @@ class TkxSaveFolder {
 
   const std::string& Path() const { return path_; }
 
-  // Writes `pieces`, one after the other, to folder\name, replacing the file in place;
-  // missing folders are created. False, with errno set where a call failed, when the name
-  // is refused or anything fails; a write that fails midway (a full disk) removes what it
-  // wrote. The saved copy can always be fetched again, so the write is neither synced nor
-  // made atomic: a crash may leave a partial file, which the next scan that saves the
-  // site writes again. (Project, option and data files, which cannot be
-  // fetched again, keep their atomic, synced writes.)
+  // Writes `pieces`, one after the other, to folder\name; missing folders are created.
+  // The bytes go to a temporary file beside it (".~<pid>-<n>-<name>.tmp") that is renamed
+  // over the name, so a scan killed at any moment leaves the old file or the new one,
+  // never a mix (a rescan replaces a copy people browse). A file that already holds
+  // exactly these bytes is left alone, time included: a rescan of an unchanged site
+  // rewrites nothing. Not synced: the copy can always be fetched again. False, with
+  // errno set where a call failed, when the name is refused or anything fails.
   bool Write(std::string_view folder, std::string_view name, const std::vector<std::string_view>& pieces);
   // Makes the folder of folder\name and tells whether the file could be written there
   // now, without writing it: false as Write would be for a refused name, a folder that

@@ -93,13 +93,16 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
         }
         AnalyzePageContent(*this, item, worker);
         // Saved after the analysis, which reads the content the save takes, and before the
-        // page counts as analysed: only then may its conversion start.
+        // page counts as analysed: only then may its conversion start. Its saved file
+        // will differ from the body, so the body is kept for the next scan's 304.
+        if (saved && !item.External) rescan_->KeepOriginal(address, item.Content);
         if (saved) SaveAnalyzedContent(*saved_copy_, item);
         CompleteAnalyzedPage(item);
       } else {
         if (saved) SaveAnalyzedContent(*saved_copy_, item);
         MarkAnalysisFinished(*this, record);
       }
+      if (saved && !item.External) NoteSavedFile(*record);
     }
   } catch (const std::exception& error) {
     ReportException(worker != nullptr ? static_cast<const void*>(worker) : this, error);

@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "crawler/options/crawl_options.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/workers/fetch_journal.h"
+#include "sitedata/change_report.h"
+#include "sitedata/response_facts.h"
 
 namespace velmora {
 
@@ -76,6 +79,12 @@ class TkxCrawlSession {
   virtual TkxSaveTally SaveTally() = 0;
   // Every answered address of this scan, for a live display; outlives the session.
   virtual std::shared_ptr<const TkxFetchJournal> FetchJournal() const = 0;
+  // What this scan learned of the internal addresses' answers (validators, body hashes,
+  // saved files), for the next scan; the caller takes it over.
+  virtual TkxResponseFactsTable TakeResponseFacts() = 0;
+  // The changes since the previous scan (whose response facts the settings brought;
+  // without them every address is new). Set once the scan has ended.
+  virtual const std::optional<TkxChangeReport>& ChangeReport() const = 0;
 };
 
 // A new session, ready for SetOptions.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/options/crawl_options.h"
 #include "crawler/options/crawl_state.h"
+#include "crawler/rescan/conditional_rescan.h"
 #include "crawler/scope/link_scope.h"
 #include "crawler/session/crawl_session.h"
 #include "crawler/workers/crawl_delay.h"
@@ -64,6 +66,9 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
   TkxFetchProgressCounters Counters() override;
   TkxSaveTally SaveTally() override { return saved_copy_->SaveTally(); }
   std::shared_ptr<const TkxFetchJournal> FetchJournal() const override { return fetch_journal_; }
+
+  TkxResponseFactsTable TakeResponseFacts() override { return std::move(response_facts_); }
+  const std::optional<TkxChangeReport>& ChangeReport() const override { return change_report_; }
 
   // Records in the internal list right now (safe while workers append).
   int32_t InternalListCount();
@@ -164,6 +169,14 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
   void RunWorkers(bool pump_messages);
   void ScanDirectories();
   void FinishFetch();
+  // Completes the response facts from the records, compares them with the previous
+  // scan's and removes the files of gone addresses when the settings ask for it.
+  void FinishRescan();
+  // Notes the saved file of an internal record for the next scan, when it was saved.
+  void NoteSavedFile(const TkxUriInfo& record);
+  // Removes the saved files of the gone addresses of the change report that no answered
+  // address of this scan uses, and forgets them in `final_facts`.
+  void RemoveGoneFiles(TkxResponseFactsTable& final_facts);
   void StopWorkers();
   void SetValidatorsStopped(bool stopped);
   void ReleaseQueuedWork();
@@ -244,6 +257,9 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
   TkxLinkScope scope_;
   std::unique_ptr<TkxSavedCopy> saved_copy_;
   std::shared_ptr<TkxFetchJournal> fetch_journal_ = std::make_shared<TkxFetchJournal>();
+  std::unique_ptr<TkxConditionalRescan> rescan_;
+  TkxResponseFactsTable response_facts_;
+  std::optional<TkxChangeReport> change_report_;
   // Written by the driver before any worker exists, read-only afterwards.
   std::vector<std::string> robots_sitemaps_;    // the "Sitemap:" lines of robots.txt
   std::vector<std::string> sitemap_addresses_;  // internal pages the sitemaps list

@@ -115,6 +115,7 @@ void TkxWebSiteLinksFetcher::FinishFetch() {
   internal_list_->PathIndex.SetCapacity(internal_list_->Count());
   external_list_->PathIndex.SetCapacity(external_list_->Count());
   SetValidatorsStopped(false);
+  FinishRescan();
 }
 
 }  // namespace velmora

@@ -306,8 +306,14 @@ TkxWebSiteLinksFetcher::LinkRequest TkxWebSiteLinksFetcher::RequestLink(const Tk
   const bool wanted = clean.Internal || (clean.External && (s.VerifyExternalLinks || (is_source && save_files)));
   TkxRequestResult result;
   if (!blocked && wanted) {
+    const bool head_preferred = flags.not_analysed && !save_files;
+    // A page of the copy asks whether it changed; a 304 then brings the kept answer back.
+    std::optional<TkxKeptAnswer> kept;
+    if (clean.Internal && !head_preferred) kept = rescan_->KeptAnswer(clean.Address);
+    if (kept) TkxConditionalRescan::AskConditionally(*kept, *fetcher);
     result = RequestWithRetries(*this, {&cache->RequestWatch, &cache->AttemptWatch}, s, *fetcher, clean.Address,
-                                flags.not_analysed && !save_files);
+                                head_preferred);
+    if (clean.Internal) rescan_->TakeAnswer(clean.Address, *fetcher, std::move(kept));
   } else {
     fetcher->SetAddress(clean.Address);
   }

@@ -85,6 +85,9 @@ void TkxWebSiteLinksFetcher::SetOptions(const TkxWebSiteLinksFetcher_Options& op
   saved_copy_ = std::make_unique<TkxSavedCopy>(
       s, scope_, [this](std::string_view address) { return RedirectMapFind(address); },
       [this](const TkxUriInfo* record) -> TkxMultiReadExclusiveWrite_CounterLock& { return RecordLock(record); });
+  rescan_ = std::make_unique<TkxConditionalRescan>(
+      s, s.PreviousResponses != nullptr ? *s.PreviousResponses : TkxResponseFactsTable());
+  s.PreviousResponses = nullptr;  // copied: its owner may free it now
   PrepareResults();
 }
 

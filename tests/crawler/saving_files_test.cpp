@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,6 +55,29 @@ TEST_F(SavingFilesTest, SavesUnderTheStorageNameAndReplacesOlderCopies) {
   EXPECT_EQ(dir_.Read("copy/img/logo.gif"), std::string("GIF\0x", 5));
   // No temporary file is left behind.
   EXPECT_EQ(FilesBelow(save_), (std::vector<std::string>{"dir/sub/page.php.html", "img/logo.gif", "index.html"}));
+}
+
+// A rescan rewrites a copy people may be reading: equal bytes leave the file alone,
+// other bytes replace it whole (a new file renamed into place, never one truncated and
+// written again).
+TEST_F(SavingFilesTest, EqualBytesLeaveTheFileAloneAndOthersReplaceItWhole) {
+  TkxSavedCopy& copy = fixture_.Copy();
+  ASSERT_TRUE(copy.SaveContent("page.html", std::nullopt, "first"));
+  const fs::path file = save_ / "page.html";
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+  const fs::file_time_type old_time = fs::last_write_time(file);
+
+  ASSERT_TRUE(copy.SaveContent("page.html", std::nullopt, "first"));
+  EXPECT_EQ(fs::last_write_time(file), old_time);
+
+  ASSERT_TRUE(copy.SaveContent("page.html", std::nullopt, "fresh"));
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(dir_.Read("copy/page.html"), "fresh");
+  EXPECT_EQ(FilesBelow(save_), std::vector<std::string>{"page.html"});
 }
 
 TEST_F(SavingFilesTest, DeletesTheSavedFileOfARecord) {
