@@ -75,6 +75,9 @@ class TkxCrawlSession {
   virtual std::unique_ptr<TkxUriList> TakeInternalList() = 0;
   virtual std::unique_ptr<TkxUriList> TakeExternalList() = 0;
   virtual TkxFetchProgressCounters Counters() = 0;
+  // The settings the scan ran with: the working copy SetOptions normalised (its root
+  // aliases and start paths are what the project keeps).
+  virtual const TkxWebSiteLinksFetcher_Options& Settings() const = 0;
   // The files the scan wrote for the saved copy (after SetOptions).
   virtual TkxSaveTally SaveTally() = 0;
   // Every answered address of this scan, for a live display; outlives the session.

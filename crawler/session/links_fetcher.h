@@ -81,7 +81,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
   void WithdrawAdmission();
   // Adds `record` to `list` (guarded by `list_lock`) and ends its admission.
   void AddAdmittedRecord(TkxUriList& list, TkxMultiReadExclusiveWrite_CounterLock& list_lock, TkxUriInfo* record);
-  const TkxWebSiteLinksFetcher_Options& Settings() const { return settings_; }
+  const TkxWebSiteLinksFetcher_Options& Settings() const override { return settings_; }
   const TkxWebSiteLinksFetcher_Options& OptionsAsGiven() const { return options_; }
   // The run state: MaxConnections after SetOptions, -1 once stopped.
   int32_t RunState();
