@@ -200,6 +200,40 @@ INSTANTIATE_TEST_SUITE_P(
                           CertificateCase{"UnknownAllowed", false, "IP:127.0.0.1", true, 200})),
     [](const auto& info) { return std::string(EngineName(std::get<0>(info.param))) + std::get<1>(info.param).name; });
 
+// The socket engine's fetchers share their TLS sessions: a fetcher that never connected
+// resumes the session another one made, and a session made without checking the
+// certificate is never resumed by a fetcher that checks it.
+TEST(HttpsSessionsTest, FetchersResumeEachOthersSessionsOnlyUnderTheSameTrust) {
+  TestCertificateAuthority authority;
+  const TlsFiles server = authority.Issue("server", "IP:127.0.0.1");
+  TempDir site;
+  WriteSite(site);
+  const uint16_t port = FreeLoopbackPort();
+  NginxServer nginx(site.path(), TlsListenConfig(port, server) + SiteConfig());
+  const std::string root = "https://127.0.0.1:" + std::to_string(port) + "/closing/";
+
+  {
+    ScopedCertificateFile trust(authority.certificate());
+    const TkxWebSiteLinksFetcher_Options options = HttpTestOptions(Engine::HttpSocket);
+    auto first = MakeWebFetcher(options);
+    const Answer made = Get(*first, root + "p0.html");
+    ASSERT_EQ(made.code, 200) << nginx.error_log();
+    auto second = MakeWebFetcher(options);
+    const Answer resumed = Get(*second, root + "p1.html");
+    EXPECT_EQ(resumed.code, 200);
+    EXPECT_NE(resumed.connection, made.connection);
+    EXPECT_EQ(resumed.resumed, "r") << "a new fetcher made a full handshake";
+  }
+
+  ScopedCertificateFile untrusted(std::nullopt);
+  TkxWebSiteLinksFetcher_Options lax = HttpTestOptions(Engine::HttpSocket);
+  lax.AllowInvalidCertificates = true;
+  auto unchecked = MakeWebFetcher(lax);
+  ASSERT_EQ(Get(*unchecked, root + "p2.html").code, 200) << nginx.error_log();
+  auto strict = MakeWebFetcher(HttpTestOptions(Engine::HttpSocket));
+  EXPECT_EQ(Get(*strict, root + "p3.html").code, kTlsUntrustedIssuer);
+}
+
 // nginx's count of accepted connections so far (its status page, asked over plain HTTP on
 // a connection of its own, which it counts too).
 int AcceptedConnections(const NginxServer& nginx) {
