@@ -5,7 +5,8 @@
 #   bench/modern_copy_bench.sh [build folder] [site folder]
 #     A documentation site served by nginx on loopback over http, copied by velmora and by
 #     `wget2 -r -l 0 -p -k -E`; both copies counted the same way (bench/modern_copy_check.py):
-#     pages, web fonts and images saved, local references and those that lead nowhere.
+#     pages, web fonts and images saved, local references and those that lead nowhere,
+#     and the wall time, CPU and peak RSS of each copy.
 #     (defaults: build/default and /usr/share/doc/python3.11/html, package python3.11-doc;
 #      rust-doc's /usr/share/doc/rust-doc/html has more fonts and SVG)
 #
@@ -129,9 +130,20 @@ source "$here/bench/serve_site.sh"
 # The scan runs as a user would start it, with a home and documents folder of its own.
 mkdir -p "$work/home" "$work/velmora"
 "$writer" "$work/modern.ini" "$url" "$work/velmora" disk
-(cd "$work" && HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home" XDG_RUNTIME_DIR="$work/home" \
-  "$velmora" -scan -exit -hide ":$work/modern.ini" >/dev/null 2>&1) || echo "velmora ended with an error" >&2
-(cd "$work" && wget2 -q -r -l 0 -p -k -E --no-robots -P "$work/wget2" "$url" >/dev/null 2>&1) || true
+# Wall time, CPU (user + system) and peak RSS of each copy, from /usr/bin/time.
+timed() {
+  local name=$1
+  shift
+  (cd "$work" && /usr/bin/time -f '%e %U %S %M' -o "$work/time-$name" "$@" >/dev/null 2>&1)
+}
+cost() {
+  local wall user sys kib
+  read -r wall user sys kib < <(tail -n 1 "$work/time-$1")
+  echo "wall_s=$wall cpu_s=$(awk "BEGIN { print $user + $sys }") rss_kib=$kib"
+}
+timed velmora env HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home" XDG_RUNTIME_DIR="$work/home" \
+  "$velmora" -scan -exit -hide ":$work/modern.ini" || echo "velmora ended with an error" >&2
+timed wget2 wget2 -q -r -l 0 -p -k -E --no-robots -P "$work/wget2" "$url" || true
 
-printf '%-8s %s\n' velmora "$(python3 "$check" "$work/velmora" "$url")"
-printf '%-8s %s\n' wget2 "$(python3 "$check" "$work/wget2" "$url")"
+printf '%-8s %s %s\n' velmora "$(python3 "$check" "$work/velmora" "$url")" "$(cost velmora)"
+printf '%-8s %s %s\n' wget2 "$(python3 "$check" "$work/wget2" "$url")" "$(cost wget2)"
