@@ -5,7 +5,8 @@
 #   bench/modern_copy_bench.sh [build folder] [site folder]
 #     A documentation site served by nginx on loopback over http, copied by velmora and by
 #     `wget2 -r -l 0 -p -k -E`; both copies counted the same way (bench/modern_copy_check.py):
-#     pages, web fonts and images saved, local references and those that lead nowhere.
+#     pages, web fonts and images saved, local references and those that lead nowhere,
+#     and the wall time, CPU and peak RSS of each copy.
 #     (defaults: build/default and /usr/share/doc/python3.11/html, package python3.11-doc;
 #      rust-doc's /usr/share/doc/rust-doc/html has more fonts and SVG)
 #
@@ -15,7 +16,8 @@
 #     and by HTTrack; each copy's pages are then opened from disk in headless Chromium with
 #     the servers stopped (build target modern_copy_probe). Prints per tool: saved pages,
 #     pages with a failed load, pages with any fault (blank image, missing font or style,
-#     garbled text too), requests and connections the servers saw, wall time and CPU.
+#     garbled text too), requests and connections the servers saw (and how many began with a full TLS handshake), wall time and CPU.
+#     TOOLS="velmora wget2" in the environment runs only those (HTTrack takes seconds).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,13 +48,9 @@ fixture_mode() {
   trap fixture_cleanup EXIT
 
   # A CA of this run and a certificate for the three names.
-  printf 'basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=DNS:%s,DNS:%s,DNS:%s\n' \
-    "${names[@]}" >"$work/server.ext"
-  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Velmora bench CA' -keyout "$work/ca-key.pem" \
-    -out "$work/ca.pem" -addext basicConstraints=critical,CA:TRUE 2>/dev/null
-  openssl req -newkey rsa:2048 -nodes -subj /CN=www.fixture.test -keyout "$work/key.pem" -out "$work/server.csr" 2>/dev/null
-  openssl x509 -req -days 2 -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca-key.pem" -CAcreateserial \
-    -extfile "$work/server.ext" -out "$work/cert.pem" 2>/dev/null
+  # shellcheck source=bench/test_ca.sh
+  source "$here/bench/test_ca.sh"
+  test_ca "$work" "${names[@]/#/DNS:}"
 
   local port url
   port=$("$serve_site" start --access-log --tls "$work/cert.pem" "$work/key.pem" \
@@ -63,7 +61,7 @@ fixture_mode() {
 
   # Each tool in turn; the requests it made are the log lines added meanwhile.
   local tool logged=0
-  declare -A requests connections
+  declare -A requests connections handshakes
   run_tool() {
     tool=$1
     shift
@@ -72,20 +70,25 @@ fixture_mode() {
     logged=$(cat "$work"/nginx/access-*.log | wc -l)
     requests[$tool]=$(wc -l <"$work/requests-$tool")
     connections[$tool]=$(awk '{ print $1 "-" $2 }' "$work/requests-$tool" | sort -u | wc -l)
+    # Connections that began with a full handshake (no TLS session resumed).
+    handshakes[$tool]=$(awk '$4 != "r" { print $1 "-" $2 }' "$work/requests-$tool" | sort -u | wc -l)
   }
   mkdir -p "$work/home"
-  run_tool velmora env HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home" XDG_RUNTIME_DIR="$work/home" \
-    SSL_CERT_FILE="$work/ca.pem" "$velmora" --mirror "$url" "$work/velmora"
-  run_tool wget2 wget2 -q --mirror -p -k -E -H --domains="$(IFS=,; echo "${names[*]}")" \
+  local tools=${TOOLS:-velmora wget2 httrack}
+  wanted() { [[ " $tools " == *" $1 "* ]]; }
+  ! wanted velmora || run_tool velmora env HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home" \
+    XDG_RUNTIME_DIR="$work/home" SSL_CERT_FILE="$work/ca.pem" "$velmora" --mirror "$url" "$work/velmora"
+  ! wanted wget2 || run_tool wget2 wget2 -q --mirror -p -k -E -H --domains="$(IFS=,; echo "${names[*]}")" \
     --ca-certificate="$work/ca.pem" -P "$work/wget2" "$url"
-  run_tool httrack httrack "$url" -O "$work/httrack" "+*.fixture.test/*" -n -q
+  ! wanted httrack || run_tool httrack httrack "$url" -O "$work/httrack" "+*.fixture.test/*" -n -q
   "$serve_site" stop "$work/nginx"
   # HTTrack's own start page and its images are no part of the copy.
   rm -f "$work/httrack/index.html" "$work/httrack/backblue.gif" "$work/httrack/fade.gif"
 
-  printf '%-8s %6s %12s %11s %9s %12s %7s %6s\n' tool pages failed_load incomplete requests connections wall_s cpu_s
+  printf '%-8s %6s %12s %11s %9s %12s %11s %7s %6s\n' tool pages failed_load incomplete requests connections \
+    handshakes wall_s cpu_s
   local copy counts wall user sys
-  for tool in velmora wget2 httrack; do
+  for tool in $tools; do
     copy=$work/$tool
     [ "$tool" != velmora ] || copy=$work/velmora/copy
     mkdir -p "$copy"
@@ -93,11 +96,11 @@ fixture_mode() {
     read -r wall user sys <"$work/time-$tool"
     # shellcheck disable=SC2086
     set -- $counts
-    printf '%-8s %6s %12s %11s %9s %12s %7s %6s\n' "$tool" "$2" "$4" "$6" "${requests[$tool]}" \
-      "${connections[$tool]}" "$wall" "$(awk "BEGIN { print $user + $sys }")"
+    printf '%-8s %6s %12s %11s %9s %12s %11s %7s %6s\n' "$tool" "$2" "$4" "$6" "${requests[$tool]}" \
+      "${connections[$tool]}" "${handshakes[$tool]}" "$wall" "$(awk "BEGIN { print $user + $sys }")"
   done
   if [ -n "${VERBOSE:-}" ]; then
-    for tool in velmora wget2 httrack; do echo "== $tool"; cat "$work/faults-$tool"; done
+    for tool in $tools; do echo "== $tool"; cat "$work/faults-$tool"; done
   fi
 }
 
@@ -127,9 +130,20 @@ source "$here/bench/serve_site.sh"
 # The scan runs as a user would start it, with a home and documents folder of its own.
 mkdir -p "$work/home" "$work/velmora"
 "$writer" "$work/modern.ini" "$url" "$work/velmora" disk
-(cd "$work" && HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home" XDG_RUNTIME_DIR="$work/home" \
-  "$velmora" -scan -exit -hide ":$work/modern.ini" >/dev/null 2>&1) || echo "velmora ended with an error" >&2
-(cd "$work" && wget2 -q -r -l 0 -p -k -E --no-robots -P "$work/wget2" "$url" >/dev/null 2>&1) || true
+# Wall time, CPU (user + system) and peak RSS of each copy, from /usr/bin/time.
+timed() {
+  local name=$1
+  shift
+  (cd "$work" && /usr/bin/time -f '%e %U %S %M' -o "$work/time-$name" "$@" >/dev/null 2>&1)
+}
+cost() {
+  local wall user sys kib
+  read -r wall user sys kib < <(tail -n 1 "$work/time-$1")
+  echo "wall_s=$wall cpu_s=$(awk "BEGIN { print $user + $sys }") rss_kib=$kib"
+}
+timed velmora env HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home" XDG_RUNTIME_DIR="$work/home" \
+  "$velmora" -scan -exit -hide ":$work/modern.ini" || echo "velmora ended with an error" >&2
+timed wget2 wget2 -q -r -l 0 -p -k -E --no-robots -P "$work/wget2" "$url" || true
 
-printf '%-8s %s\n' velmora "$(python3 "$check" "$work/velmora" "$url")"
-printf '%-8s %s\n' wget2 "$(python3 "$check" "$work/wget2" "$url")"
+printf '%-8s %s %s\n' velmora "$(python3 "$check" "$work/velmora" "$url")" "$(cost velmora)"
+printf '%-8s %s %s\n' wget2 "$(python3 "$check" "$work/wget2" "$url")" "$(cost wget2)"

@@ -19,6 +19,7 @@
 #include "crawler/fetch/failure_codes.h"
 #include "crawler/fetch/http_url.h"
 #include "crawler/fetch/polled_socket.h"
+#include "crawler/fetch/tls_client_context.h"
 #include "crawler/fetch/tls_failure.h"
 #include "foundation/ascii_text.h"
 
@@ -269,7 +270,10 @@ struct TkxHttp::Impl {
   };
 
   asio::io_context ioc;
-  std::unique_ptr<asio::ssl::context> tls_context;
+  // Shared with every client of the process that trusts the same way; it resumes the
+  // TLS sessions any of them made.
+  std::shared_ptr<TkxTlsClientContext> tls_context;
+  std::string tls_place;  // what the secure connection leads to, while it lives
   std::unique_ptr<TkxPolledSocket> plain;
   std::unique_ptr<beast::ssl_stream<TkxPolledSocket>> tls;
   std::string key;  // what the open connection leads to
@@ -282,28 +286,7 @@ struct TkxHttp::Impl {
     return Lowest().socket().is_open();
   }
 
-  // The TLS session of the last secure connection and what it led to: a new connection
-  // to the same place resumes it and skips the full handshake.
-  struct SessionFree {
-    void operator()(SSL_SESSION* session) const { SSL_SESSION_free(session); }
-  };
-  std::unique_ptr<SSL_SESSION, SessionFree> tls_session;
-  std::string tls_session_key;
-
-  void KeepTlsSession() {
-    if (!tls || key.empty()) return;
-    SSL_SESSION* live = SSL_get_session(tls->native_handle());
-    if (live == nullptr || SSL_SESSION_is_resumable(live) != 1) return;
-    // A copy: freeing a connection that sent no close_notify marks its own session as
-    // not resumable, though nothing went wrong with it.
-    std::unique_ptr<SSL_SESSION, SessionFree> session(SSL_SESSION_dup(live));
-    if (!session) return;
-    tls_session = std::move(session);
-    tls_session_key = key;
-  }
-
   void Close() {
-    KeepTlsSession();
     if (plain || tls) {
       error_code ignored;
       Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -458,14 +441,12 @@ struct TkxHttp::Impl {
 
   error_code Handshake(const TkxHttp& client, const std::string& host, const std::string& wanted_key, int32_t timeout,
                        std::string& error_text) {
-    if (!tls_context) {
-      tls_context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
-      tls_context->set_default_verify_paths();
-    }
-    tls = std::make_unique<beast::ssl_stream<TkxPolledSocket>>(std::move(*plain), *tls_context);
+    tls_context = TkxTlsClientContext::For(client.TlsVerify);
+    tls_place = wanted_key;
+    tls = std::make_unique<beast::ssl_stream<TkxPolledSocket>>(std::move(*plain), tls_context->Context());
     plain.reset();
     if (!IsIpAddress(host)) SSL_set_tlsext_host_name(tls->native_handle(), host.c_str());
-    if (tls_session && tls_session_key == wanted_key) SSL_set_session(tls->native_handle(), tls_session.get());
+    tls_context->Prepare(tls->native_handle(), &tls_place);
     error_code ec;
     if (client.TlsVerify) {
       tls->set_verify_mode(asio::ssl::verify_peer, ec);

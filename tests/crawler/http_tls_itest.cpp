@@ -86,20 +86,27 @@ Answer Get(TkxWebPageContentFetcher& fetcher, const std::string& address) {
   return {CodeOf(fetcher), HeaderValue(headers, "X-Connection"), HeaderValue(headers, "X-Tls-Resumed")};
 }
 
+// The site of WriteSite served over HTTPS on 127.0.0.1, with a certificate from an
+// authority of its own.
+struct HttpsSite {
+  TestCertificateAuthority authority;
+  TlsFiles server = authority.Issue("server", "IP:127.0.0.1");
+  TempDir site;
+  uint16_t port = FreeLoopbackPort();
+  std::string root = "https://127.0.0.1:" + std::to_string(port) + "/";
+  std::optional<NginxServer> nginx;
+
+  HttpsSite() {
+    WriteSite(site);
+    nginx.emplace(site.path(), TlsListenConfig(port, server) + SiteConfig());
+  }
+};
+
 class HttpsEngineTest : public ::testing::TestWithParam<Engine> {
  protected:
-  TestCertificateAuthority authority_;
-  TlsFiles server_ = authority_.Issue("server", "IP:127.0.0.1");
-  TempDir site_;
-  uint16_t tls_port_ = FreeLoopbackPort();
-  std::string root_ = "https://127.0.0.1:" + std::to_string(tls_port_) + "/";
-  std::optional<NginxServer> nginx_;
-  ScopedCertificateFile trust_{authority_.certificate()};
-
-  void SetUp() override {
-    WriteSite(site_);
-    nginx_.emplace(site_.path(), TlsListenConfig(tls_port_, server_) + SiteConfig());
-  }
+  HttpsSite https_;
+  const std::string& root_ = https_.root;
+  ScopedCertificateFile trust_{https_.authority.certificate()};
 
   // A new project's settings: persistent connections, cookies, certificates checked,
   // no OpenSSL tool folder.
@@ -117,7 +124,7 @@ TEST_P(HttpsEngineTest, ManyRequestsShareOneConnection) {
   std::set<std::string> connections;
   for (int i = 0; i < kPages; ++i) {
     const Answer answer = Get(*fetcher, root_ + "p" + std::to_string(i) + ".html");
-    ASSERT_EQ(answer.code, 200) << i << "\n" << nginx_->error_log();
+    ASSERT_EQ(answer.code, 200) << i << "\n" << https_.nginx->error_log();
     ASSERT_FALSE(answer.connection.empty()) << fetcher->GetResponseHeaders();
     connections.insert(answer.connection);
   }
@@ -130,7 +137,7 @@ TEST_P(HttpsEngineTest, ANewConnectionResumesTheTlsSession) {
   std::set<std::string> connections;
   for (int i = 0; i < 4; ++i) {
     const Answer answer = Get(*fetcher, root_ + "closing/p" + std::to_string(i) + ".html");
-    ASSERT_EQ(answer.code, 200) << i << "\n" << nginx_->error_log();
+    ASSERT_EQ(answer.code, 200) << i << "\n" << https_.nginx->error_log();
     connections.insert(answer.connection);
     // The first connection makes the full handshake; the server closes each one.
     EXPECT_EQ(answer.resumed, i == 0 ? "." : "r") << i;
@@ -200,6 +207,36 @@ INSTANTIATE_TEST_SUITE_P(
                           CertificateCase{"UnknownAllowed", false, "IP:127.0.0.1", true, 200})),
     [](const auto& info) { return std::string(EngineName(std::get<0>(info.param))) + std::get<1>(info.param).name; });
 
+// The socket engine's fetchers share their TLS sessions: a fetcher that never connected
+// resumes the session another one made, and a session made without checking the
+// certificate is never resumed by a fetcher that checks it.
+TEST(HttpsSessionsTest, FetchersResumeEachOthersSessionsOnlyUnderTheSameTrust) {
+  const HttpsSite https;
+  const NginxServer& nginx = *https.nginx;
+  const std::string root = https.root + "closing/";
+
+  {
+    ScopedCertificateFile trust(https.authority.certificate());
+    const TkxWebSiteLinksFetcher_Options options = HttpTestOptions(Engine::HttpSocket);
+    auto first = MakeWebFetcher(options);
+    const Answer made = Get(*first, root + "p0.html");
+    ASSERT_EQ(made.code, 200) << nginx.error_log();
+    auto second = MakeWebFetcher(options);
+    const Answer resumed = Get(*second, root + "p1.html");
+    EXPECT_EQ(resumed.code, 200);
+    EXPECT_NE(resumed.connection, made.connection);
+    EXPECT_EQ(resumed.resumed, "r") << "a new fetcher made a full handshake";
+  }
+
+  ScopedCertificateFile untrusted(std::nullopt);
+  TkxWebSiteLinksFetcher_Options lax = HttpTestOptions(Engine::HttpSocket);
+  lax.AllowInvalidCertificates = true;
+  auto unchecked = MakeWebFetcher(lax);
+  ASSERT_EQ(Get(*unchecked, root + "p2.html").code, 200) << nginx.error_log();
+  auto strict = MakeWebFetcher(HttpTestOptions(Engine::HttpSocket));
+  EXPECT_EQ(Get(*strict, root + "p3.html").code, kTlsUntrustedIssuer);
+}
+
 // nginx's count of accepted connections so far (its status page, asked over plain HTTP on
 // a connection of its own, which it counts too).
 int AcceptedConnections(const NginxServer& nginx) {
@@ -212,14 +249,10 @@ int AcceptedConnections(const NginxServer& nginx) {
 }
 
 TEST(HttpsCrawlTest, ANewProjectCopiesAnHttpsSiteOnKeptConnectionsWithItsLoginCookie) {
-  TestCertificateAuthority authority;
-  const TlsFiles server = authority.Issue("server", "IP:127.0.0.1");
-  TempDir site;
-  WriteSite(site);
-  const uint16_t port = FreeLoopbackPort();
-  NginxServer nginx(site.path(), TlsListenConfig(port, server) + SiteConfig());
-  ScopedCertificateFile trust(authority.certificate());
-  const std::string root = "https://127.0.0.1:" + std::to_string(port) + "/";
+  const HttpsSite https;
+  const NginxServer& nginx = *https.nginx;
+  ScopedCertificateFile trust(https.authority.certificate());
+  const std::string& root = https.root;
 
   TkxWebSiteLinksFetcher_Options options = HttpTestOptions(Engine::HttpSocket);
   options.ConnectUsePersistent = true;
