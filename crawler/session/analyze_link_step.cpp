@@ -95,7 +95,7 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
         // Saved after the analysis, which reads the content the save takes, and before the
         // page counts as analysed: only then may its conversion start. Its saved file
         // will differ from the body, so the body is kept for the next scan's 304.
-        if (saved && !item.External) rescan_->KeepOriginal(address, item.Content);
+        if (saved && !item.External) rescan_->KeepOriginal(std::string(record->GetFullAddress()), item.Content);
         if (saved) SaveAnalyzedContent(*saved_copy_, item);
         CompleteAnalyzedPage(item);
       } else {
