@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "crawler/analysis/page_analyzer.h"
-#include "crawler/scope/scope_filters.h"
 #include "crawler/analysis/tag_table.h"
+#include "crawler/scope/scope_filters.h"
 #include "crawler/workers/work_items.h"
 #include "foundation/read_write_lock.h"
 #include "parsing/symbol_table.h"
