@@ -143,6 +143,7 @@ constexpr std::array kPlacements{
     TOptionPlacement{"SaveFilesDefaultName", P::DownloadOptions, "Save files", "Default storage file name"},
     TOptionPlacement{"SaveFilesLinkConversion", P::DownloadOptions, "Save files", "Convert URL paths in downloaded content"},
     TOptionPlacement{"SaveFilesLinkExtConversionHtml", P::DownloadOptions, "Save files", "Add .html file extension to page content URLs (good for offline viewing)"},
+    TOptionPlacement{"SaveFilesRemoveGone", P::DownloadOptions, "Save files", "Remove the saved files of addresses gone from the website when rescanning"},
 
     TOptionPlacement{"ExternalFlashTool", P::ToolPaths, "Flash converter", "Path of the Flash-to-HTML converter program"},
     TOptionPlacement{"TidyToolPath", P::ToolPaths, "Tidy", "Path of the tidy tool"},

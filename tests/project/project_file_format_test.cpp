@@ -217,12 +217,12 @@ TEST(ProjectFileFormatTest, SectionsAndKeysInFileOrder) {
   EXPECT_EQ(ini.KeyNames("Misc"), (std::vector<std::string>{"ProjectCreated", "ProjectModified", "SavedWithVersion",
                                                             "CryptPasswords", "CryptDataXML"}));
   const std::vector<std::string> scanner = ini.KeyNames("Scanner");
-  // The 83 of the option pages, AllowInvalidCertificates, ReadSitemaps and the four
-  // bounds of a scan.
-  ASSERT_EQ(scanner.size(), 89u);
+  // The 83 of the option pages, AllowInvalidCertificates, ReadSitemaps, the four bounds
+  // of a scan and SaveFilesRemoveGone.
+  ASSERT_EQ(scanner.size(), 90u);
   EXPECT_EQ(scanner.front(), "ScanResume");
   EXPECT_EQ(scanner[9], "MaxConnections");
-  EXPECT_EQ(scanner.back(), "SaveFilesLinkExtConversionHtml");
+  EXPECT_EQ(scanner.back(), "SaveFilesRemoveGone");
 }
 
 }  // namespace

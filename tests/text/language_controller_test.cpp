@@ -37,7 +37,7 @@ TEST_F(LanguageControllerTest, PartlyTranslatedFileFallsBackPerKey) {
   lg_.SetCurrentLanguage("es-us");
   EXPECT_EQ(lg_.GetMessage(kLgMsgWorking), "Trabajando  ahora");
   EXPECT_EQ(lg_.GetMessage(kLgMsgReady), "Ready");
-  EXPECT_EQ(lg_.GetMessage(kLgMsgErrorOccuredDetails), "Error occured");  // file of the language missing
+  EXPECT_EQ(lg_.GetMessage(kLgMsgErrorOccuredDetails), "Error occurred");  // file of the language missing
   // The default language answers with its registered text when the built-in shortcut is off.
   lg_.SetCurrentLanguage("en-us");
   lg_.SetFlags(kLgFlagLenientGui);
