@@ -176,7 +176,9 @@ class CoreItemHandler : public DataFileItemHandler {
         r.SummaryFoundAll = ReadUnsigned32(value);
         break;
       case E::KindExt:
-        if (TrimBlanks(value) == ".html") r.CrawlState = r.CrawlState | kCrawlStatePageLike;
+        // Only the layout's white space is trimmed: a control byte ending the address belongs
+        // to its extension, which then is no page's.
+        if (TrimSpaceTabCrLf(value) == ".html") r.CrawlState = r.CrawlState | kCrawlStatePageLike;
         break;
       case E::PathRoot:
         root_ = decoder_.Decode(value);
