@@ -409,7 +409,8 @@ struct TkxHttp::Impl {
   }
 
   // CONNECT through the proxy; a refusal is a response of its own (a 407, say), which
-  // the caller reads from `proxy_status`.
+  // the caller reads from `proxy_status` (0 while no proxy refused: a tunnel that stands
+  // says nothing of how the connection through it ends).
   int proxy_status = 0;
   error_code Tunnel(const TkxHttp& client, const TkxHttpUrl& url, std::string& error_text) {
     const std::string authority = url.HostHeader().find(':') == std::string::npos
@@ -428,8 +429,8 @@ struct TkxHttp::Impl {
     bool got = false;
     ec = Read(parser, client.ReadTimeout, got);
     if (ec) return ec;
-    proxy_status = static_cast<int>(parser.get().result_int());
-    if (proxy_status != 200) {
+    if (const int status = static_cast<int>(parser.get().result_int()); status != 200) {
+      proxy_status = status;
       error_text = "proxy refused the tunnel";
       return asio::error::connection_refused;
     }

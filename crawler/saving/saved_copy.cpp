@@ -255,12 +255,31 @@ std::optional<std::string> TkxSavedCopy::TakeHeld(std::string_view path) {
   return bytes;
 }
 
-void TkxSavedCopy::WriteHeldContent(const TkxUriInfo& record) {
+void TkxSavedCopy::ParkHeldContent(const TkxUriInfo& record) {
   if (s_.SaveFilesPath.empty()) return;
   const TkxSavedRecordFacts facts = Facts(record);
   const TkxStorageName name = StorageName(facts.Relative, facts.ContentKind, false);
-  std::lock_guard<TkxCriticalSection> file(FileLock(name.Path()));
-  if (std::optional<std::string> bytes = TakeHeld(name.Path())) Write(name, *bytes);
+  const std::string path = name.Path();
+  std::lock_guard<TkxCriticalSection> file(FileLock(path));
+  std::string bytes;
+  bool room;
+  {
+    std::lock_guard<TkxCriticalSection> hold(converted_lock_);
+    auto found = held_.find(path);
+    if (found == held_.end()) return;  // spilled already, or converted
+    held_bytes_ -= found->second.size();
+    bytes = std::move(found->second);
+    held_.erase(found);
+    room = spilled_.size() < kMostSpilled;
+  }
+  // Bytes written as they came would replace the converted file of an earlier scan for a
+  // while: an unchanged page would be rewritten, and browsed with web links meanwhile.
+  if (std::optional<TkxSpillFile::Piece> piece = room ? Spill(bytes) : std::nullopt) {
+    std::lock_guard<TkxCriticalSection> hold(converted_lock_);
+    spilled_.emplace(path, *piece);
+    return;
+  }
+  Write(name, bytes);
 }
 
 void TkxSavedCopy::MarkNotSaved(std::string_view address) {

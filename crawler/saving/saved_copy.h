@@ -106,9 +106,10 @@ class TkxSavedCopy {
   // conversion, is kept for that conversion too.
   bool SaveContentForConversion(std::string_view address, std::optional<uint8_t> content_kind, std::string bytes,
                                 std::optional<TkxScriptCandidates> script_candidates = std::nullopt);
-  // Writes the bytes held for a record's file as they came: its conversion waits for the
-  // end of the scan, and the memory is needed now.
-  void WriteHeldContent(const TkxUriInfo& record);
+  // Moves the bytes held in memory for a record's file out of memory: its conversion waits
+  // for the end of the scan, and the memory is needed now. They wait in the spill file,
+  // or, where it cannot take them, are written to the copy as they came.
+  void ParkHeldContent(const TkxUriInfo& record);
   // The same for a body that was spilled to a temporary file: it is moved into place
   // (a body whose spilling failed counts as a failed write).
   bool SaveSpilledContent(std::string_view address, std::optional<uint8_t> content_kind, TkxSpilledBody& body);

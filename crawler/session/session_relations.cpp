@@ -89,7 +89,7 @@ void TkxWebSiteLinksFetcher::CompletePage(TkxUriInfo* page, void* scan_entry, bo
   if (convert_now) {
     saved_copy_->ConvertSavedFile(*page);
   } else {
-    saved_copy_->WriteHeldContent(*page);
+    saved_copy_->ParkHeldContent(*page);
   }
   if (count_references) {
     std::lock_guard<TkxCriticalSection> hold(counters_lock_);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -332,7 +333,7 @@ TEST(ConvertSavedFileTest, AFileSharedByTwoAddressesIsConvertedOnce) {
   EXPECT_EQ(dir.Read("index.html"), converted);
 }
 
-TEST(ConvertSavedFileTest, APageHeldForItsConversionIsWrittenOnceConvertedElseAsItCame) {
+TEST(ConvertSavedFileTest, APageHeldForItsConversionIsWrittenOnlyConvertedUnlessTheCopyEndsFirst) {
   test::TempDir dir;
   // Repeated references are each converted; the one named both as a page and as a
   // resource takes each role's form.
@@ -357,11 +358,16 @@ TEST(ConvertSavedFileTest, APageHeldForItsConversionIsWrittenOnceConvertedElseAs
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "c.html"));
     EXPECT_TRUE(copy.ConvertSavedFile(converted_page));
     EXPECT_EQ(dir.Read("a.html"), converted);
-    copy.WriteHeldContent(written_page);
-    EXPECT_EQ(dir.Read("b.html"), page);
-    // Its conversion later reads the file, as for a page saved at once.
+    // An earlier scan's copy of b.html: a page whose conversion waits leaves it alone
+    // until the conversion, which finds the same text and rewrites nothing.
+    dir.Write("b.html", converted);
+    const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(dir.path() / "b.html", earlier);
+    copy.ParkHeldContent(written_page);
+    EXPECT_EQ(dir.Read("b.html"), converted);
     EXPECT_TRUE(copy.ConvertSavedFile(written_page));
     EXPECT_EQ(dir.Read("b.html"), converted);
+    EXPECT_EQ(std::filesystem::last_write_time(dir.path() / "b.html"), earlier);
   }
   // Held bytes are not lost when the copy ends first.
   EXPECT_EQ(dir.Read("c.html"), page);

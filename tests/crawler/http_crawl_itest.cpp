@@ -121,6 +121,13 @@ TEST_P(HttpsTest, TunnelThroughAnAuthenticatingProxy) {
   EXPECT_EQ(connect.method, "CONNECT");
   EXPECT_EQ(connect.target, "127.0.0.1:" + std::to_string(tls_port_));
   EXPECT_EQ(connect.Header("Proxy-Authorization"), "Basic cHg6cHc=");
+
+  // The tunnel stands but the server's certificate does not: the address fails as it
+  // would without the proxy, not as the proxy's "200 Connection established".
+  options.AllowInvalidCertificates = false;
+  auto strict = MakeWebFetcher(options);
+  strict->GetContent(https_root_ + "about.html");
+  EXPECT_EQ(CodeOf(*strict), kTlsSelfSigned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HttpsTest, ::testing::Values(Engine::HttpSocket, Engine::HttpSystem),

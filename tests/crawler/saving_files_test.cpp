@@ -203,8 +203,8 @@ TEST_F(SavingFilesTest, SaveStepMarksRecordsByWhatWasWritten) {
     item.HasContent = true;
     SaveAnalyzedContent(fixture_.Copy(), item);
     EXPECT_EQ(record.CrawlState & (kCrawlStateContentSaved | kCrawlStateLinksConverted), c.expected) << c.relative;
-    // A page whose links are converted reaches the disk with its conversion; here as it came.
-    fixture_.Copy().WriteHeldContent(record);
+    // A page whose links are converted reaches the disk with its conversion.
+    fixture_.Copy().ConvertSavedFile(record);
     EXPECT_EQ(TkxSaveFolder(save_.string()).Exists("", c.relative) || fs::exists(save_ / c.relative), c.saved)
         << c.relative;
   }
@@ -236,11 +236,12 @@ TEST_F(SavingFilesTest, PagesPastTheMemoryBudgetReachTheCopyOnceWithTheirLatestT
     EXPECT_EQ(FilesBelow(save_), std::vector<std::string>{});
     TkxUriInfo record;
     record.SetPath("http://example.com/", "p4.html");
-    fixture.Copy().WriteHeldContent(record);
-    EXPECT_EQ(dir_.Read("copy/p4.html"), text(4));
+    // Parked out of memory, a page still waits outside the copy.
+    fixture.Copy().ParkHeldContent(record);
+    EXPECT_EQ(FilesBelow(save_), std::vector<std::string>{});
   }
   EXPECT_EQ(FilesBelow(save_), (std::vector<std::string>{"p0.html", "p1.html", "p2.html", "p3.html", "p4.html"}));
-  for (int page = 0; page < 4; ++page) EXPECT_EQ(dir_.Read("copy/p" + std::to_string(page) + ".html"), text(page));
+  for (int page = 0; page < 5; ++page) EXPECT_EQ(dir_.Read("copy/p" + std::to_string(page) + ".html"), text(page));
 }
 
 TEST_F(SavingFilesTest, Utf16PagesAreSavedAsUtf8) {
@@ -254,8 +255,8 @@ TEST_F(SavingFilesTest, Utf16PagesAreSavedAsUtf8) {
   item.Content = std::string("\xFF\xFE<\0p\0>\0\xE9\0", 10);
   item.HasContent = true;
   SaveAnalyzedContent(fixture_.Copy(), item);
-  // A page is held for its conversion; written without it, it holds what was saved.
-  fixture_.Copy().WriteHeldContent(record);
+  // A page is held for its conversion, which writes it as UTF-8.
+  fixture_.Copy().ConvertSavedFile(record);
   EXPECT_EQ(dir_.Read("copy/u.html"), "<p>\xC3\xA9");
 }
 
