@@ -220,42 +220,23 @@ void FillSummary(TkxElementExCore& e, int32_t cursor) {
   r.Cursor = cursor;
 }
 
-}  // namespace
-
-void TkxSgmlDocReader::InitElement(std::string_view /*text*/, TkxElementExCore& element) {
-  ResetRecord(element);
+// Text up to the next "<" (or the end).
+void ReadTextElement(const Scanner& s, int32_t p, TkxElementExCore& e) {
+  const int32_t end = s.Find(p, '<');
+  e.Kind = TkxElementKind::ekText;
+  e.OpenMarker = e.OpenEnd = e.OpenCursor = p;
+  e.Text = MakeSpan(p, end);
+  e.CloseOffset = end - 1;
+  e.Closed = true;
+  e.CloseStyle = kCloseStyleText;
+  e.CloseEnd = e.CloseCursor = end;
+  FillSummary(e, end);
 }
 
-void TkxSgmlDocReader::ReadElement(std::string_view text, int32_t position, TkxElementExCore& e) {
-  const Scanner s(text);
-  ResetRecord(e);
-  const int32_t pos = std::clamp(position, 0, s.length());
-  if (s.AtEnd(pos)) {
-    e.Result.Cursor = e.Result.NextOffset = pos;
-    return;
-  }
-
-  // Classify.
-  const int32_t p = s.SkipBlanks(pos);
-  if (s.AtEnd(p)) {
-    FillSummary(e, p);
-    return;
-  }
-  e.OpenStart = p;
-  e.OpenValid = true;
+// The kind a markup element's opening "<" with the characters after it tells; returns
+// where its name (or a comment's body) starts.
+int32_t ReadOpeningMarker(const Scanner& s, int32_t p, TkxElementExCore& e) {
   int32_t cursor;
-  if (s.At(p) != '<') {
-    const int32_t end = s.Find(p, '<');
-    e.Kind = TkxElementKind::ekText;
-    e.OpenMarker = e.OpenEnd = e.OpenCursor = p;
-    e.Text = MakeSpan(p, end);
-    e.CloseOffset = end - 1;
-    e.Closed = true;
-    e.CloseStyle = kCloseStyleText;
-    e.CloseEnd = e.CloseCursor = end;
-    FillSummary(e, end);
-    return;
-  }
   switch (s.At(p + 1)) {
     case '/':
       e.Kind = TkxElementKind::ekEndTag;
@@ -283,6 +264,37 @@ void TkxSgmlDocReader::ReadElement(std::string_view text, int32_t position, TkxE
       cursor = p + 1;
       break;
   }
+  return cursor;
+}
+
+}  // namespace
+
+void TkxSgmlDocReader::InitElement(std::string_view /*text*/, TkxElementExCore& element) {
+  ResetRecord(element);
+}
+
+void TkxSgmlDocReader::ReadElement(std::string_view text, int32_t position, TkxElementExCore& e) {
+  const Scanner s(text);
+  ResetRecord(e);
+  const int32_t pos = std::clamp(position, 0, s.length());
+  if (s.AtEnd(pos)) {
+    e.Result.Cursor = e.Result.NextOffset = pos;
+    return;
+  }
+
+  // Classify.
+  const int32_t p = s.SkipBlanks(pos);
+  if (s.AtEnd(p)) {
+    FillSummary(e, p);
+    return;
+  }
+  e.OpenStart = p;
+  e.OpenValid = true;
+  if (s.At(p) != '<') {
+    ReadTextElement(s, p, e);
+    return;
+  }
+  int32_t cursor = ReadOpeningMarker(s, p, e);
   e.OpenEnd = e.OpenCursor = cursor;
 
   if (e.Kind == TkxElementKind::ekComment) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "crawler/options/crawl_options.h"
 #include "foundation/ini_file.h"
 #include "project/project_options.h"
 
@@ -43,7 +44,10 @@ enum class TProjectKeyKind : uint8_t {
 
 // One "Scanner" key and the option it holds: exactly one of Flag, Number and Text is
 // set, except for the Engine and LinkConversion kinds, which name their own fields.
-// Numbers are clamped into Min..Max on reading.
+// Numbers are clamped into Min..Max on reading. The Fills member, of the same type, is
+// the field of the crawl settings record the option is copied to for a scan; an option
+// with one takes that field's default as a new project's value. Options without one
+// reach the record another way or not at all.
 struct TProjectScannerKey {
   std::string_view Key;
   TProjectKeyKind Kind;
@@ -52,6 +56,9 @@ struct TProjectScannerKey {
   std::string TProjectOptions::*Text = nullptr;
   int32_t Min = 0;
   int32_t Max = 0;
+  bool TkxWebSiteLinksFetcher_Options::*FillsFlag = nullptr;
+  int32_t TkxWebSiteLinksFetcher_Options::*FillsNumber = nullptr;
+  std::string TkxWebSiteLinksFetcher_Options::*FillsText = nullptr;
 };
 
 // One list section and the list it holds.
@@ -59,6 +66,9 @@ struct TProjectListSection {
   std::string_view Section;
   std::vector<std::string> TProjectOptions::*List;
   bool KeepWhenMissing;  // outside the new-project reset
+  // The list of the crawl settings record it is copied to as it stands; null for lists
+  // the scan preparation splits or normalises first.
+  std::vector<std::string> TkxWebSiteLinksFetcher_Options::*Fills = nullptr;
 };
 
 // The "Scanner" keys and the list sections in file order. The window builds its option

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "project/program_folders.h"
+#include "project/scan_settings.h"
 #include "text/program_identity.h"
 
 namespace velmora {
@@ -125,7 +126,9 @@ TProjectOptions::TProjectOptions()
                     "application/javascript",
                     "application/x-javascript"},
       ScanPathExts(ProjectPageExtensions()),
-      ListPathExts(ListOutputExtensions()) {}
+      ListPathExts(ListOutputExtensions()) {
+  TakeCrawlDefaults(*this);
+}
 
 void TProjectOptions::Reset(std::time_t now) {
   SetFilePath({});

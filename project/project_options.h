@@ -51,9 +51,10 @@ struct TProjectDefaultsContext {
 
 struct TProjectOptions {
   // The defaults of a new project that need no folders (SaveFilesPath, SpellCheckDicts
-  // and the tool folders stay empty), and the start values of the four options outside
-  // the reset: MaxConnectionsLim 1, SaveFilesDefaultName, OverrideUserAgent and
-  // ToolGoogleHosts empty.
+  // and the tool folders stay empty; the options that fill the crawl settings record
+  // take its defaults), and the start values of the four options outside the reset:
+  // MaxConnectionsLim 1, SaveFilesDefaultName, OverrideUserAgent and ToolGoogleHosts
+  // empty.
   TProjectOptions();
 
   // The file facts of a new project: no path (and nothing derived from it), version
@@ -80,101 +81,102 @@ struct TProjectOptions {
   std::time_t Created = 0;
   std::time_t Modified = 0;
 
-  // ---- Section "Scanner", file order.
+  // ---- Section "Scanner", file order. An option that fills a field of the crawl
+  // settings record has no initializer here: it takes that field's default.
   bool ScanResume = false;
   bool ScanResume_ErrorFix = false;
   bool ScanRefresh = false;
   TProjectScannerEngine ScannerEngine = TProjectScannerEngine::Auto;
   std::string ProxyAddress;
-  int32_t ProxyPort = 8080;
+  int32_t ProxyPort;
   std::string ProxyUser;
   std::string ProxyPass;  // in the clear in memory; scrambled in the file
   bool MaxConnectionsLim = true;
-  int32_t MaxConnections = 7;
-  int32_t CrawlDelayConnect = 0;
-  int32_t TimeOutConnect = 10000;
-  int32_t TimeOutRead = 15000;
-  int32_t ConnectTryWait = 5000;
-  int32_t ConnectTryCount = 3;
+  int32_t MaxConnections;
+  int32_t CrawlDelayConnect;
+  int32_t TimeOutConnect;
+  int32_t TimeOutRead;
+  int32_t ConnectTryWait;
+  int32_t ConnectTryCount;
   // Added here, documented in README.md ("Project options for hostile sites").
-  int32_t MaxResponseSizePages = 256;   // MiB, 0 = none
-  int32_t MaxResponseSizeFiles = 2047;  // MiB, 0 = none; a record holds 31-bit lengths
-  int32_t TimeOutTransfer = 600000;     // ms for a whole transfer, 0 = none
-  int32_t MaxAddresses = 0;             // addresses a scan records, 0 = none
-  bool ConnectUseGetNoHead = true;
-  bool ConnectUsePersistent = true;
-  std::string RequestHeaderAcceptLanguage = "en-us,en,*";
-  bool CollectWebsiteDataExAllRefs = false;
-  bool CollectWebsiteDataExAllCats = false;
-  bool CaseSensitivePaths = true;
-  bool CrawlErrorPaths = false;
-  bool VerifyExternalLinks = false;
-  bool AllowRedirects = true;
-  bool AllowCookies = true;
-  bool AllowGZipDeflate = false;
+  int32_t MaxResponseSizePages;  // MiB, 0 = none
+  int32_t MaxResponseSizeFiles;  // MiB, 0 = none; a record holds 31-bit lengths
+  int32_t TimeOutTransfer;       // ms for a whole transfer, 0 = none
+  int32_t MaxAddresses;          // addresses a scan records, 0 = none
+  bool ConnectUseGetNoHead;
+  bool ConnectUsePersistent;
+  std::string RequestHeaderAcceptLanguage;
+  bool CollectWebsiteDataExAllRefs;
+  bool CollectWebsiteDataExAllCats;
+  bool CaseSensitivePaths;
+  bool CrawlErrorPaths;
+  bool VerifyExternalLinks;
+  bool AllowRedirects;
+  bool AllowCookies;
+  bool AllowGZipDeflate;
   bool CreateScanLogFile = false;
   bool StorePagesMemory = false;
-  bool StoreContentTitles = false;
-  bool StoreContentDescs = false;
-  bool StoreContentKeys = false;
+  bool StoreContentTitles;
+  bool StoreContentDescs;
+  bool StoreContentKeys;
   int32_t ServiceW3CValidateHTML = 0;
   int32_t ServiceW3CValidateCSS = 0;
-  bool WebsiteValidationEnable = false;
-  bool SearchLinksAllTags = true;
-  bool SearchLinksFormTags = false;
-  bool SearchLinksEvenNoRefs = false;
-  bool FixURLsWithDefPortDefined = true;
-  bool FixURLsWithIncorrectWWW = true;
-  bool FixURLsWithIncorrectProtocol = true;
-  bool FixURLsWithIncorrectRoot = true;
-  bool FixURLsEnsureUrlEncodingPath = true;
-  bool FixURLsEnsureUrlEncodingQuery = true;
-  bool SearchLinksJavascript = true;
-  bool SearchLinksJavascriptEx = true;
-  bool SearchLinksFlashSWF = false;
-  bool ApplyFiltersWebmasterOutput = true;
-  bool RobotsFileHitTest = true;
-  bool RobotsFileObey = false;
-  bool RobotsFileObey_CrawlDelay = false;
-  bool RobotsMetaObeyNoIndex = false;
-  bool RobotsMetaObeyNoFollow = false;
-  bool RobotsAObeyNoFollow = false;
-  bool RobotsLinkObeyCanonical = false;
+  bool WebsiteValidationEnable;
+  bool SearchLinksAllTags;
+  bool SearchLinksFormTags;
+  bool SearchLinksEvenNoRefs;
+  bool FixURLsWithDefPortDefined;
+  bool FixURLsWithIncorrectWWW;
+  bool FixURLsWithIncorrectProtocol;
+  bool FixURLsWithIncorrectRoot;
+  bool FixURLsEnsureUrlEncodingPath;
+  bool FixURLsEnsureUrlEncodingQuery;
+  bool SearchLinksJavascript;
+  bool SearchLinksJavascriptEx;
+  bool SearchLinksFlashSWF;
+  bool ApplyFiltersWebmasterOutput;
+  bool RobotsFileHitTest;
+  bool RobotsFileObey;
+  bool RobotsFileObey_CrawlDelay;
+  bool RobotsMetaObeyNoIndex;
+  bool RobotsMetaObeyNoFollow;
+  bool RobotsAObeyNoFollow;
+  bool RobotsLinkObeyCanonical;
   // A new project reads the site's sitemaps; a project file without the key does not.
-  bool ReadSitemaps = true;
-  bool CrawlerConsiderIFrameAlsoAsLink = true;
-  bool IgnoreDynamicCircular = true;
-  int32_t IgnorePathsCharsCount = 384;
-  bool CutoutLinksPageGetParamsPartInternal = false;
-  bool CutoutLinksPageRelativePartInternal = true;
-  bool CutoutLinksPageRelativePartExternal = true;
-  bool CorrectLinksBackSlashInternal = true;
-  bool CorrectLinksMultiSlashInternal = true;
-  bool CutoutLinksPageSessionVarsPartInternal = true;
-  bool DirIndexFileNamesIsDup = false;
+  bool ReadSitemaps;
+  bool CrawlerConsiderIFrameAlsoAsLink;
+  bool IgnoreDynamicCircular;
+  int32_t IgnorePathsCharsCount;
+  bool CutoutLinksPageGetParamsPartInternal;
+  bool CutoutLinksPageRelativePartInternal;
+  bool CutoutLinksPageRelativePartExternal;
+  bool CorrectLinksBackSlashInternal;
+  bool CorrectLinksMultiSlashInternal;
+  bool CutoutLinksPageSessionVarsPartInternal;
+  bool DirIndexFileNamesIsDup;
   std::string RootPath;
   std::string SaveFilesPath;
   std::string ExternalFlashTool;
   bool ExternalSSLToolEnabled = false;
   bool ExternalSSLToolLegal = false;
   // "Accept invalid TLS certificates (self-signed test sites)".
-  bool AllowInvalidCertificates = false;
-  int32_t ScanDepthLevelPaths = -1;
-  bool ScanPathExtsCase = false;
-  int32_t ListDepthLevelPaths = -1;
-  bool ListPathExtsCase = false;
+  bool AllowInvalidCertificates;
+  int32_t ScanDepthLevelPaths;
+  bool ScanPathExtsCase;
+  int32_t ListDepthLevelPaths;
+  bool ListPathExtsCase;
   std::string UserAgentID;
   std::string LoginPath;
   std::string LoginFieldsValues;
   std::string Username;
-  bool LoginBasicAuthHeaders = false;
+  bool LoginBasicAuthHeaders;
   std::string Password;  // in the clear in memory; scrambled in the file
   bool SpellCheckEnable = true;
   std::string SaveFilesDefaultName;
   TProjectLinkConversion SaveFilesLinkConversion = TProjectLinkConversion::Http;
   bool SaveFilesLinkExtConversionHtml = true;
   // A rescan removes from the copy the files of addresses gone from the site.
-  bool SaveFilesRemoveGone = false;
+  bool SaveFilesRemoveGone;
 
   // ---- List sections ("Scanner.<name>", the last one "Data.Keywords.ToolGoogleHosts").
   std::vector<std::string> CutoutLinksPageSessionVarsPartInternalVars;

@@ -57,12 +57,28 @@ bool TScanController::Prepare(bool scan_starting, TkxWebSiteLinksFetcher_Options
   context.ExternalToolsFolder = folders_.ExternalTools;
   context.DataRootTempFolder = folders_.DataRootTemp;
   context.ToolGoogleEnablePageRank = WindowOptions.ToolGoogleEnablePageRank;
+  context.Environment = TScanEnvironment::FromProcess();
+  context.Unattended = Hidden;
   return PrepareScanJob(options_, context, record);
 }
 
 bool TScanController::Start() {
   if (scan_running_.load()) return false;
-  // 1-3.
+  ResetRunState();
+  FreshRecord();
+  const bool prepared = Prepare(true, record_);
+  CleanSpellCheckDictionaries();
+  if (!prepared || options_.RootPath.empty() || options_.RootPath == "/" || !LockProjectForScan()) {
+    EndRoutine();
+    return false;
+  }
+  RemoveLeftovers();
+  HandRecordToSession();
+  RunSession();
+  return true;
+}
+
+void TScanController::ResetRunState() {
   for (TkxValidationGate* validator : {HtmlValidator, CssValidator}) {
     if (validator != nullptr) validator->SetLimit(-1);
   }
@@ -78,8 +94,10 @@ bool TScanController::Start() {
   }
   started_ = std::chrono::steady_clock::now();
   last_elapsed_ms_ = 0;
+}
 
-  // 4-6. A fresh record: a previous scan's settings must not leak into this one.
+// A fresh record: a previous scan's settings must not leak into this one.
+void TScanController::FreshRecord() {
   record_ = TkxWebSiteLinksFetcher_Options();
   record_.HtmlValidator = HtmlValidator;
   record_.CssValidator = CssValidator;
@@ -96,28 +114,22 @@ bool TScanController::Start() {
   scan_log_failed_ = false;
   if (options_.CreateScanLogFile) OpenScanLog();
   ActionsChanged();
+}
 
-  // 7-9.
-  const bool prepared = Prepare(true, record_);
-  CleanSpellCheckDictionaries();
-  if (!prepared || options_.RootPath.empty() || options_.RootPath == "/") {
-    EndRoutine();
-    return false;
-  }
+// Two scans of one project would mix their copies and data files.
+bool TScanController::LockProjectForScan() {
+  if (scan_lock_.Acquire(options_.FilePath)) return true;
+  language_.SetVariable("dynDirFilePathName", options_.FilePath, true);
+  const std::string text = language_.ResolvePlaceholders(kLgMsgProjectScannedElsewhere.Style,
+                                                         language_.GetMessage(kLgMsgProjectScannedElsewhere));
+  if (log_ != nullptr) log_->Log(nullptr, nullptr, text, std::nullopt);
+  questions_.Ask(TProjectQuestionKind::Error, TProjectQuestionButtons::Ok, text);
+  return false;
+}
 
-  // Two scans of one project would mix their copies and data files.
-  if (!scan_lock_.Acquire(options_.FilePath)) {
-    language_.SetVariable("dynDirFilePathName", options_.FilePath, true);
-    const std::string text = language_.ResolvePlaceholders(kLgMsgProjectScannedElsewhere.Style,
-                                                           language_.GetMessage(kLgMsgProjectScannedElsewhere));
-    if (log_ != nullptr) log_->Log(nullptr, nullptr, text, std::nullopt);
-    questions_.Ask(TProjectQuestionKind::Error, TProjectQuestionButtons::Ok, text);
-    EndRoutine();
-    return false;
-  }
-  RemoveLeftovers();
-
-  // 10. The session takes what it needs of the previous data when it gets the record.
+// The session takes what it needs of the previous data when it gets the record; the
+// controller lets go of that data then.
+void TScanController::HandRecordToSession() {
   session_ = MakeCrawlSession();
   fetch_journal_ = session_->FetchJournal();
   record_.ScanRefresh = options_.ScanRefresh;
@@ -141,30 +153,30 @@ bool TScanController::Start() {
     SharedStrings->Clear();
     SharedStrings->LookupLock.EndWrite();
   }
+}
 
-  // 11.
-  if (record_.MaxConnections != 0) {
-    thread_ = std::make_unique<TkxThread>();
-    thread_->SetPriority(TkxThreadPriority::Lower);
-    thread_->WorkProcedure = [session = session_.get()](TkxThread*) { session->StartFetch(false); };
-    thread_->OnTerminate = [this](TkxThread*) {
-      {
-        std::lock_guard hold(run_end_lock_);
-        run_ended_ = true;
-      }
-      run_end_signal_.notify_all();
-    };
-    thread_->OnException = [log = log_](TkxThread*, const std::exception& error) {
-      if (log != nullptr) log->Log(nullptr, &error, "TScanController run thread", std::nullopt);
-    };
-    crawl_started_ = true;
-    thread_->Start();
-  } else {
-    crawl_started_ = true;
+// With connections the session runs on a thread of its own; without, right here.
+void TScanController::RunSession() {
+  crawl_started_ = true;
+  if (record_.MaxConnections == 0) {
     session_->StartFetch(true);
     EndRoutine();
+    return;
   }
-  return true;
+  thread_ = std::make_unique<TkxThread>();
+  thread_->SetPriority(TkxThreadPriority::Lower);
+  thread_->WorkProcedure = [session = session_.get()](TkxThread*) { session->StartFetch(false); };
+  thread_->OnTerminate = [this](TkxThread*) {
+    {
+      std::lock_guard hold(run_end_lock_);
+      run_ended_ = true;
+    }
+    run_end_signal_.notify_all();
+  };
+  thread_->OnException = [log = log_](TkxThread*, const std::exception& error) {
+    if (log != nullptr) log->Log(nullptr, &error, "TScanController run thread", std::nullopt);
+  };
+  thread_->Start();
 }
 
 std::string TScanController::OriginalsFolder() const {

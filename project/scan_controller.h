@@ -126,6 +126,12 @@ class TScanController {
   TkxValidationGate* CssValidator = nullptr;
 
  private:
+  // The steps of Start.
+  void ResetRunState();
+  void FreshRecord();
+  bool LockProjectForScan();
+  void HandRecordToSession();
+  void RunSession();
   void EndRoutine();
   // Temporary files of interrupted earlier runs beside the project, in its data folder
   // and in its save folder.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
 #include "project/save_folder_check.h"
+#include "project/scan_settings.h"
 #include "sitedata/uri_address.h"
 #include "text/language_controller.h"
 
@@ -24,6 +26,9 @@ constexpr TkxlgMessage kLgMsgCheckFlashURLs{kLgFileProgram, "__MixedText__FrontM
 constexpr TkxlgMessage kLgMsgExternalToolsCheckInfo{kLgFileProgram, "__MixedText__FrontMain", "ExternalToolsCheckInfo", "You have selected to use \"external tools\" during scan.\r\n\r\nPlease be aware that some of these may have policies and measures against non-manual usage.\r\nThis program enforces some usage limits (number of connections etc.) to prevent \"overloading\".\r\n\r\nContinue?", ""};
 constexpr TkxlgMessage kLgMsgRootSchemeNotScanned{kLgFileProgram, "__MixedText__FrontMain", "RootSchemeNotScanned", "The root path \"{dynDirFilePathName}\" is neither a web address nor a local folder and cannot be scanned.", kLgStyleCurly};
 constexpr TkxlgMessage kLgMsgSaveFolderForbidden{kLgFileProgram, "__MixedText__FrontMain", "SaveFolderForbidden", "The save folder \"{dynDirFilePathName}\" is the file-system root, your home folder or a system folder. Choose a folder of its own for the website's files.", kLgStyleCurly};
+constexpr TkxlgMessage kLgMsgSaveFolderNotCreated{kLgFileProgram, "__MixedText__FrontMain", "SaveFolderNotCreated", "The save folder \"{dynDirFilePathName}\" does not exist and cannot be created ({dynErrorText}). Choose a folder you can write to.", kLgStyleCurly};
+constexpr TkxlgMessage kLgMsgSaveFolderEmptyAsk{kLgFileProgram, "__MixedText__FrontMain", "SaveFolderEmptyAsk", "The project has no folder to save the website's files in.\r\n\r\nSave them in the shared folder \"{dynDirFilePathName}\" and keep it as the project's save folder?", kLgStyleCurly};
+constexpr TkxlgMessage kLgMsgSaveFolderEmptyUnattended{kLgFileProgram, "__MixedText__FrontMain", "SaveFolderEmptyUnattended", "The project has no folder to save the website's files in: this scan saves them in the shared folder \"{dynDirFilePathName}\". The project file keeps its empty setting.", kLgStyleCurly};
 constexpr TkxlgMessage kLgMsgCaptionCrawlerOptions{kLgFileProgram, "__MixedText__FrontMain", "CaptionCrawlerOptions", "Crawler options", ""};
 constexpr TkxlgMessage kLgMsgCaptionFlashOption{kLgFileProgram, "__MixedText__FrontMain", "CaptionFlashOption", "Try search for links in Flash", ""};
 constexpr TkxlgMessage kLgMsgCaptionToolPaths{kLgFileProgram, "__MixedText__FrontMain", "CaptionToolPaths", "Tool paths", ""};
@@ -31,6 +36,7 @@ constexpr TkxlgMessage kLgMsgCaptionFlashTool{kLgFileProgram, "__MixedText__Fron
 // clang-format on
 
 constexpr std::string_view kForbiddenNameChars = "/\\:*?\"<>|";
+constexpr char kDelimiter = '/';
 
 std::string TrimmedText(std::string_view text) {
   return std::string(TrimBlanks(text));
@@ -212,107 +218,176 @@ bool CheckStartingScan(TProjectOptions& options, const TScanPreparationContext& 
   return true;
 }
 
-std::string LinkConversionDelimiter(TProjectLinkConversion conversion) {
-  switch (conversion) {
-    case TProjectLinkConversion::Disk:
-      return "\\";
-    case TProjectLinkConversion::Http:
-      return "/";
-    case TProjectLinkConversion::None:
-      break;
+// The root as typed, trimmed; the engine that serves it goes into `record`. Empty with
+// `refused` set when no fetcher serves the root.
+std::string PrepareRoot(TProjectOptions& options, Asker& asker, TkxWebSiteLinksFetcher_Options& record, bool& refused) {
+  const std::string typed = TrimmedText(options.RootPath);
+  auto refuse = [&] {
+    asker.SetVariable("dynDirFilePathName", typed);
+    asker.Ask(kLgMsgRootSchemeNotScanned, TProjectQuestionButtons::Ok, TProjectQuestionKind::Error);
+    refused = true;
+    return std::string();
+  };
+  if (!typed.empty() && options.ScannerEngine == TProjectScannerEngine::Auto && !RootAddressIsDisk(typed) &&
+      NamesUnscannedScheme(typed)) {
+    return refuse();
   }
-  return {};
+  record.ScannerEngine = ChooseEngine(options.ScannerEngine, typed);
+  // Local folders are addressed by file URLs here, so both kinds step with "/".
+  record.PathDelimiter = "/";
+  if (typed.empty()) return typed;
+  const bool disk = record.IsDiskRoot();
+  const std::string root = disk ? NormaliseDiskRoot(typed) : PrepareRootAddress(typed, record.ScannerEngine);
+  // Scanning an unreachable web root would only collect failures and end as if the site
+  // had been copied.
+  if (!disk && !IsRequestableWebRoot(root)) return refuse();
+  return root;
 }
 
-// Every field named like a project key takes that option's value.
-void FillRecord(const TProjectOptions& o, const TScanPreparationContext& context, TkxWebSiteLinksFetcher_Options& r) {
-  r.Username = o.Username;
-  r.Password = o.Password;
-  r.LoginPath = o.LoginPath;
-  r.LoginFieldsValues = o.LoginFieldsValues;
-  r.LoginBasicAuthHeaders = o.LoginBasicAuthHeaders;
-  r.CrawlDelayConnect = o.CrawlDelayConnect;
-  r.TimeOutConnect = o.TimeOutConnect;
-  r.TimeOutRead = o.TimeOutRead;
-  r.ConnectTryWait = o.ConnectTryWait;
-  r.ConnectTryCount = o.ConnectTryCount;
-  r.MaxResponseSizePages = o.MaxResponseSizePages;
-  r.MaxResponseSizeFiles = o.MaxResponseSizeFiles;
-  r.TimeOutTransfer = o.TimeOutTransfer;
-  r.MaxAddresses = o.MaxAddresses;
-  r.ConnectUseGetNoHead = o.ConnectUseGetNoHead;
-  r.ConnectUsePersistent = o.ConnectUsePersistent;
-  r.RequestHeaderAcceptLanguage = o.RequestHeaderAcceptLanguage;
-  r.UserAgentID = o.UserAgentID;
-  r.DefaultOutputPath = context.DataRootTempFolder;
-  r.SaveFilesPath = o.SaveFilesPath;
-  r.SaveFilesDefaultName = o.SaveFilesDefaultName;
-  r.SaveFilesLinkConversion = LinkConversionDelimiter(o.SaveFilesLinkConversion);
-  r.SaveFilesLinkExtConversionHtml = o.SaveFilesLinkExtConversionHtml ? ".html" : "";
-  r.RemoveGoneFiles = o.SaveFilesRemoveGone;
-  r.ScanPathExtsCase = o.ScanPathExtsCase;
-  r.ListPathExtsCase = o.ListPathExtsCase;
-  r.ListDepthLevelPaths = o.ListDepthLevelPaths;
-  r.ScanDepthLevelPaths = o.ScanDepthLevelPaths;
-  r.AllowPaths = o.AllowPaths;
-  r.OutputPaths = o.OutputPaths;
-  r.CaseSensitivePaths = o.CaseSensitivePaths;
-  r.CrawlErrorPaths = o.CrawlErrorPaths;
-  r.VerifyExternalLinks = o.VerifyExternalLinks;
-  r.AllowRedirects = o.AllowRedirects;
-  r.AllowCookies = o.AllowCookies;
-  r.AllowGZipDeflate = o.AllowGZipDeflate;
-  r.MaxConnections = o.MaxConnections;
-  r.ToolGoogleEnablePageRank = context.ToolGoogleEnablePageRank;
-  r.StoreRefsCatOther = o.StoreRefsCatOther;
-  r.StoreResponseHeadersText = o.StoreResponseHeadersText;
-  r.StoreContentTitles = o.StoreContentTitles;
-  r.StoreContentDescs = o.StoreContentDescs;
-  r.StoreContentKeys = o.StoreContentKeys;
-  r.ApplyFiltersWebmasterOutput = o.ApplyFiltersWebmasterOutput;
-  r.SearchLinksAllTags = o.SearchLinksAllTags;
-  r.SearchLinksFormTags = o.SearchLinksFormTags;
-  r.SearchLinksEvenNoRefs = o.SearchLinksEvenNoRefs;
-  r.FixURLsWithDefPortDefined = o.FixURLsWithDefPortDefined;
-  r.FixURLsWithIncorrectWWW = o.FixURLsWithIncorrectWWW;
-  r.FixURLsWithIncorrectProtocol = o.FixURLsWithIncorrectProtocol;
-  r.FixURLsWithIncorrectRoot = o.FixURLsWithIncorrectRoot;
-  r.FixURLsEnsureUrlEncodingPath = o.FixURLsEnsureUrlEncodingPath;
-  r.FixURLsEnsureUrlEncodingQuery = o.FixURLsEnsureUrlEncodingQuery;
-  r.SearchLinksJavascript = o.SearchLinksJavascript;
-  r.SearchLinksJavascriptEx = o.SearchLinksJavascriptEx;
-  r.SearchLinksFlashSWF = o.SearchLinksFlashSWF;
-  r.ExternalFlashTool = o.ExternalFlashTool;
-  r.WebsiteValidationEnable = o.WebsiteValidationEnable;
-  r.TidyToolPath = o.TidyToolPath;
-  r.SSLToolPath = (o.ExternalSSLToolEnabled && o.ExternalSSLToolLegal) ? o.SSLToolPath : std::string();
-  r.AllowInvalidCertificates = o.AllowInvalidCertificates;
-  r.RobotsFileHitTest = o.RobotsFileHitTest || o.RobotsFileObey || o.RobotsFileObey_CrawlDelay;
-  r.RobotsFileObey = o.RobotsFileObey;
-  r.RobotsFileObey_CrawlDelay = o.RobotsFileObey_CrawlDelay;
-  r.ReadSitemaps = o.ReadSitemaps;
-  r.RobotsMetaObeyNoIndex = o.RobotsMetaObeyNoIndex;
-  r.RobotsMetaObeyNoFollow = o.RobotsMetaObeyNoFollow;
-  r.RobotsAObeyNoFollow = o.RobotsAObeyNoFollow;
-  r.RobotsLinkObeyCanonical = o.RobotsLinkObeyCanonical;
-  r.CrawlerConsiderIFrameAlsoAsLink = o.CrawlerConsiderIFrameAlsoAsLink;
-  r.IgnoreDynamicCircular = o.IgnoreDynamicCircular;
-  r.IgnorePathsCharsCount = o.IgnorePathsCharsCount;
-  r.CutoutLinksPageGetParamsPartInternal = o.CutoutLinksPageGetParamsPartInternal;
-  r.CutoutLinksPageRelativePartInternal = o.CutoutLinksPageRelativePartInternal;
-  r.CutoutLinksPageRelativePartExternal = o.CutoutLinksPageRelativePartExternal;
-  r.CorrectLinksBackSlashInternal = o.CorrectLinksBackSlashInternal;
-  r.CorrectLinksMultiSlashInternal = o.CorrectLinksMultiSlashInternal;
-  r.CutoutLinksPageSessionVarsPartInternal = o.CutoutLinksPageSessionVarsPartInternal;
-  r.CutoutLinksPageSessionVarsPartInternalVars = o.CutoutLinksPageSessionVarsPartInternalVars;
-  r.DirIndexFileNamesIsDup = r.IsDiskRoot() ? false : o.DirIndexFileNamesIsDup;
-  r.DirIndexFileNames = o.DirIndexFileNames;
-  r.CollectWebsiteDataExAllRefs = o.CollectWebsiteDataExAllRefs;
-  r.CollectWebsiteDataExAllCats = o.CollectWebsiteDataExAllCats;
-  r.ProxyAddress = o.ProxyAddress;
-  r.ProxyPort = o.ProxyPort;
-  r.ProxyUser = o.ProxyUser;
-  r.ProxyPass = o.ProxyPass;
+// Splits the root, adds the allowed paths as start paths and returns the root directory.
+std::string PrepareStartPaths(TProjectOptions& options, const std::string& root, Asker& asker,
+                              TkxWebSiteLinksFetcher_Options& record) {
+  const std::string root_directory = SplitRoot(options, root, record.IsDiskRoot(), kDelimiter, asker);
+  RemoveDuplicatesAndEmpty(options.AllowPaths);
+  StripOneLeadingDelimiter(options.AllowPaths);
+  for (const std::string& allowed : options.AllowPaths) {
+    const std::string start = root_directory + allowed;
+    if (!Contains(options.StartPaths, start)) options.StartPaths.push_back(start);
+  }
+  RemoveDuplicatesAndEmpty(options.StartPaths);
+  record.StartPaths = options.StartPaths;
+  record.StartPaths.push_back(root_directory);
+  options.RootPath = root_directory;
+  return root_directory;
+}
+
+// The shared folder for files of projects without a save folder of their own.
+std::string SharedTempFolder(const TScanPreparationContext& context) {
+  if (FolderExists(context.DataRootTempFolder)) return context.DataRootTempFolder;
+  return context.Environment.TempDir.empty() ? std::string("/tmp/") : WithTrailingSlash(context.Environment.TempDir);
+}
+
+// An empty save folder is filled only with the user's consent; without anyone to ask,
+// the scan uses the shared folder and the project keeps its empty setting. Returns the
+// folder of this scan, nullopt when the user declined.
+std::optional<std::string> ChooseMissingSaveFolder(TProjectOptions& options, const TScanPreparationContext& context,
+                                                   Asker& asker) {
+  const std::string shared = SharedTempFolder(context);
+  asker.SetVariable("dynDirFilePathName", shared);
+  if (context.Unattended) {
+    asker.Ask(kLgMsgSaveFolderEmptyUnattended, TProjectQuestionButtons::Ok);
+    return shared;
+  }
+  if (asker.Ask(kLgMsgSaveFolderEmptyAsk, TProjectQuestionButtons::YesCancel) != TProjectAnswer::Yes) {
+    return std::nullopt;
+  }
+  options.SaveFilesPath = shared;
+  return shared;
+}
+
+// A starting scan needs its save folder: a missing one is made, parents too.
+bool EnsureSaveFolder(const std::string& folder, Asker& asker) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error && FolderExists(folder)) return true;
+  asker.SetVariable("dynDirFilePathName", folder);
+  asker.SetVariable("dynErrorText", error ? error.message() : std::string("not a folder"));
+  asker.Ask(kLgMsgSaveFolderNotCreated, TProjectQuestionButtons::Ok, TProjectQuestionKind::Error);
+  return false;
+}
+
+// The save folder of this scan, nullopt when the scan must not start. Only a starting
+// scan touches the file system; at open the setting is just tidied.
+std::optional<std::string> PrepareSaveFolder(TProjectOptions& options, const TScanPreparationContext& context,
+                                             Asker& asker) {
+  options.SaveFilesPath = TrimmedText(options.SaveFilesPath);
+  std::erase_if(options.SaveFilesDefaultName,
+                [](char c) { return kForbiddenNameChars.find(c) != std::string_view::npos; });
+  if (!options.SaveFilesPath.empty()) options.SaveFilesPath = WithTrailingSlash(options.SaveFilesPath);
+  if (!context.ScanStarting) return options.SaveFilesPath;
+  if (options.SaveFilesPath.empty()) return ChooseMissingSaveFolder(options, context, asker);
+  if (IsForbiddenSaveFolder(options.SaveFilesPath, context.Environment.Home)) {
+    asker.SetVariable("dynDirFilePathName", options.SaveFilesPath);
+    asker.Ask(kLgMsgSaveFolderForbidden, TProjectQuestionButtons::Ok, TProjectQuestionKind::Error);
+    return std::nullopt;
+  }
+  if (!EnsureSaveFolder(options.SaveFilesPath, asker)) return std::nullopt;
+  return options.SaveFilesPath;
+}
+
+// An alias list that does not know the root may belong to another site. False when
+// cancelled.
+bool ConfirmRootAliases(TProjectOptions& options, const std::string& root_directory, Asker& asker) {
+  if (options.RootAliases.empty() || Contains(options.RootAliases, root_directory)) return true;
+  const TProjectAnswer answer = asker.Ask(kLgMsgClearOldRootAlias, TProjectQuestionButtons::YesNoCancel);
+  if (answer == TProjectAnswer::Cancel) return false;
+  if (answer == TProjectAnswer::Yes) {
+    options.ScanResume = false;
+    options.ScanResume_ErrorFix = false;
+    options.ScanRefresh = false;
+    options.RootAliases.clear();
+  }
+  return true;
+}
+
+void TidyOptions(TProjectOptions& options) {
+  RemoveDuplicatesAndEmpty(options.OutputPaths);
+  StripOneLeadingDelimiter(options.OutputPaths);
+  if (options.SearchLinksJavascriptEx) options.SearchLinksJavascript = true;
+  for (std::vector<std::string>* list :
+       {&options.CutoutLinksPageSessionVarsPartInternalVars, &options.DirIndexFileNames}) {
+    for (std::string& entry : *list) entry = TrimmedText(entry);
+    RemoveDuplicatesAndEmpty(*list);
+  }
+  options.Username = TrimmedText(options.Username);
+  options.Password = TrimmedText(options.Password);
+}
+
+// The lists that shape the requests: user agents, custom headers, search-engine hosts.
+void FillRequestLists(TProjectOptions& options, TkxWebSiteLinksFetcher_Options& record) {
+  RemoveDuplicatesAndEmpty(options.UserAgentIDs);
+  LimitUserAgents(options.UserAgentIDs, DefaultUserAgentText());
+  record.UserAgentIDs = options.UserAgentIDs;
+  record.ProductName = "Velmora";
+  RemoveDuplicatesAndEmpty(options.CustomRequestHeaders);
+  record.CustomRequestHeaders = options.CustomRequestHeaders;
+  RemoveDuplicatesAndEmpty(options.ToolGoogleHosts);
+  for (std::string& host : options.ToolGoogleHosts) {
+    if (!IsDelimiter(host.back())) host += '/';
+  }
+  record.ToolGoogleHosts = options.ToolGoogleHosts;
+}
+
+void MoveFilters(TScanPathFilters filters, TkxStringArray& text, TkxStringArray& paths, TkxStringArray& sub_paths,
+                 TkxStringArray& regex) {
+  text = std::move(filters.Text);
+  paths = std::move(filters.Paths);
+  sub_paths = std::move(filters.SubPaths);
+  regex = std::move(filters.Regex);
+}
+
+// The lists that shape the scope: aliases, content types, extensions, filters, searches.
+void FillScopeLists(TProjectOptions& options, const std::string& root_directory,
+                    TkxWebSiteLinksFetcher_Options& record) {
+  std::vector<std::string> aliases = options.RootAliases;
+  RemoveDuplicatesAndEmpty(aliases);
+  SortRootAliases(aliases);
+  options.RootAliases = FinalRootAliases(std::move(aliases), root_directory, options.CaseSensitivePaths, kDelimiter);
+  record.RootAliases = options.RootAliases;
+  for (auto [list, target] : {std::pair{&options.ScanPathMimes, &record.ScanPathMimes},
+                              {&options.ScanPathExts, &record.ScanPathExts},
+                              {&options.ListPathMimes, &record.ListPathMimes},
+                              {&options.ListPathExts, &record.ListPathExts}}) {
+    RemoveDuplicatesAndEmpty(*list);
+    *target = *list;
+  }
+  MoveFilters(SplitPathFilters(options.IgnorePaths), record.IgnorePathsText, record.IgnorePathsPaths,
+              record.IgnorePathsSubPaths, record.IgnorePathsRegex);
+  MoveFilters(SplitPathFilters(options.ListPathFilters), record.ListPathFiltersText, record.ListPathFiltersPaths,
+              record.ListPathFiltersSubPaths, record.ListPathFiltersRegex);
+  record.RobotsDisallowPaths.clear();
+  record.RobotsDisallowPatterns.clear();
+  SplitContentSearches(options.SearchContent, record.SearchContentNames, record.SearchContentPatterns);
 }
 
 }  // namespace
@@ -429,132 +504,31 @@ void LimitUserAgents(std::vector<std::string>& agents, const std::string& defaul
   agents.erase(std::remove_if(agents.begin() + 1, agents.end(), names_this_program), agents.end());
 }
 
+TScanEnvironment TScanEnvironment::FromProcess() {
+  const char* home = std::getenv("HOME");
+  const char* temp = std::getenv("TMPDIR");
+  return TScanEnvironment{home != nullptr ? home : "", temp != nullptr ? temp : ""};
+}
+
 bool PrepareScanJob(TProjectOptions& options, const TScanPreparationContext& context,
                     TkxWebSiteLinksFetcher_Options& record) {
   Asker asker(context);
-  // 1-4: connections, root text, engine, root form.
   options.ClampMaxConnections();
-  std::string root = TrimmedText(options.RootPath);
-  if (!root.empty() && options.ScannerEngine == TProjectScannerEngine::Auto && !RootAddressIsDisk(root) &&
-      NamesUnscannedScheme(root)) {
-    asker.SetVariable("dynDirFilePathName", root);
-    asker.Ask(kLgMsgRootSchemeNotScanned, TProjectQuestionButtons::Ok, TProjectQuestionKind::Error);
-    return false;
-  }
-  record.ScannerEngine = ChooseEngine(options.ScannerEngine, root);
-  const bool disk = record.IsDiskRoot();
-  // Local folders are addressed by file URLs here, so both kinds step with "/".
-  record.PathDelimiter = "/";
-  const char delimiter = '/';
-  if (!root.empty()) root = disk ? NormaliseDiskRoot(root) : PrepareRootAddress(root, record.ScannerEngine);
-  if (!root.empty() && !disk && !IsRequestableWebRoot(root)) {
-    // Scanning it would only collect failures and end as if the site had been copied.
-    asker.SetVariable("dynDirFilePathName", TrimmedText(options.RootPath));
-    asker.Ask(kLgMsgRootSchemeNotScanned, TProjectQuestionButtons::Ok, TProjectQuestionKind::Error);
-    return false;
-  }
-
-  // 5-7: root directory, allowed paths and start paths.
-  const std::string root_directory = SplitRoot(options, root, disk, delimiter, asker);
-  RemoveDuplicatesAndEmpty(options.AllowPaths);
-  StripOneLeadingDelimiter(options.AllowPaths);
-  for (const std::string& allowed : options.AllowPaths) {
-    const std::string start = root_directory + allowed;
-    if (!Contains(options.StartPaths, start)) options.StartPaths.push_back(start);
-  }
-  RemoveDuplicatesAndEmpty(options.StartPaths);
-  record.StartPaths = options.StartPaths;
-  record.StartPaths.push_back(root_directory);
-  options.RootPath = root_directory;
-
-  // 8-10: output limits, save folder, default storage name.
-  RemoveDuplicatesAndEmpty(options.OutputPaths);
-  StripOneLeadingDelimiter(options.OutputPaths);
-  options.SaveFilesPath = TrimmedText(options.SaveFilesPath);
-  const char* home = std::getenv("HOME");
-  if (context.ScanStarting && IsForbiddenSaveFolder(options.SaveFilesPath, home != nullptr ? home : "")) {
-    asker.SetVariable("dynDirFilePathName", options.SaveFilesPath);
-    asker.Ask(kLgMsgSaveFolderForbidden, TProjectQuestionButtons::Ok, TProjectQuestionKind::Error);
-    return false;
-  }
-  if (!FolderExists(options.SaveFilesPath)) {
-    if (FolderExists(context.DataRootTempFolder)) {
-      options.SaveFilesPath = context.DataRootTempFolder;
-    } else {
-      const char* tmp = std::getenv("TMPDIR");
-      options.SaveFilesPath = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-    }
-  }
-  options.SaveFilesPath = WithTrailingSlash(options.SaveFilesPath);
-  std::erase_if(options.SaveFilesDefaultName,
-                [](char c) { return kForbiddenNameChars.find(c) != std::string_view::npos; });
-
-  // 11: an alias list that does not know the root.
-  if (!options.RootAliases.empty() && !Contains(options.RootAliases, root_directory)) {
-    const TProjectAnswer answer = asker.Ask(kLgMsgClearOldRootAlias, TProjectQuestionButtons::YesNoCancel);
-    if (answer == TProjectAnswer::Cancel) return false;
-    if (answer == TProjectAnswer::Yes) {
-      options.ScanResume = false;
-      options.ScanResume_ErrorFix = false;
-      options.ScanRefresh = false;
-      options.RootAliases.clear();
-    }
-  }
-
-  // 12-16.
+  bool refused = false;
+  const std::string root = PrepareRoot(options, asker, record, refused);
+  if (refused) return false;
+  const std::string root_directory = PrepareStartPaths(options, root, asker, record);
+  const std::optional<std::string> save_folder = PrepareSaveFolder(options, context, asker);
+  if (!save_folder || !ConfirmRootAliases(options, root_directory, asker)) return false;
   if (context.ScanStarting && !CheckStartingScan(options, context, asker)) return false;
-  if (options.SearchLinksJavascriptEx) options.SearchLinksJavascript = true;
-  for (std::vector<std::string>* list :
-       {&options.CutoutLinksPageSessionVarsPartInternalVars, &options.DirIndexFileNames}) {
-    for (std::string& entry : *list) entry = TrimmedText(entry);
-    RemoveDuplicatesAndEmpty(*list);
-  }
-  options.Username = TrimmedText(options.Username);
-  options.Password = TrimmedText(options.Password);
+  TidyOptions(options);
 
-  // 17-20: the record, user agents, request headers, search-engine hosts.
-  FillRecord(options, context, record);
-  RemoveDuplicatesAndEmpty(options.UserAgentIDs);
-  LimitUserAgents(options.UserAgentIDs, DefaultUserAgentText());
-  record.UserAgentIDs = options.UserAgentIDs;
-  record.ProductName = "Velmora";
-  RemoveDuplicatesAndEmpty(options.CustomRequestHeaders);
-  record.CustomRequestHeaders = options.CustomRequestHeaders;
-  RemoveDuplicatesAndEmpty(options.ToolGoogleHosts);
-  for (std::string& host : options.ToolGoogleHosts) {
-    if (!IsDelimiter(host.back())) host += '/';
-  }
-  record.ToolGoogleHosts = options.ToolGoogleHosts;
-
-  // 21: root aliases.
-  std::vector<std::string> aliases = options.RootAliases;
-  RemoveDuplicatesAndEmpty(aliases);
-  SortRootAliases(aliases);
-  options.RootAliases = FinalRootAliases(std::move(aliases), root_directory, options.CaseSensitivePaths, delimiter);
-  record.RootAliases = options.RootAliases;
-
-  // 22-24: content types, extensions, filters, content searches.
-  for (std::vector<std::string>* list :
-       {&options.ScanPathMimes, &options.ScanPathExts, &options.ListPathMimes, &options.ListPathExts}) {
-    RemoveDuplicatesAndEmpty(*list);
-  }
-  record.ScanPathMimes = options.ScanPathMimes;
-  record.ScanPathExts = options.ScanPathExts;
-  record.ListPathMimes = options.ListPathMimes;
-  record.ListPathExts = options.ListPathExts;
-  TScanPathFilters ignore = SplitPathFilters(options.IgnorePaths);
-  record.IgnorePathsText = std::move(ignore.Text);
-  record.IgnorePathsPaths = std::move(ignore.Paths);
-  record.IgnorePathsSubPaths = std::move(ignore.SubPaths);
-  record.IgnorePathsRegex = std::move(ignore.Regex);
-  TScanPathFilters output = SplitPathFilters(options.ListPathFilters);
-  record.ListPathFiltersText = std::move(output.Text);
-  record.ListPathFiltersPaths = std::move(output.Paths);
-  record.ListPathFiltersSubPaths = std::move(output.SubPaths);
-  record.ListPathFiltersRegex = std::move(output.Regex);
-  record.RobotsDisallowPaths.clear();
-  record.RobotsDisallowPatterns.clear();
-  SplitContentSearches(options.SearchContent, record.SearchContentNames, record.SearchContentPatterns);
+  FillScanSettings(options, record);
+  record.SaveFilesPath = *save_folder;
+  record.DefaultOutputPath = context.DataRootTempFolder;
+  record.ToolGoogleEnablePageRank = context.ToolGoogleEnablePageRank;
+  FillRequestLists(options, record);
+  FillScopeLists(options, root_directory, record);
   return true;
 }
 

@@ -19,6 +19,14 @@ namespace velmora {
 
 class TkxlgLanguageController;
 
+// What the preparation reads of the process environment.
+struct TScanEnvironment {
+  std::string Home;     // the user's home folder, empty when unknown
+  std::string TempDir;  // TMPDIR, empty when unset
+
+  static TScanEnvironment FromProcess();
+};
+
 struct TScanPreparationContext {
   TProjectQuestions* Questions = nullptr;       // required
   TkxlgLanguageController* Language = nullptr;  // required
@@ -27,10 +35,17 @@ struct TScanPreparationContext {
   std::string DataRootTempFolder;               // the data root's "temp" folder, ends with "/"
   // "Enable usage of PageRank checking functionality" (not stored in the project).
   bool ToolGoogleEnablePageRank = false;
+  TScanEnvironment Environment;
+  // Nobody answers questions (a run from the command line): a choice the project lacks
+  // is made for this scan only and not written into the options.
+  bool Unattended = false;
 };
 
 // Runs the preparation over `options` and fills `record`. False when the user cancelled
-// a question, or when the root names a scheme no fetcher serves (mail, news, FTP...).
+// a question, when the root names a scheme no fetcher serves (mail, news, FTP...), or
+// when a starting scan has no save folder it may write to. A starting scan creates a
+// missing save folder; an empty one is filled only when the user agrees (unattended:
+// the record gets the shared temporary folder, the options stay empty).
 bool PrepareScanJob(TProjectOptions& options, const TScanPreparationContext& context,
                     TkxWebSiteLinksFetcher_Options& record);
 

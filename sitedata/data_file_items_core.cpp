@@ -86,32 +86,57 @@ class CoreItemHandler : public DataFileItemHandler {
   }
 
   void ReadField(E element, std::string_view value) {
+    if (!ReadTextField(element, value)) ReadNumberField(element, value);
+  }
+
+  // The texts, codes and address parts of an item; false for any other element.
+  bool ReadTextField(E element, std::string_view value) {
     TkxUriInfo& r = *record_;
     switch (element) {
       case E::Title:
         r.SetTitle(decoder_.Decode(value));
-        break;
+        return true;
       case E::Desc:
         r.SetDescription(decoder_.Decode(value));
-        break;
+        return true;
       case E::Keys:
         r.SetKeywords(decoder_.Decode(value));
-        break;
+        return true;
       case E::AllHeadersText:
         if (r.Extension != nullptr) r.Extension->SetHeadersText(decoder_.Decode(value));
-        break;
+        return true;
       case E::SeaStrs:
         if (r.Extension != nullptr) r.Extension->SetSearchStrings(decoder_.Decode(value));
-        break;
+        return true;
       case E::Charset:
         if (!TrimBlanks(value).empty()) r.CharsetCode = CharsetCode(TrimBlanks(value));
-        break;
+        return true;
       case E::Mime:
         if (!TrimBlanks(value).empty()) r.MimeCode = ContentKindCode(TrimBlanks(value));
-        break;
+        return true;
       case E::Lc:
         if (!TrimBlanks(value).empty()) r.LanguageCode = LanguageCode(TrimBlanks(value));
-        break;
+        return true;
+      case E::KindExt:
+        // Only the layout's white space is trimmed: a control byte ending the address belongs
+        // to its extension, which then is no page's.
+        if (TrimSpaceTabCrLf(value) == ".html") r.CrawlState = r.CrawlState | kCrawlStatePageLike;
+        return true;
+      case E::PathRoot:
+        root_ = decoder_.Decode(value);
+        return true;
+      case E::PathRela:
+        relative_ = decoder_.Decode(value);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The counts, times and scores of an item; other elements are ignored.
+  void ReadNumberField(E element, std::string_view value) {
+    TkxUriInfo& r = *record_;
+    switch (element) {
       case E::ResponseCode:
         r.ResponseCode = ResponseCodeToIndex(static_cast<int>(XmlTextToIntegerIn(value, -1, INT32_MIN, INT32_MAX)));
         break;
@@ -174,17 +199,6 @@ class CoreItemHandler : public DataFileItemHandler {
         break;
       case E::SummaryFoundAll:
         r.SummaryFoundAll = ReadUnsigned32(value);
-        break;
-      case E::KindExt:
-        // Only the layout's white space is trimmed: a control byte ending the address belongs
-        // to its extension, which then is no page's.
-        if (TrimSpaceTabCrLf(value) == ".html") r.CrawlState = r.CrawlState | kCrawlStatePageLike;
-        break;
-      case E::PathRoot:
-        root_ = decoder_.Decode(value);
-        break;
-      case E::PathRela:
-        relative_ = decoder_.Decode(value);
         break;
       default:
         break;

@@ -151,36 +151,45 @@ bool UriHasOtherScheme(std::string_view reference) {
   return !IsSchemeIn(reference.substr(0, length - 1), {"http", "https", "ftp", "file"});
 }
 
+namespace {
+
+// Browsers read a backslash before the query as "/" in the special schemes ("\\host\x"
+// is "//host/x"). Returns the reference to resolve, held in `storage` when changed.
+std::string_view WithBrowserSlashes(std::string_view reference, std::string_view base_scheme, std::string& storage) {
+  const std::size_t scheme_length = UriSchemeLength(reference);
+  const std::string_view own_scheme = reference.substr(0, scheme_length == 0 ? 0 : scheme_length - 1);
+  if (!IsSpecialScheme(own_scheme.empty() ? base_scheme : own_scheme)) return reference;
+  const std::size_t end = std::min(reference.find_first_of("?#"), reference.size());
+  if (reference.substr(0, end).find('\\') == std::string_view::npos) return reference;
+  storage.assign(reference);
+  std::replace(storage.begin(), storage.begin() + static_cast<std::ptrdiff_t>(end), '\\', '/');
+  return storage;
+}
+
+// The reference's parts as a browser reads a special scheme without its slashes.
+Components SplitReference(std::string_view reference, const Components& from, std::string& storage) {
+  Components ref = Split(reference);
+  if (ref.scheme.empty() || ref.has_authority || !IsSpecialScheme(ref.scheme)) return ref;
+  if (EqualsNoCase(ref.scheme, from.scheme)) {
+    // "http:x" on an http page is the relative "x" to a browser.
+    ref.scheme = {};
+  } else if (!EqualsNoCase(ref.scheme, "file")) {
+    // Another web scheme names a host even without its slashes: "https:host/x".
+    const std::string_view rest = reference.substr(ref.scheme.size() + 1);
+    storage.assign(ref.scheme).append("://").append(rest.substr(std::min(rest.find_first_not_of('/'), rest.size())));
+    ref = Split(storage);
+  }
+  return ref;
+}
+
+}  // namespace
+
 std::string UriResolveReference(std::string_view base, std::string_view reference) {
   const Components from = Split(base);
   std::string normalised;
-  const std::size_t scheme_length = UriSchemeLength(reference);
-  const std::string_view own_scheme = reference.substr(0, scheme_length == 0 ? 0 : scheme_length - 1);
-  if (IsSpecialScheme(own_scheme.empty() ? from.scheme : own_scheme)) {
-    // Browsers read a backslash before the query as "/" in these schemes ("\\host\x" is
-    // "//host/x").
-    const std::size_t end = std::min(reference.find_first_of("?#"), reference.size());
-    if (reference.substr(0, end).find('\\') != std::string_view::npos) {
-      normalised.assign(reference);
-      std::replace(normalised.begin(), normalised.begin() + static_cast<std::ptrdiff_t>(end), '\\', '/');
-      reference = normalised;
-    }
-  }
-  Components ref = Split(reference);
+  reference = WithBrowserSlashes(reference, from.scheme, normalised);
   std::string with_authority;
-  if (!ref.scheme.empty() && !ref.has_authority && IsSpecialScheme(ref.scheme)) {
-    if (EqualsNoCase(ref.scheme, from.scheme)) {
-      // "http:x" on an http page is the relative "x" to a browser.
-      ref.scheme = {};
-    } else if (!EqualsNoCase(ref.scheme, "file")) {
-      // Another web scheme names a host even without its slashes: "https:host/x".
-      const std::string_view rest = reference.substr(ref.scheme.size() + 1);
-      with_authority.assign(ref.scheme)
-          .append("://")
-          .append(rest.substr(std::min(rest.find_first_not_of('/'), rest.size())));
-      ref = Split(with_authority);
-    }
-  }
+  const Components ref = SplitReference(reference, from, with_authority);
 
   std::string out;
   out.reserve(base.size() + reference.size());

@@ -121,9 +121,11 @@ void RecordUriRelation(TkxUriInfo* source, TkxUriInfo* target, UriReferenceKind 
   }
 }
 
-void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* locks) {
-  // 1. Outgoing links and sources: the pages' totals restart, and each referenced record
-  //    loses this page from its incoming list and the entry's count from its total.
+namespace {
+
+// Outgoing links and sources: the page's totals restart, and each referenced record
+// loses this page from its incoming list and the entry's count from its total.
+void ClearOutgoing(TkxUriInfo* record, TkxReadWriteMaster* locks) {
   struct Outgoing {
     UriRelationKind kind;
     bool link;
@@ -148,9 +150,11 @@ void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* l
       });
     }
   }
+}
 
-  // 2. and 3. Incoming links and sources: every referring page loses this record from its
-  //    outgoing list and the entry's count from its outgoing total.
+// Incoming links and sources: every referring page loses this record from its outgoing
+// list and the entry's count from its outgoing total.
+void ClearIncoming(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* locks) {
   for (const bool link : {true, false}) {
     std::unique_ptr<TkxUriInfo_DoneToBy_List> list;
     {
@@ -167,8 +171,11 @@ void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* l
       });
     }
   }
+}
 
-  // 4. The redirect target forgets this record.
+// The redirect target forgets this record, and addresses redirecting here no longer
+// point anywhere.
+void ClearRedirects(TkxUriInfo* record, TkxReadWriteMaster* locks) {
   TkxUriInfo* redirected_to = nullptr;
   std::unique_ptr<TkxUriInfo_Core_List> redirected_from;
   {
@@ -190,7 +197,6 @@ void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* l
     }
   }
 
-  // 5. Addresses redirecting here no longer point anywhere.
   if (redirected_from) {
     for (int32_t i = 0; i < redirected_from->Count(); ++i) {
       TkxUriInfo* other = redirected_from->RecordAt(i);
@@ -200,6 +206,14 @@ void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* l
       }
     }
   }
+}
+
+}  // namespace
+
+void ClearReferences(TkxUriInfo* record, bool is_external, TkxReadWriteMaster* locks) {
+  ClearOutgoing(record, locks);
+  ClearIncoming(record, is_external, locks);
+  ClearRedirects(record, locks);
 }
 
 void TrimRelationLists(TkxUriInfo* record) {

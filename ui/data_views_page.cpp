@@ -93,70 +93,10 @@ TDataViewsPage::TDataViewsPage(TkxlgLanguageController& language, QWidget* paren
   BuildActions();
 
   auto* layout = new QVBoxLayout(this);
-  auto* bar = new QHBoxLayout;
-  auto* mode = new QToolButton;
-  mode->setDefaultAction(PageAction("ALI_View_SideItemsMode"));
-  mode->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  filter_ = new QLineEdit;
-  filter_->setObjectName("edtSideItemsFilter");
-  filter_->setToolTip("Tip: It is often better to view filtered data using a \"flat\" view instead of  \"tree\" view");
-  auto* filter_button = new QToolButton;
-  filter_button->setDefaultAction(PageAction("ALI_View_SideItemsFilter"));
-  filter_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  status_filter_ = new QComboBox;
-  status_filter_->setObjectName("cbStatusFilter");
-  status_filter_->setAccessibleName("Show addresses by response");
-  status_filter_->setToolTip("Shows only the addresses of one kind of response, as a flat list");
-  for (const char* caption : {"All responses", "2xx success", "3xx redirects", "4xx client errors", "5xx server errors",
-                              "Network errors", "Blocked by robots.txt"}) {
-    status_filter_->addItem(caption);
-  }
-  auto* status_caption = new QLabel("&Show:");
-  status_caption->setBuddy(status_filter_);
-  bar->addWidget(mode);
-  bar->addWidget(filter_, 1);
-  bar->addWidget(filter_button);
-  bar->addWidget(status_caption);
-  bar->addWidget(status_filter_);
-  layout->addLayout(bar);
-  connect(status_filter_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    // A directory seldom shares the outcome of its files, so the tree would hide them.
-    if (index > 0) PageAction("ALI_View_SideItemsMode")->setChecked(false);
-    ApplyFilter();
-    FocusFirstRow();
-  });
-  connect(filter_, &QLineEdit::returnPressed, PageAction("ALI_View_SideItemsFilter"), &QAction::trigger);
-  connect(filter_, &QLineEdit::textEdited, this, [this] {
-    if (PageAction("ALI_View_SideItemsFilter")->isChecked()) {
-      PageAction("ALI_View_SideItemsFilter")->setChecked(false);
-      ApplyFilter();
-    }
-  });
+  layout->addLayout(BuildFilterBar());
 
   auto* splitter = new QSplitter(Qt::Horizontal);
-  side_tabs_ = new QTabWidget;
-  side_tabs_->setObjectName("pcSideItems");
-  for (bool external : {false, true}) {
-    tabs_[external] = new QWidget;
-    tabs_[external]->setObjectName(external ? "tsSideItemsExternal" : "tsSideItemsSitemap");
-    auto* tab_layout = new QVBoxLayout(tabs_[external]);
-    tab_layout->setContentsMargins(0, 0, 0, 0);
-    stacks_[external] = new QStackedWidget;
-    for (bool list : {false, true}) {
-      models_[external][list] = new TUriTreeModel(external, this);
-      models_[external][list]->SetListMode(list);
-      const QString name = QString(external ? "tvVirtual_External" : "tvVirtual_Sitemap") + (list ? "_List" : "");
-      views_[external][list] = NewDataView(name, models_[external][list], list);
-      stacks_[external]->addWidget(views_[external][list]);
-    }
-    tab_layout->addWidget(stacks_[external]);
-    side_tabs_->addTab(tabs_[external], external ? "External" : "Sitemap");
-  }
-  connect(side_tabs_, &QTabWidget::currentChanged, this, [this] {
-    FillViews();
-    ShowSelection();
-    RefreshActions();
-  });
+  BuildSideTabs();
 
   detail_tabs_ = new QTabWidget;
   detail_tabs_->setObjectName("pcDataDetails");
@@ -183,6 +123,76 @@ TDataViewsPage::TDataViewsPage(TkxlgLanguageController& language, QWidget* paren
       focused_ = view;
       RefreshActions();
     }
+  });
+}
+
+// The view mode, the address filter and the response filter above the views.
+QHBoxLayout* TDataViewsPage::BuildFilterBar() {
+  auto* bar = new QHBoxLayout;
+  auto* mode = new QToolButton;
+  mode->setDefaultAction(PageAction("ALI_View_SideItemsMode"));
+  mode->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  filter_ = new QLineEdit;
+  filter_->setObjectName("edtSideItemsFilter");
+  filter_->setToolTip("Tip: It is often better to view filtered data using a \"flat\" view instead of  \"tree\" view");
+  auto* filter_button = new QToolButton;
+  filter_button->setDefaultAction(PageAction("ALI_View_SideItemsFilter"));
+  filter_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  status_filter_ = new QComboBox;
+  status_filter_->setObjectName("cbStatusFilter");
+  status_filter_->setAccessibleName("Show addresses by response");
+  status_filter_->setToolTip("Shows only the addresses of one kind of response, as a flat list");
+  for (const char* caption : {"All responses", "2xx success", "3xx redirects", "4xx client errors", "5xx server errors",
+                              "Network errors", "Blocked by robots.txt"}) {
+    status_filter_->addItem(caption);
+  }
+  auto* status_caption = new QLabel("&Show:");
+  status_caption->setBuddy(status_filter_);
+  bar->addWidget(mode);
+  bar->addWidget(filter_, 1);
+  bar->addWidget(filter_button);
+  bar->addWidget(status_caption);
+  bar->addWidget(status_filter_);
+  connect(status_filter_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    // A directory seldom shares the outcome of its files, so the tree would hide them.
+    if (index > 0) PageAction("ALI_View_SideItemsMode")->setChecked(false);
+    ApplyFilter();
+    FocusFirstRow();
+  });
+  connect(filter_, &QLineEdit::returnPressed, PageAction("ALI_View_SideItemsFilter"), &QAction::trigger);
+  connect(filter_, &QLineEdit::textEdited, this, [this] {
+    if (PageAction("ALI_View_SideItemsFilter")->isChecked()) {
+      PageAction("ALI_View_SideItemsFilter")->setChecked(false);
+      ApplyFilter();
+    }
+  });
+  return bar;
+}
+
+// The sitemap and external tabs, each with its tree and its flat list.
+void TDataViewsPage::BuildSideTabs() {
+  side_tabs_ = new QTabWidget;
+  side_tabs_->setObjectName("pcSideItems");
+  for (bool external : {false, true}) {
+    tabs_[external] = new QWidget;
+    tabs_[external]->setObjectName(external ? "tsSideItemsExternal" : "tsSideItemsSitemap");
+    auto* tab_layout = new QVBoxLayout(tabs_[external]);
+    tab_layout->setContentsMargins(0, 0, 0, 0);
+    stacks_[external] = new QStackedWidget;
+    for (bool list : {false, true}) {
+      models_[external][list] = new TUriTreeModel(external, this);
+      models_[external][list]->SetListMode(list);
+      const QString name = QString(external ? "tvVirtual_External" : "tvVirtual_Sitemap") + (list ? "_List" : "");
+      views_[external][list] = NewDataView(name, models_[external][list], list);
+      stacks_[external]->addWidget(views_[external][list]);
+    }
+    tab_layout->addWidget(stacks_[external]);
+    side_tabs_->addTab(tabs_[external], external ? "External" : "Sitemap");
+  }
+  connect(side_tabs_, &QTabWidget::currentChanged, this, [this] {
+    FillViews();
+    ShowSelection();
+    RefreshActions();
   });
 }
 

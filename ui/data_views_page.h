@@ -21,6 +21,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QHBoxLayout;
 class QHeaderView;
 class QStackedWidget;
 class QLineEdit;
@@ -93,6 +94,8 @@ class TDataViewsPage : public QWidget {
   QAction* NewAction(const char* name, const QString& caption, const QString& hint = {}, bool checkable = false);
   QAbstractItemView* NewDataView(const QString& name, TUriTreeModel* model, bool list);
   void BuildActions();
+  QHBoxLayout* BuildFilterBar();
+  void BuildSideTabs();
   void BuildTableActions();
   void BuildRelationTabs();
   // The view of the active tab.

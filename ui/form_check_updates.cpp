@@ -46,59 +46,17 @@ TkxFormCheckUpdates::TkxFormCheckUpdates(TkxSharedProgramOptions& options, Tkxlg
   for (QWidget* widget : std::initializer_list<QWidget*>{prior_, next_, refresh, address_box_, go}) {
     tool_bar->addWidget(widget);
   }
-  const std::pair<const char*, std::pair<const std::string*, const char*>> browsers[] = {
-      {"btnIE", {&options_.BrowserDefaultPath, "Default browser"}},
-      {"btnFF", {&options_.BrowserFirefoxPath, "Firefox"}},
-      {"btnO", {&options_.BrowserChromiumPath, "Chromium"}}};
-  bool separated = false;
-  for (const auto& [name, browser] : browsers) {
-    const std::string program = *browser.first;
-    if (program.empty()) continue;
-    if (!separated) tool_bar->addSeparator()->setObjectName("sepBrowsers");
-    separated = true;
-    QToolButton* button = AddButton(name, browser.second);
-    tool_bar->addWidget(button);
-    connect(button, &QToolButton::clicked, this,
-            [this, program] { StartBrowser(program, view_->Address().toString().toStdString()); });
-  }
+  AddBrowserButtons(*tool_bar);
 
   view_ = MakeWebView(this);
   view_->setObjectName("kxdvHostUpdates");
-
-  auto* footer = new QHBoxLayout();
-  auto* days_label = new QLabel("Days between checking for updates ", this);
-  days_label->setObjectName("lblCheckUpdatesDays");
-  days_ = new QSpinBox(this);
-  days_->setObjectName("seCheckUpdatesDays");
-  days_->setRange(1, 120);
-  days_->setValue(std::clamp(options_.CheckUpdatesInterval, 1, 120));
-  days_label->setBuddy(days_);
-  auto* close = new QPushButton("Close", this);
-  close->setObjectName("btnClose");
-  footer->addWidget(days_label);
-  footer->addWidget(days_);
-  footer->addStretch();
-  footer->addWidget(close);
-
-  auto* status_bar = new QStatusBar(this);
-  status_bar->setSizeGripEnabled(false);
-  status_ = new QLabel(this);
-  progress_ = new QProgressBar(this);
-  progress_->setMaximumWidth(160);
-  progress_->setVisible(false);
-  auto* rights = new QLabel(
-      Q(language.GetMessage(kLgMsgCheckUpdatesDistributedBy)) + "  " + Q(language.GetMessage(kLgMsgCheckUpdatesRights)),
-      this);
-  status_bar->addWidget(status_, 1);
-  status_bar->addWidget(progress_);
-  status_bar->addPermanentWidget(rights);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 0);
   layout->addWidget(tool_bar);
   layout->addWidget(view_, 1);
-  layout->addLayout(footer);
-  layout->addWidget(status_bar);
+  layout->addLayout(BuildFooter());
+  layout->addWidget(BuildStatusBar(language));
   resize(760, 540);
 
   connect(prior_, &QToolButton::clicked, view_, &TkxWebView::GoBack);
@@ -106,7 +64,6 @@ TkxFormCheckUpdates::TkxFormCheckUpdates(TkxSharedProgramOptions& options, Tkxlg
   connect(refresh, &QToolButton::clicked, view_, &TkxWebView::Reload);
   connect(go, &QToolButton::clicked, this, &TkxFormCheckUpdates::btnNavClick);
   connect(address_box_->lineEdit(), &QLineEdit::returnPressed, this, &TkxFormCheckUpdates::btnNavClick);
-  connect(close, &QPushButton::clicked, this, &QWidget::close);
   view_->OnProgress = [this](int maximum, int position) {
     progress_->setMaximum(maximum);
     progress_->setValue(position);
@@ -130,6 +87,60 @@ TkxFormCheckUpdates::TkxFormCheckUpdates(TkxSharedProgramOptions& options, Tkxlg
 
   texts_.Collect(this);
   texts_.Apply();
+}
+
+// A button for each browser the program options name.
+void TkxFormCheckUpdates::AddBrowserButtons(QToolBar& tool_bar) {
+  const std::pair<const char*, std::pair<const std::string*, const char*>> browsers[] = {
+      {"btnIE", {&options_.BrowserDefaultPath, "Default browser"}},
+      {"btnFF", {&options_.BrowserFirefoxPath, "Firefox"}},
+      {"btnO", {&options_.BrowserChromiumPath, "Chromium"}}};
+  bool separated = false;
+  for (const auto& [name, browser] : browsers) {
+    const std::string program = *browser.first;
+    if (program.empty()) continue;
+    if (!separated) tool_bar.addSeparator()->setObjectName("sepBrowsers");
+    separated = true;
+    QToolButton* button = AddButton(name, browser.second);
+    tool_bar.addWidget(button);
+    connect(button, &QToolButton::clicked, this,
+            [this, program] { StartBrowser(program, view_->Address().toString().toStdString()); });
+  }
+}
+
+QHBoxLayout* TkxFormCheckUpdates::BuildFooter() {
+  auto* footer = new QHBoxLayout();
+  auto* days_label = new QLabel("Days between checking for updates ", this);
+  days_label->setObjectName("lblCheckUpdatesDays");
+  days_ = new QSpinBox(this);
+  days_->setObjectName("seCheckUpdatesDays");
+  days_->setRange(1, 120);
+  days_->setValue(std::clamp(options_.CheckUpdatesInterval, 1, 120));
+  days_label->setBuddy(days_);
+  auto* close = new QPushButton("Close", this);
+  close->setObjectName("btnClose");
+  footer->addWidget(days_label);
+  footer->addWidget(days_);
+  footer->addStretch();
+  footer->addWidget(close);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  return footer;
+}
+
+QStatusBar* TkxFormCheckUpdates::BuildStatusBar(TkxlgLanguageController& language) {
+  auto* status_bar = new QStatusBar(this);
+  status_bar->setSizeGripEnabled(false);
+  status_ = new QLabel(this);
+  progress_ = new QProgressBar(this);
+  progress_->setMaximumWidth(160);
+  progress_->setVisible(false);
+  auto* rights = new QLabel(
+      Q(language.GetMessage(kLgMsgCheckUpdatesDistributedBy)) + "  " + Q(language.GetMessage(kLgMsgCheckUpdatesRights)),
+      this);
+  status_bar->addWidget(status_, 1);
+  status_bar->addWidget(progress_);
+  status_bar->addPermanentWidget(rights);
+  return status_bar;
 }
 
 QToolButton* TkxFormCheckUpdates::AddButton(const char* name, const QString& caption) {

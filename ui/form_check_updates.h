@@ -20,6 +20,10 @@
 #include "ui/web_view.h"
 #include "ui/window_texts.h"
 
+class QHBoxLayout;
+class QStatusBar;
+class QToolBar;
+
 namespace velmora {
 
 class TkxlgLanguageController;
@@ -47,6 +51,9 @@ class TkxFormCheckUpdates : public QWidget {
   void NewAddress(const QUrl& url);
   void EnableHistoryButtons();
   QToolButton* AddButton(const char* name, const QString& caption);
+  void AddBrowserButtons(QToolBar& tool_bar);
+  QHBoxLayout* BuildFooter();
+  QStatusBar* BuildStatusBar(TkxlgLanguageController& language);
 
   TkxSharedProgramOptions& options_;
   TWindowTexts texts_;

@@ -152,6 +152,31 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
                                   std::string_view(option.Name) != "ALI_Options_Auto_Calc_Data_Summary_Ext"));
   }
 
+  ConnectProjectEvents();
+  ConnectScanEvents();
+
+  progress_timer_.setInterval(kProgressIntervalMs);
+  connect(&progress_timer_, &QTimer::timeout, this, [this] { RefreshProgress(); });
+  poll_timer_.setInterval(kPollIntervalMs);
+  connect(&poll_timer_, &QTimer::timeout, this, [this] { PollScan(); });
+  modified_timer_.setInterval(kModifiedCheckMs);
+  connect(&modified_timer_, &QTimer::timeout, this, [this] {
+    if (Modified() != title_modified_) ShowTitle();
+  });
+  modified_timer_.start();
+
+  RestoreWindowSetup();
+  data_views_->LoadDetails(ini, kWindowSection);
+  Action("ALI_View_ToggleConfEasy")->setChecked(ini.ReadBool(kWindowSection, "ALI_View_ToggleConfEasy.Checked", true));
+  pages_->SetEasyMode(Action("ALI_View_ToggleConfEasy")->isChecked());
+  // The controls start from the program's start values: a new project keeps four
+  // options of the previous one, which it takes from the controls.
+  bindings_.Show(options_);
+  NewProject();
+  progress_page_->SetAll(Q(language_.GetMessage(kLgMsgNotAvailableShort)));
+}
+
+void TFormFront::ConnectProjectEvents() {
   project_.Log = &log_;
   project_.SharedStrings = &strings_;
   project_.DataFileProgressBar = [this](int32_t total, int32_t done) {
@@ -172,7 +197,9 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
     scan_.Prepare(false, scratch);
   };
   project_.Events.ProjectShown = [this] { ProjectShown(); };
+}
 
+void TFormFront::ConnectScanEvents() {
   scan_.SharedStrings = &strings_;
   scan_.ErrorReport = &report_;
   scan_.Events.BusyCursor = [](bool busy) {
@@ -194,26 +221,6 @@ TFormFront::TFormFront(const TkxProgramFolders& folders, QWidget* parent)
     if (!isActiveWindow()) QApplication::beep();
     if (Action("ALI_Options_Auto_Open_Data")->isChecked()) OpenDataPages();
   };
-
-  progress_timer_.setInterval(kProgressIntervalMs);
-  connect(&progress_timer_, &QTimer::timeout, this, [this] { RefreshProgress(); });
-  poll_timer_.setInterval(kPollIntervalMs);
-  connect(&poll_timer_, &QTimer::timeout, this, [this] { PollScan(); });
-  modified_timer_.setInterval(kModifiedCheckMs);
-  connect(&modified_timer_, &QTimer::timeout, this, [this] {
-    if (Modified() != title_modified_) ShowTitle();
-  });
-  modified_timer_.start();
-
-  RestoreWindowSetup();
-  data_views_->LoadDetails(ini, kWindowSection);
-  Action("ALI_View_ToggleConfEasy")->setChecked(ini.ReadBool(kWindowSection, "ALI_View_ToggleConfEasy.Checked", true));
-  pages_->SetEasyMode(Action("ALI_View_ToggleConfEasy")->isChecked());
-  // The controls start from the program's start values: a new project keeps four
-  // options of the previous one, which it takes from the controls.
-  bindings_.Show(options_);
-  NewProject();
-  progress_page_->SetAll(Q(language_.GetMessage(kLgMsgNotAvailableShort)));
 }
 
 TkxFormCheckUpdates* TFormFront::OpenUpdateCheckWhenDue(std::time_t now) {
@@ -391,23 +398,7 @@ void TFormFront::BuildCentralArea() {
   core_layout->addWidget(project_label_);
 
   auto* buttons = new QHBoxLayout;
-  auto* presets = new QPushButton("Quick presets...");
-  presets->setObjectName("btnScanDemoPresets");
-  auto* presets_menu = new QMenu(presets);
-  for (const auto& [preset, caption] : kPresets) {
-    connect(presets_menu->addAction(caption), &QAction::triggered, this, [this, preset = preset] {
-      if (preset == TScannerPreset::RestoreDefaults &&
-          AskWithActions(
-              this, Q(language_.GetMessage(kLgMsgConfirm)), Q(language_.GetMessage(kLgMsgRestoreDefaultsAsk)),
-              {Q(language_.GetMessage(kLgMsgButtonRestoreDefaults)), Q(language_.GetMessage(kLgMsgCancel))}) != 0) {
-        return;
-      }
-      bindings_.Take(options_);
-      ApplyScannerPreset(options_, preset, TProjectDefaultsContext::FromFolders(folders_));
-      bindings_.Show(options_);
-    });
-  }
-  presets->setMenu(presets_menu);
+  auto* presets = BuildPresetsButton();
   auto* start = new QPushButton("Start scan");
   start->setObjectName("btnScanStart");
   start->setDefault(true);
@@ -440,13 +431,7 @@ void TFormFront::BuildCentralArea() {
   option_tabs_->setCurrentIndex(0);
   main_tabs_->addTab(core, "Core data");
 
-  start_page_ = new TStartPage(language_, QDir::homePath());
-  start_page_->StartCopy = [this](const TStartCopyPlan& plan) { StartCopy(plan); };
-  start_page_->AllSettings = [this] { ShowAllSettings(); };
-  start_page_->ChooseFolder = [this](const QString& current) {
-    return QFileDialog::getExistingDirectory(this, Q(language_.GetMessage(kLgMsgSelectOutputDir)),
-                                             QFileInfo(current).isDir() ? current : QDir::homePath());
-  };
+  BuildStartPage();
   central_pages_ = new QStackedWidget;
   central_pages_->addWidget(start_page_);
   central_pages_->addWidget(main_tabs_);
@@ -462,6 +447,38 @@ void TFormFront::BuildCentralArea() {
   central_layout->addWidget(banner_);
   central_layout->addWidget(central_pages_, 1);
   setCentralWidget(central);
+}
+
+// "Quick presets": each entry sets the scanner options of one kind of scan.
+QPushButton* TFormFront::BuildPresetsButton() {
+  auto* presets = new QPushButton("Quick presets...");
+  presets->setObjectName("btnScanDemoPresets");
+  auto* presets_menu = new QMenu(presets);
+  for (const auto& [preset, caption] : kPresets) {
+    connect(presets_menu->addAction(caption), &QAction::triggered, this, [this, preset = preset] {
+      if (preset == TScannerPreset::RestoreDefaults &&
+          AskWithActions(
+              this, Q(language_.GetMessage(kLgMsgConfirm)), Q(language_.GetMessage(kLgMsgRestoreDefaultsAsk)),
+              {Q(language_.GetMessage(kLgMsgButtonRestoreDefaults)), Q(language_.GetMessage(kLgMsgCancel))}) != 0) {
+        return;
+      }
+      bindings_.Take(options_);
+      ApplyScannerPreset(options_, preset, TProjectDefaultsContext::FromFolders(folders_));
+      bindings_.Show(options_);
+    });
+  }
+  presets->setMenu(presets_menu);
+  return presets;
+}
+
+void TFormFront::BuildStartPage() {
+  start_page_ = new TStartPage(language_, QDir::homePath());
+  start_page_->StartCopy = [this](const TStartCopyPlan& plan) { StartCopy(plan); };
+  start_page_->AllSettings = [this] { ShowAllSettings(); };
+  start_page_->ChooseFolder = [this](const QString& current) {
+    return QFileDialog::getExistingDirectory(this, Q(language_.GetMessage(kLgMsgSelectOutputDir)),
+                                             QFileInfo(current).isDir() ? current : QDir::homePath());
+  };
 }
 
 void TFormFront::ShowStartPage() {

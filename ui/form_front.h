@@ -46,6 +46,8 @@
 #include "ui/website_view_page.h"
 #include "ui/window_texts.h"
 
+class QPushButton;
+
 namespace velmora {
 
 class TFormFront : public QMainWindow, public TCommandLineHost {
@@ -138,6 +140,10 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   void BuildActions();
   void BuildMenus();
   void BuildCentralArea();
+  QPushButton* BuildPresetsButton();
+  void BuildStartPage();
+  void ConnectProjectEvents();
+  void ConnectScanEvents();
   void BuildStatusBar();
   void BuildDataPages();
   // "Open data after website scan": the data pages show their first tabs, then the saved copy.

@@ -92,6 +92,14 @@ TRecordDetailsPage::TRecordDetailsPage(QWidget* parent) : QWidget(parent) {
   grid->setColumnStretch(1, 1);
   scroll->setWidget(inner);
 
+  AddRecordFields();
+  AddLastModifiedRow(*grid);
+  AddStateFlags(*grid);
+  grid->setRowStretch(++row_, 1);
+  ShowNode(nullptr);
+}
+
+void TRecordDetailsPage::AddRecordFields() {
   full_ = AddField("lblDataFullAddress", "Full address");
   full_save_ = AddButton("btnDataFullAddressSave", "Save", [this] { SaveFullAddress(); });
   part_ = AddField("lblDataPartAddress", "Part address");
@@ -122,7 +130,9 @@ TRecordDetailsPage::TRecordDetailsPage(QWidget* parent) : QWidget(parent) {
     Refresh();
   });
   AddButton("btnDataChangeFreqSet", "...", [this] { AskScore(false); })->setAccessibleName("Set the change frequency");
+}
 
+void TRecordDetailsPage::AddLastModifiedRow(QGridLayout& grid) {
   auto* modified_label = new QLabel("Last modified");
   modified_label->setObjectName("lblDataLastModified");
   auto* modified = new QHBoxLayout;
@@ -142,8 +152,8 @@ TRecordDetailsPage::TRecordDetailsPage(QWidget* parent) : QWidget(parent) {
   modified->addWidget(modified_time_, 1);
   ++row_;
   column_ = 2;
-  grid->addWidget(modified_label, row_, 0);
-  grid->addLayout(modified, row_, 1);
+  grid.addWidget(modified_label, row_, 0);
+  grid.addLayout(modified, row_, 1);
   AddButton("btnDataLastModifiedSave", "Save", [this] {
     const double days = DaysOfDateTime(QDateTime(modified_date_->date(), modified_time_->time()));
     Apply([days](TkxUriInfo* record) { record->LastModified = days; });
@@ -151,7 +161,9 @@ TRecordDetailsPage::TRecordDetailsPage(QWidget* parent) : QWidget(parent) {
   AddButton("btnDataLastModifiedTest", "Test", [this] { Test(true); });
   redirect_ = AddField("lblDataRedirectTarget", "Redirects to");
   redirect_->setReadOnly(true);
+}
 
+void TRecordDetailsPage::AddStateFlags(QGridLayout& grid) {
   auto* flags = new QGroupBox("Crawler state flags");
   flags->setObjectName("gbDataStateFlags");
   auto* flag_grid = new QGridLayout(flags);
@@ -174,9 +186,7 @@ TRecordDetailsPage::TRecordDetailsPage(QWidget* parent) : QWidget(parent) {
   });
   buttons_.push_back(flags_save);
   flag_grid->addWidget(flags_save, static_cast<int>((kFlagBoxes.size() + 1) / 2), 1, Qt::AlignRight);
-  grid->addWidget(flags, ++row_, 0, 1, 4);
-  grid->setRowStretch(++row_, 1);
-  ShowNode(nullptr);
+  grid.addWidget(flags, ++row_, 0, 1, 4);
 }
 
 QLineEdit* TRecordDetailsPage::AddField(const char* name, const char* caption, const char* hint) {

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
@@ -64,6 +65,10 @@ class TRecordDetailsPage : public QWidget {
   static double DaysOfDateTime(const QDateTime& time);
 
  private:
+  // The parts of the page, top to bottom.
+  void AddRecordFields();
+  void AddLastModifiedRow(QGridLayout& grid);
+  void AddStateFlags(QGridLayout& grid);
   QLineEdit* AddField(const char* name, const char* caption, const char* hint = nullptr);
   QPushButton* AddButton(const char* name, const char* caption, std::function<void()> action);
   void Apply(const std::function<void(TkxUriInfo*)>& change);

@@ -26,6 +26,21 @@ QLabel* Caption(const char* name, const QString& text, QWidget* buddy) {
   return label;
 }
 
+void AddHeading(QVBoxLayout& layout) {
+  auto* title = new QLabel("Copy a website");
+  title->setObjectName("lblStartTitle");
+  QFont big = title->font();
+  big.setPointSizeF(big.pointSizeF() * 1.6);
+  big.setBold(true);
+  title->setFont(big);
+  layout.addWidget(title);
+  auto* intro = new QLabel("Velmora fetches every page and file of the site and saves a copy you can browse offline.");
+  intro->setObjectName("lblStartIntro");
+  intro->setWordWrap(true);
+  layout.addWidget(intro);
+  layout.addSpacing(12);
+}
+
 }  // namespace
 
 TStartPage::TStartPage(TkxlgLanguageController& language, QString home, QWidget* parent)
@@ -35,19 +50,52 @@ TStartPage::TStartPage(TkxlgLanguageController& language, QString home, QWidget*
   column->setMaximumWidth(kColumnWidth);
   auto* layout = new QVBoxLayout(column);
 
-  auto* title = new QLabel("Copy a website");
-  title->setObjectName("lblStartTitle");
-  QFont big = title->font();
-  big.setPointSizeF(big.pointSizeF() * 1.6);
-  big.setBold(true);
-  title->setFont(big);
-  layout->addWidget(title);
-  auto* intro = new QLabel("Velmora fetches every page and file of the site and saves a copy you can browse offline.");
-  intro->setObjectName("lblStartIntro");
-  intro->setWordWrap(true);
-  layout->addWidget(intro);
-  layout->addSpacing(12);
+  AddHeading(*layout);
+  layout->addLayout(BuildForm());
 
+  problem_ = new QLabel;
+  problem_->setObjectName("lblStartProblem");
+  problem_->setWordWrap(true);
+  problem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  problem_->setStyleSheet("color: #d0312d; font-weight: bold;");
+  problem_->setVisible(false);
+  layout->addWidget(problem_);
+
+  auto* buttons = new QHBoxLayout;
+  auto* start = new QPushButton("&Start");
+  start->setObjectName("btnStartCopy");
+  start->setDefault(true);
+  auto* settings = new QPushButton("All &settings...");
+  settings->setObjectName("btnStartAllSettings");
+  settings->setFlat(true);
+  buttons->addWidget(start);
+  buttons->addStretch(1);
+  buttons->addWidget(settings);
+  layout->addSpacing(8);
+  layout->addLayout(buttons);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->addStretch(1);
+  auto* centred = new QHBoxLayout;
+  centred->addStretch(1);
+  centred->addWidget(column, 4);
+  centred->addStretch(1);
+  outer->addLayout(centred);
+  outer->addStretch(2);
+
+  connect(address_, &QLineEdit::textEdited, this, [this](const QString& text) { AddressEdited(text); });
+  connect(destination_, &QLineEdit::textEdited, this, [this] { destination_chosen_ = true; });
+  connect(address_, &QLineEdit::returnPressed, this, [this] { TryStart(); });
+  connect(destination_, &QLineEdit::returnPressed, this, [this] { TryStart(); });
+  connect(start, &QPushButton::clicked, this, [this] { TryStart(); });
+  connect(settings, &QPushButton::clicked, this, [this] {
+    if (AllSettings) AllSettings();
+  });
+  Reset(connections_->minimum());
+}
+
+// The fields of the copy: address, destination, scope, robots.txt, connections.
+QFormLayout* TStartPage::BuildForm() {
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   address_ = new QLineEdit;
@@ -90,53 +138,13 @@ TStartPage::TStartPage(TkxlgLanguageController& language, QString home, QWidget*
   connections_->setRange(1, kMaxConnections);
   connections_->setToolTip("How many addresses are fetched at the same time");
   form->addRow(Caption("lblStartConnections", "&Connections:", connections_), connections_);
-  layout->addLayout(form);
-
-  problem_ = new QLabel;
-  problem_->setObjectName("lblStartProblem");
-  problem_->setWordWrap(true);
-  problem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  problem_->setStyleSheet("color: #d0312d; font-weight: bold;");
-  problem_->setVisible(false);
-  layout->addWidget(problem_);
-
-  auto* buttons = new QHBoxLayout;
-  auto* start = new QPushButton("&Start");
-  start->setObjectName("btnStartCopy");
-  start->setDefault(true);
-  auto* settings = new QPushButton("All &settings...");
-  settings->setObjectName("btnStartAllSettings");
-  settings->setFlat(true);
-  buttons->addWidget(start);
-  buttons->addStretch(1);
-  buttons->addWidget(settings);
-  layout->addSpacing(8);
-  layout->addLayout(buttons);
-
-  auto* outer = new QVBoxLayout(this);
-  outer->addStretch(1);
-  auto* centred = new QHBoxLayout;
-  centred->addStretch(1);
-  centred->addWidget(column, 4);
-  centred->addStretch(1);
-  outer->addLayout(centred);
-  outer->addStretch(2);
-
-  connect(address_, &QLineEdit::textEdited, this, [this](const QString& text) { AddressEdited(text); });
-  connect(destination_, &QLineEdit::textEdited, this, [this] { destination_chosen_ = true; });
-  connect(address_, &QLineEdit::returnPressed, this, [this] { TryStart(); });
-  connect(destination_, &QLineEdit::returnPressed, this, [this] { TryStart(); });
-  connect(start, &QPushButton::clicked, this, [this] { TryStart(); });
-  connect(settings, &QPushButton::clicked, this, [this] {
-    if (AllSettings) AllSettings();
-  });
   connect(pick, &QToolButton::clicked, this, [this] {
     const QString chosen = ChooseFolder ? ChooseFolder(destination_->text()) : QString();
     if (chosen.isEmpty()) return;
     destination_->setText(chosen);
     destination_chosen_ = true;
   });
-  Reset(connections_->minimum());
+  return form;
 }
 
 void TStartPage::Reset(int connections) {

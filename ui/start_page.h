@@ -17,6 +17,8 @@
 
 #include "ui/start_copy_plan.h"
 
+class QFormLayout;
+
 namespace velmora {
 
 class TkxlgLanguageController;
@@ -44,6 +46,7 @@ class TStartPage : public QWidget {
   QLabel* ProblemLabel() const { return problem_; }
 
  private:
+  QFormLayout* BuildForm();
   void AddressEdited(const QString& text);
   void ShowProblem(const TStartCopyCheck& check);
 

@@ -77,6 +77,26 @@ std::string_view Unquoted(std::string_view address) {
   return address;
 }
 
+// Without the spelling count, text, end tags and bare tags other than these change
+// nothing, and they are most elements of a page.
+bool ReadsBareElement(std::string_view lower_name) {
+  switch (TagCodeOf(lower_name)) {
+    case kTagHead:
+    case kTagBody:
+    case kTagTitle:
+    case kTagStyle:
+    case kTagScript:
+    case kTagForm:
+    case kTagSelect:
+    case kTagOption:
+    case kTagButton:
+    case kTagInput:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void TkxPageAnalyzer::AnalyzeHtml(std::string_view text) {
@@ -135,28 +155,9 @@ bool TkxPageAnalyzer::RawTextContent(std::string_view text, std::string_view low
 void TkxPageAnalyzer::MainPass(std::string_view text, WalkState& walk) {
   TkxElementExCore element;
   Reader::InitElement(text, element);
-  // Without the spelling count, text, end tags and bare tags other than these change
-  // nothing, and they are most elements of a page.
-  const auto reads_bare = [](std::string_view lower_name) {
-    switch (TagCodeOf(lower_name)) {
-      case kTagHead:
-      case kTagBody:
-      case kTagTitle:
-      case kTagStyle:
-      case kTagScript:
-      case kTagForm:
-      case kTagSelect:
-      case kTagOption:
-      case kTagButton:
-      case kTagInput:
-        return true;
-      default:
-        return false;
-    }
-  };
   const bool skip_bare = s_.CharsTable == nullptr;
   for (int32_t position = 0;;) {
-    if (skip_bare) position = Reader::SkipBareElements(text, position, reads_bare);
+    if (skip_bare) position = Reader::SkipBareElements(text, position, ReadsBareElement);
     Reader::ReadElement(text, position, element);
     if (element.Result.ElementStart < 0) break;
     const int32_t here = position;
@@ -237,74 +238,30 @@ void TkxPageAnalyzer::StartTag(std::string_view text, int32_t code, TkxElementEx
   const bool follow = !walk.do_not_follow;
   const bool all_tags = s_.SearchLinksAllTags && follow;
   const bool forms = s_.SearchLinksFormTags && follow;
-  const bool in_accepted_form = forms && walk.form_started && walk.form.MethodAccepted();
   switch (code) {
-    case kTagHtml: {
-      uint8_t language;
-      {
-        TkxReadLock hold(*page_.RecordLock);
-        language = record_->LanguageCode;
-      }
-      if (language > 1) break;
-      std::optional<std::string> lang = Attribute(text, element, "lang");
-      if (!lang) lang = Attribute(text, element, "xml:lang");
-      if (!lang) break;
-      const uint8_t found = LanguageCode(TrimBlanks(*lang));
-      TkxWriteLock hold(*page_.RecordLock);
-      record_->LanguageCode = found;
+    case kTagHtml:
+      HtmlLanguage(text, element);
       break;
-    }
     case kTagHead:
       walk.in_head = true;
       break;
     case kTagBody:
       walk.in_head = false;
-      if (!all_tags) break;
-      if (s_.SearchLinksJavascript) {
+      if (all_tags && s_.SearchLinksJavascript) {
         if (const auto onload = Attribute(text, element, "onload")) AnalyzeScript(*onload);
       }
       break;
     case kTagMeta:
       Meta(text, element);
       break;
-    case kTagA: {
-      if (!follow) break;
-      if (s_.RobotsAObeyNoFollow) {
-        const auto rel = Attribute(text, element, "rel");
-        if (rel && RelHasNoFollow(*rel)) break;
-      }
-      for (const TkxElementExAttrData& attribute : element.Attributes) {
-        if (!attribute.Valid) continue;
-        const TkxLowerCaseName lower(Reader::AttributeName(text, attribute));
-        const std::string_view name = lower.View();
-        const std::string_view value = Reader::AttributeValueView(text, attribute);
-        if (name == "href") {
-          AnalyzeHref(value);
-        } else {
-          AnalyzeEventAttribute(name, value);
-        }
-      }
+    case kTagA:
+      if (follow) Anchor(text, element);
       break;
-    }
     case kTagTd:
     case kTagTable:
-    case kTagImg: {
-      const bool image = code == kTagImg;
-      if (!follow || (!image && !s_.SearchLinksAllTags)) break;
-      for (const TkxElementExAttrData& attribute : element.Attributes) {
-        if (!attribute.Valid) continue;
-        const TkxLowerCaseName lower(Reader::AttributeName(text, attribute));
-        const std::string_view name = lower.View();
-        const std::string_view value = Reader::AttributeValueView(text, attribute);
-        if (name == (image ? "src" : "background")) continue;  // a rule of the table
-        if (image ? (name == "title" || name == "alt") : name == "summary") {
-          CountSpelling(value);
-        } else {
-          AnalyzeEventAttribute(name, value);
-        }
-      }
+    case kTagImg:
+      if (follow && (code == kTagImg || s_.SearchLinksAllTags)) ImageOrTableAttributes(text, element, code == kTagImg);
       break;
-    }
     case kTagLink:
     case kTagArea:
     case kTagEmbed:
@@ -326,31 +283,92 @@ void TkxPageAnalyzer::StartTag(std::string_view text, int32_t code, TkxElementEx
       Input(text, element, walk);
       break;
     case kTagButton:
-    case kTagSelect: {
-      if (!in_accepted_form) {
-        if (follow) EventAttributes(text, element);
-        break;
-      }
-      const auto name = Attribute(text, element, "name");
-      if (!name || name->empty()) break;
-      if (code == kTagButton) {
-        walk.form.AddField(*name, Attribute(text, element, "value").value_or(""));
-      } else {
-        walk.form.BeginSelect(*name);
-      }
-      break;
-    }
+    case kTagSelect:
     case kTagOption:
-      if (in_accepted_form && walk.form.InSelect()) {
-        walk.form.AddOption(Attribute(text, element, "value").value_or(""));
-      } else if (follow) {
-        EventAttributes(text, element);
-      }
+      FormChoice(text, code, element, walk);
       break;
     default:
       // base, and style or title where they are not read as raw text.
       if (follow) EventAttributes(text, element);
       break;
+  }
+}
+
+// The page's language from <html lang>, unless the headers already gave one.
+void TkxPageAnalyzer::HtmlLanguage(std::string_view text, const TkxElementExCore& element) {
+  uint8_t language;
+  {
+    TkxReadLock hold(*page_.RecordLock);
+    language = record_->LanguageCode;
+  }
+  if (language > 1) return;
+  std::optional<std::string> lang = Attribute(text, element, "lang");
+  if (!lang) lang = Attribute(text, element, "xml:lang");
+  if (!lang) return;
+  const uint8_t found = LanguageCode(TrimBlanks(*lang));
+  TkxWriteLock hold(*page_.RecordLock);
+  record_->LanguageCode = found;
+}
+
+void TkxPageAnalyzer::Anchor(std::string_view text, const TkxElementExCore& element) {
+  if (s_.RobotsAObeyNoFollow) {
+    const auto rel = Attribute(text, element, "rel");
+    if (rel && RelHasNoFollow(*rel)) return;
+  }
+  for (const TkxElementExAttrData& attribute : element.Attributes) {
+    if (!attribute.Valid) continue;
+    const TkxLowerCaseName lower(Reader::AttributeName(text, attribute));
+    const std::string_view name = lower.View();
+    const std::string_view value = Reader::AttributeValueView(text, attribute);
+    if (name == "href") {
+      AnalyzeHref(value);
+    } else {
+      AnalyzeEventAttribute(name, value);
+    }
+  }
+}
+
+// The text attributes of images and tables count for spelling; the others may hold
+// script.
+void TkxPageAnalyzer::ImageOrTableAttributes(std::string_view text, const TkxElementExCore& element, bool image) {
+  for (const TkxElementExAttrData& attribute : element.Attributes) {
+    if (!attribute.Valid) continue;
+    const TkxLowerCaseName lower(Reader::AttributeName(text, attribute));
+    const std::string_view name = lower.View();
+    const std::string_view value = Reader::AttributeValueView(text, attribute);
+    if (name == (image ? "src" : "background")) continue;  // a rule of the table
+    if (image ? (name == "title" || name == "alt") : name == "summary") {
+      CountSpelling(value);
+    } else {
+      AnalyzeEventAttribute(name, value);
+    }
+  }
+}
+
+// A button, select or option: a field of an accepted form, else an element whose event
+// attributes may hold script.
+void TkxPageAnalyzer::FormChoice(std::string_view text, int32_t code, const TkxElementExCore& element,
+                                 WalkState& walk) {
+  const bool follow = !walk.do_not_follow;
+  const bool in_accepted_form = s_.SearchLinksFormTags && follow && walk.form_started && walk.form.MethodAccepted();
+  if (code == kTagOption) {
+    if (in_accepted_form && walk.form.InSelect()) {
+      walk.form.AddOption(Attribute(text, element, "value").value_or(""));
+    } else if (follow) {
+      EventAttributes(text, element);
+    }
+    return;
+  }
+  if (!in_accepted_form) {
+    if (follow) EventAttributes(text, element);
+    return;
+  }
+  const auto name = Attribute(text, element, "name");
+  if (!name || name->empty()) return;
+  if (code == kTagButton) {
+    walk.form.AddField(*name, Attribute(text, element, "value").value_or(""));
+  } else {
+    walk.form.BeginSelect(*name);
   }
 }
 

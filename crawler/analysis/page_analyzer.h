@@ -90,6 +90,10 @@ class TkxPageAnalyzer {
   void HeadPass(std::string_view text, WalkState& walk);
   void MainPass(std::string_view text, WalkState& walk);
   void StartTag(std::string_view text, int32_t code, TkxElementExCore& element, WalkState& walk);
+  void HtmlLanguage(std::string_view text, const TkxElementExCore& element);
+  void Anchor(std::string_view text, const TkxElementExCore& element);
+  void ImageOrTableAttributes(std::string_view text, const TkxElementExCore& element, bool image);
+  void FormChoice(std::string_view text, int32_t code, const TkxElementExCore& element, WalkState& walk);
   void EndTag(int32_t code, WalkState& walk);
   void Meta(std::string_view text, const TkxElementExCore& element);
   void Param(std::string_view text, const TkxElementExCore& element);

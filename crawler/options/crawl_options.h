@@ -6,6 +6,9 @@
 // the robots.txt step (RobotsDisallowPaths, RobotsDisallowPatterns, CrawlDelayConnect)
 // before the first request.
 //
+// The defaults are those of a new project: the project file's options take them, so a
+// record made here (a bench, a test) runs as a user's first scan would.
+//
 // A plain value: copying it copies every text and every list, so a copy changed later
 // never changes the original. The pointer fields are references to objects that someone
 // else owns (the main window or the session); copies refer to the same objects.
@@ -102,9 +105,9 @@ struct TkxWebSiteLinksFetcher_Options {
   uint64_t BodyInMemoryBytes = 8 * 1024 * 1024;
   // The most addresses a scan records, internal and external together; 0: no limit.
   int32_t MaxAddresses = 0;
-  bool ConnectUseGetNoHead = false;
-  bool ConnectUsePersistent = false;
-  std::string RequestHeaderAcceptLanguage;
+  bool ConnectUseGetNoHead = true;
+  bool ConnectUsePersistent = true;
+  std::string RequestHeaderAcceptLanguage = "en-us,en,*";
   TkxStringArray CustomRequestHeaders;  // "key: value"
 
   std::string ProductName;  // matched against robots.txt user-agent lines
@@ -117,8 +120,8 @@ struct TkxWebSiteLinksFetcher_Options {
   std::string DefaultOutputPath;
   std::string SaveFilesPath;  // empty: files are not saved
   std::string SaveFilesDefaultName;
-  std::string SaveFilesLinkConversion;  // backslash offline, "/" upload, empty none
-  std::string SaveFilesLinkExtConversionHtml;
+  std::string SaveFilesLinkConversion = "/";  // backslash offline, "/" upload, empty none
+  std::string SaveFilesLinkExtConversionHtml = ".html";
 
   TkxStringArray RootAliases;  // the root address first
   TkxStringArray StartPaths;
@@ -129,13 +132,13 @@ struct TkxWebSiteLinksFetcher_Options {
   TkxStringArray ListPathMimes;
   TkxStringArray ListPathExts;
   bool ListPathExtsCase = false;
-  int32_t ListDepthLevelPaths = 0;  // -1 = no limit
+  int32_t ListDepthLevelPaths = -1;  // -1 = no limit
   TkxStringArray OutputPaths;
   TkxStringArray ListPathFiltersText;
   TkxStringArray ListPathFiltersPaths;
   TkxStringArray ListPathFiltersSubPaths;
   TkxStringArray ListPathFiltersRegex;
-  int32_t ScanDepthLevelPaths = 0;  // -1 = no limit
+  int32_t ScanDepthLevelPaths = -1;  // -1 = no limit
   TkxStringArray AllowPaths;
   TkxStringArray IgnorePathsText;
   TkxStringArray IgnorePathsPaths;
@@ -144,15 +147,15 @@ struct TkxWebSiteLinksFetcher_Options {
   TkxStringArray RobotsDisallowPatterns;
   TkxStringArray RobotsDisallowPaths;
 
-  bool CaseSensitivePaths = false;
+  bool CaseSensitivePaths = true;
   bool CrawlErrorPaths = false;
   bool VerifyExternalLinks = false;
-  bool AllowRedirects = false;
-  bool AllowCookies = false;
+  bool AllowRedirects = true;
+  bool AllowCookies = true;
   bool AllowGZipDeflate = false;
   TkxCookieStore* CookieManager = nullptr;
   TkxCriticalSection* CookieLock = nullptr;
-  int32_t MaxConnections = 0;  // 0: the calling thread does all work
+  int32_t MaxConnections = 7;  // 0: the calling thread does all work
 
   TkxStringArray ToolGoogleHosts;
   bool ToolGoogleEnablePageRank = false;
@@ -162,19 +165,19 @@ struct TkxWebSiteLinksFetcher_Options {
   bool StoreContentTitles = false;
   bool StoreContentDescs = false;
   bool StoreContentKeys = false;
-  bool ApplyFiltersWebmasterOutput = false;
+  bool ApplyFiltersWebmasterOutput = true;
 
-  bool SearchLinksAllTags = false;
+  bool SearchLinksAllTags = true;
   bool SearchLinksFormTags = false;
   bool SearchLinksEvenNoRefs = false;
-  bool FixURLsWithDefPortDefined = false;
-  bool FixURLsWithIncorrectWWW = false;
-  bool FixURLsWithIncorrectProtocol = false;
-  bool FixURLsWithIncorrectRoot = false;
-  bool FixURLsEnsureUrlEncodingPath = false;
-  bool FixURLsEnsureUrlEncodingQuery = false;
-  bool SearchLinksJavascript = false;
-  bool SearchLinksJavascriptEx = false;
+  bool FixURLsWithDefPortDefined = true;
+  bool FixURLsWithIncorrectWWW = true;
+  bool FixURLsWithIncorrectProtocol = true;
+  bool FixURLsWithIncorrectRoot = true;
+  bool FixURLsEnsureUrlEncodingPath = true;
+  bool FixURLsEnsureUrlEncodingQuery = true;
+  bool SearchLinksJavascript = true;
+  bool SearchLinksJavascriptEx = true;
   bool SearchLinksFlashSWF = false;
   std::string ExternalFlashTool;
 
@@ -184,7 +187,7 @@ struct TkxWebSiteLinksFetcher_Options {
   // Accept certificates that fail verification (self-signed test sites); off by default.
   bool AllowInvalidCertificates = false;
 
-  bool RobotsFileHitTest = false;
+  bool RobotsFileHitTest = true;
   bool RobotsFileObey = false;
   bool RobotsFileObey_CrawlDelay = false;
   bool RobotsMetaObeyNoIndex = false;
@@ -192,17 +195,17 @@ struct TkxWebSiteLinksFetcher_Options {
   bool RobotsAObeyNoFollow = false;
   bool RobotsLinkObeyCanonical = false;
   // Read the sitemaps robots.txt names (else /sitemap.xml) and start from their pages.
-  bool ReadSitemaps = false;
-  bool CrawlerConsiderIFrameAlsoAsLink = false;
+  bool ReadSitemaps = true;
+  bool CrawlerConsiderIFrameAlsoAsLink = true;
 
-  bool IgnoreDynamicCircular = false;
-  int32_t IgnorePathsCharsCount = 0;  // 0 = no limit
+  bool IgnoreDynamicCircular = true;
+  int32_t IgnorePathsCharsCount = 384;  // 0 = no limit
   bool CutoutLinksPageGetParamsPartInternal = false;
-  bool CutoutLinksPageRelativePartInternal = false;
-  bool CutoutLinksPageRelativePartExternal = false;
-  bool CorrectLinksBackSlashInternal = false;
-  bool CorrectLinksMultiSlashInternal = false;
-  bool CutoutLinksPageSessionVarsPartInternal = false;
+  bool CutoutLinksPageRelativePartInternal = true;
+  bool CutoutLinksPageRelativePartExternal = true;
+  bool CorrectLinksBackSlashInternal = true;
+  bool CorrectLinksMultiSlashInternal = true;
+  bool CutoutLinksPageSessionVarsPartInternal = true;
   TkxStringArray CutoutLinksPageSessionVarsPartInternalVars;
 
   bool DirIndexFileNamesIsDup = false;
@@ -213,7 +216,7 @@ struct TkxWebSiteLinksFetcher_Options {
   TkxStringArray SearchContentPatterns;  // same length as SearchContentNames
 
   std::string ProxyAddress;
-  int32_t ProxyPort = 0;
+  int32_t ProxyPort = 8080;
   std::string ProxyUser;
   std::string ProxyPass;
 

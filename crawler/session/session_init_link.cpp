@@ -132,6 +132,33 @@ TkxUriInfo* CreateRecordOf(TkxUriList& list, const TkxCleanLinkData& clean, cons
   return record;
 }
 
+// The response's own date, else one the address names (".../2024/05/01/..."), for the
+// addresses whose dates are reported.
+double LastModifiedOf(TkxWebPageContentFetcher& fetcher, const TkxCleanLinkData& clean,
+                      const TkxWebSiteLinksFetcher_Options& s) {
+  double last_modified = fetcher.GetLastModified();
+  if (last_modified <= 0 && (clean.Internal || s.VerifyExternalLinks)) {
+    const std::chrono::year_month_day date = UriFindDate(clean.Address);
+    if (date.ok()) last_modified = DateToDateTime(date);
+  }
+  return last_modified;
+}
+
+void ReserveCopyName(TkxSavedCopy& copy, std::string_view path, uint8_t code, uint8_t content_kind,
+                     TkxWebPageContentFetcher& fetcher) {
+  if (ResponseLeavesNoFile(code)) {
+    // No file in the copy: the name stays free, and pages link the web address instead.
+    copy.MarkNotSaved(path);
+  } else if (!ResponseIndexIsNoResponse(code)) {
+    // A file whose name does not fit its content type gets one that does (a style sheet
+    // at "/css2?family=x": KX_n.css). Taking the name now, before this reference settles
+    // its page, lets the page's conversion link the name the save will use.
+    std::string content_type = ContentTypeOfHeaders(fetcher.GetResponseHeaders());
+    if (content_type.empty()) content_type = ContentKindName(content_kind);
+    copy.NameForResponse(path, content_type);
+  }
+}
+
 }  // namespace
 
 // The filter flags of an address (robots.txt block, do not output, do not analyse).
@@ -341,11 +368,7 @@ void TkxWebSiteLinksFetcher::FillRecord(const TkxUriInitLinkItem& item, TkxUriIn
   const uint8_t code = fetcher->GetResponseCode();
   const uint16_t kinds = fetcher->GetHeaderKinds();
   const uint8_t content_kind = static_cast<uint8_t>(kinds & 0xFF);
-  double last_modified = fetcher->GetLastModified();
-  if (last_modified <= 0 && (clean.Internal || s.VerifyExternalLinks)) {
-    const std::chrono::year_month_day date = UriFindDate(clean.Address);
-    if (date.ok()) last_modified = DateToDateTime(date);
-  }
+  const double last_modified = LastModifiedOf(*fetcher, clean, s);
   if (moved) {
     const TkxFilterFlags again = FilterFlagsOf(scope_, s, clean, item.Resource ? TkxRelationKind::Source : item.Kind);
     flags.robots = flags.robots || again.robots;
@@ -400,17 +423,7 @@ void TkxWebSiteLinksFetcher::FillRecord(const TkxUriInitLinkItem& item, TkxUriIn
                        result.Content != nullptr ? static_cast<int64_t>(result.Content->size())
                                                  : static_cast<int64_t>(fetcher->SpilledContent().Size()),
                        static_cast<int32_t>(cache->RequestWatch.LastElapsed())});
-  if (save_files && ResponseLeavesNoFile(code)) {
-    // No file in the copy: the name stays free, and pages link the web address instead.
-    saved_copy_->MarkNotSaved(target->GetPathRelative());
-  } else if (save_files && !ResponseIndexIsNoResponse(code)) {
-    // A file whose name does not fit its content type gets one that does (a style sheet
-    // at "/css2?family=x": KX_n.css). Taking the name now, before this reference settles
-    // its page, lets the page's conversion link the name the save will use.
-    std::string content_type = ContentTypeOfHeaders(fetcher->GetResponseHeaders());
-    if (content_type.empty()) content_type = ContentKindName(content_kind);
-    saved_copy_->NameForResponse(target->GetPathRelative(), content_type);
-  }
+  if (save_files) ReserveCopyName(*saved_copy_, target->GetPathRelative(), code, content_kind, *fetcher);
 }
 
 void TkxWebSiteLinksFetcher::QueueRedirect(TkxUriInfo* target, const std::string& redirect, bool resource,

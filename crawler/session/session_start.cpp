@@ -29,6 +29,35 @@ int32_t ListCount(TkxUriList& list, TkxMultiReadExclusiveWrite_CounterLock& lock
   return list.PathIndex.Count();
 }
 
+struct ResumedWork {
+  int32_t analysed = 0;
+  int32_t references = 0;
+  int32_t recrawled = 0;
+};
+
+// What the previous scan already did of the analysed internal records a resume takes
+// up: counted again as done, or as content to fetch again on a refresh.
+ResumedWork CountResumedWork(TkxWebSiteLinksFetcher& session, const std::vector<TkxUriInfo*>& snapshot, bool refresh) {
+  ResumedWork work;
+  for (TkxUriInfo* record : snapshot) {
+    uint32_t state;
+    {
+      TkxReadLock hold(session.RecordLock(record));
+      state = record->CrawlState;
+    }
+    if (!HasCrawlState(state, kCrawlStateInternal | kCrawlStateAnalysisRequired | kCrawlStateAnalysisFinished)) {
+      continue;
+    }
+    if (refresh) {
+      if (state & kCrawlStateAnalysisContentDone) ++work.recrawled;
+    } else {
+      if (state & kCrawlStateAnalysisContentDone) ++work.analysed;
+      if (state & kCrawlStateAnalysisReferencesDone) ++work.references;
+    }
+  }
+  return work;
+}
+
 }  // namespace
 
 void TkxWebSiteLinksFetcher::StartFetch(bool pump_messages) {
@@ -181,29 +210,11 @@ bool TkxWebSiteLinksFetcher::RequeuePreviousData(bool pump_messages) {
     record->CrawlState = record->CrawlState | kCrawlStateInternal;
   }
   if (resume) {
-    int32_t analysed = 0;
-    int32_t references = 0;
-    int32_t recrawled = 0;
-    for (TkxUriInfo* record : snapshot) {
-      uint32_t state;
-      {
-        TkxReadLock hold(RecordLock(record));
-        state = record->CrawlState;
-      }
-      if (!HasCrawlState(state, kCrawlStateInternal | kCrawlStateAnalysisRequired | kCrawlStateAnalysisFinished)) {
-        continue;
-      }
-      if (s.ScanRefresh) {
-        if (state & kCrawlStateAnalysisContentDone) ++recrawled;
-      } else {
-        if (state & kCrawlStateAnalysisContentDone) ++analysed;
-        if (state & kCrawlStateAnalysisReferencesDone) ++references;
-      }
-    }
+    const ResumedWork before = CountResumedWork(*this, snapshot, s.ScanRefresh);
     std::lock_guard<TkxCriticalSection> hold(counters_lock_);
-    counters_[kProgressOtherAnalyzedContent] += recrawled;
-    counters_[kProgressInternalAnalyzedContent] += analysed;
-    counters_[kProgressInternalAnalyzedReferences] += references;
+    counters_[kProgressOtherAnalyzedContent] += before.recrawled;
+    counters_[kProgressInternalAnalyzedContent] += before.analysed;
+    counters_[kProgressInternalAnalyzedReferences] += before.references;
   }
   int32_t done = 0;
   for (TkxUriInfo* record : snapshot) {

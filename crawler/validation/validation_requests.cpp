@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "crawler/fetch/fetcher_selector.h"
+#include "crawler/options/plain_request_settings.h"
 #include "crawler/validation/validation_gate.h"
 #include "foundation/ascii_text.h"
 #include "foundation/text_mode.h"
@@ -37,13 +38,12 @@ std::string_view HeaderValue(const TkxNameValueList& headers, std::string_view n
 // The service request for the page, without the scanned site's credentials or cookies:
 // the service is another host.
 TkxWebSiteLinksFetcher_Options ServiceRequestSettings(const TkxWebSiteLinksFetcher_Options& settings) {
-  TkxWebSiteLinksFetcher_Options service;
+  TkxWebSiteLinksFetcher_Options service = PlainRequestSettings();
   service.UserAgentID = settings.UserAgentID;
   service.ProxyAddress = settings.ProxyAddress;
   service.ProxyPort = settings.ProxyPort;
   service.ProxyUser = settings.ProxyUser;
   service.ProxyPass = settings.ProxyPass;
-  service.AllowCookies = false;
   return service;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis_test_support.h"
+#include "tests/crawler/minimal_settings.h"
 
 namespace velmora {
 namespace {
@@ -21,7 +22,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST(AnalysisLinkSearch, CandidateTest) {
-  TkxWebSiteLinksFetcher_Options s;
+  TkxWebSiteLinksFetcher_Options s = test::MinimalCrawlSettings();
   s.PathDelimiter = "/";
   struct Case {
     const char* text;
@@ -85,7 +86,7 @@ TEST(AnalysisLinkSearch, CandidateTest) {
 }
 
 TEST(AnalysisLinkSearch, ValuesGivenToTheLocationMayBePathsWithoutExtension) {
-  TkxWebSiteLinksFetcher_Options s;
+  TkxWebSiteLinksFetcher_Options s = test::MinimalCrawlSettings();
   s.PathDelimiter = "/";
   const struct {
     const char* text;

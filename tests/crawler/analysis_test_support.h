@@ -13,6 +13,7 @@
 #include "foundation/read_write_lock.h"
 #include "parsing/symbol_table.h"
 #include "sitedata/uri_info.h"
+#include "tests/crawler/minimal_settings.h"
 
 namespace velmora::test {
 
@@ -75,8 +76,8 @@ class AnalyzedPage {
     return found;
   }
 
-  TkxWebSiteLinksFetcher_Options options;
-  TkxWebSiteLinksFetcher_Options prepared;
+  TkxWebSiteLinksFetcher_Options options = MinimalCrawlSettings();
+  TkxWebSiteLinksFetcher_Options prepared = MinimalCrawlSettings();
   TkxUriInfo record;
   TkxAnalyzeLinkItem item;
   TkxMultiReadExclusiveWrite_CounterLock lock;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crawler/scope/scope_filters.h"
+#include "tests/crawler/minimal_settings.h"
 #include "tests/crawler/scope_test_options.h"
 
 namespace velmora {
@@ -72,7 +73,7 @@ TEST(ExpandRootAliasesTest, VariantsByHostShapeAndPort) {
 }
 
 TEST(ExpandRootAliasesTest, DiskRootsKeepTheirSingleAlias) {
-  TkxWebSiteLinksFetcher_Options options;
+  TkxWebSiteLinksFetcher_Options options = test::MinimalCrawlSettings();
   options.ScannerEngine = TkxScannerEngine::Disk;
   options.RootAliases = {"file:///srv/www/site/"};
   options.FixURLsWithIncorrectWWW = options.FixURLsWithIncorrectProtocol = true;
@@ -333,7 +334,7 @@ TEST(CleanLinkTest, OutputLimitsAreComputedForInternalLinks) {
 }
 
 TEST(CleanLinkTest, DiskRootGivenAsFileUrl) {
-  TkxWebSiteLinksFetcher_Options options;
+  TkxWebSiteLinksFetcher_Options options = test::MinimalCrawlSettings();
   options.ScannerEngine = TkxScannerEngine::Disk;
   options.RootAliases = {PrepareRootAddress("/srv/www/My Site", TkxScannerEngine::Disk)};
   options.FixURLsEnsureUrlEncodingPath = true;

@@ -7,21 +7,6 @@
 namespace velmora {
 namespace {
 
-TEST(CrawlOptionsTest, NewRecordHoldsTheSessionDefaults) {
-  const TkxWebSiteLinksFetcher_Options options;
-  EXPECT_EQ(options.TimeOutConnect, 10000);
-  EXPECT_EQ(options.TimeOutRead, 15000);
-  EXPECT_EQ(options.ConnectTryWait, 5000);
-  EXPECT_EQ(options.ConnectTryCount, 3);
-  EXPECT_EQ(options.CrawlDelayConnect, 0);
-  EXPECT_EQ(options.PathDelimiter, "/");
-  EXPECT_EQ(options.ScannerEngine, TkxScannerEngine::None);
-  EXPECT_FALSE(options.AllowInvalidCertificates);
-  EXPECT_FALSE(options.CaseSensitivePaths);
-  EXPECT_TRUE(options.RootAliases.empty());
-  EXPECT_EQ(options.PreviousData, nullptr);
-}
-
 TEST(CrawlOptionsTest, ChangingACopyLeavesTheOriginal) {
   TkxWebSiteLinksFetcher_Options original;
   original.RootAliases = {"http://example.com/"};

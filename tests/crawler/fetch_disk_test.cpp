@@ -8,6 +8,7 @@
 #include "crawler/fetch/disk_fetcher.h"
 #include "crawler/options/crawl_options.h"
 #include "sitedata/response_code.h"
+#include "tests/crawler/minimal_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora {
@@ -86,7 +87,7 @@ TEST_F(DiskFetcherTest, FolderWithSettingsListsEveryEntryAsFileUrls) {
   dir_.Write("site/a.css", "");
   dir_.Write("site/sub/inner.html", "");
   dir_.Write("site/caf\xE9.txt", "latin-1 name");  // not valid UTF-8
-  TkxWebSiteLinksFetcher_Options settings;
+  TkxWebSiteLinksFetcher_Options settings = test::MinimalCrawlSettings();
   fetcher_.SetSettings(&settings);
   for (const std::string& folder : {Url("site/"), Url("site")}) {
     fetcher_.Reset();

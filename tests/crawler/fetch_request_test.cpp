@@ -7,6 +7,7 @@
 
 #include "crawler/fetch/request_with_retries.h"
 #include "crawler/fetch/socket_engine_fetcher.h"
+#include "tests/crawler/minimal_settings.h"
 
 namespace velmora {
 namespace {
@@ -98,7 +99,8 @@ class RequestWithRetriesTest : public ::testing::Test {
     return RequestWithRetries(session_, stopwatches_, settings_, fetcher, kAddress, head_preferred);
   }
 
-  TkxWebSiteLinksFetcher_Options settings_;  // defaults: 3 attempts, 5000 ms apart, HEAD first
+  TkxWebSiteLinksFetcher_Options settings_ =
+      test::MinimalCrawlSettings();  // defaults: 3 attempts, 5000 ms apart, HEAD first
   RecordingSession session_;
   TkxStopwatch request_watch_;
   TkxStopwatch attempt_watch_;

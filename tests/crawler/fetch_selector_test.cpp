@@ -6,6 +6,7 @@
 #include "crawler/fetch/address_family.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "sitedata/response_code.h"
+#include "tests/crawler/minimal_settings.h"
 
 namespace velmora {
 namespace {
@@ -46,10 +47,10 @@ TEST(FetcherHelperTest, FamilyClassAndExtensionOfAddresses) {
 }
 
 TEST(FetcherSelectorTest, OneFetcherPerFamilyWithTheEngineOfItsFirstAddress) {
-  TkxWebSiteLinksFetcher_Options system_engine;
+  TkxWebSiteLinksFetcher_Options system_engine = test::MinimalCrawlSettings();
   system_engine.ScannerEngine = TkxScannerEngine::HttpSystem;
   system_engine.UserAgentID = "quorrel-test";
-  TkxWebSiteLinksFetcher_Options socket_engine;
+  TkxWebSiteLinksFetcher_Options socket_engine = test::MinimalCrawlSettings();
   socket_engine.ScannerEngine = TkxScannerEngine::HttpSocket;
 
   TkxWebPageContentFetcherSelector selector;
@@ -81,7 +82,7 @@ TEST(FetcherSelectorTest, OneFetcherPerFamilyWithTheEngineOfItsFirstAddress) {
 }
 
 TEST(FetcherSelectorTest, SocketEngineByDefaultAndForWebAddressesOfDiskScans) {
-  TkxWebSiteLinksFetcher_Options disk_scan;
+  TkxWebSiteLinksFetcher_Options disk_scan = test::MinimalCrawlSettings();
   disk_scan.ScannerEngine = TkxScannerEngine::Disk;
   TkxWebPageContentFetcherSelector selector;
   EXPECT_EQ(selector.GetFetcher("http://shop.example/", &disk_scan)->ClassType(), C::SocketEngine);

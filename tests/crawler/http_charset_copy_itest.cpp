@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crawler/session/links_fetcher.h"
+#include "tests/crawler/minimal_settings.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -68,7 +69,7 @@ TEST(CharsetCopyTest, ASavedPageDeclaresTheCharsetOfItsBytesOnce) {
   work.Write("site/index.html", home + "</body></html>");
   NginxServer nginx(work.path() / "site", "location = /header-latin.html { charset iso-8859-1; }\n");
 
-  TkxWebSiteLinksFetcher_Options options;
+  TkxWebSiteLinksFetcher_Options options = MinimalCrawlSettings();
   options.ScannerEngine = TkxScannerEngine::HttpSocket;
   options.PathDelimiter = "/";
   options.RootAliases = {nginx.base_url()};

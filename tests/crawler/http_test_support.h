@@ -14,13 +14,14 @@
 #include "crawler/fetch/system_engine_fetcher.h"
 #include "crawler/options/crawl_options.h"
 #include "sitedata/response_code.h"
+#include "tests/crawler/minimal_settings.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora::test {
 
 inline TkxWebSiteLinksFetcher_Options HttpTestOptions(TkxScannerEngine engine) {
-  TkxWebSiteLinksFetcher_Options options;
+  TkxWebSiteLinksFetcher_Options options = MinimalCrawlSettings();
   options.ScannerEngine = engine;
   options.UserAgentID = "velmora-test";
   options.AllowRedirects = true;

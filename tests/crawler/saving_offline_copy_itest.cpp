@@ -16,6 +16,7 @@
 
 #include "crawler/scope/clean_link.h"
 #include "crawler/session/links_fetcher.h"
+#include "tests/crawler/minimal_settings.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
@@ -46,7 +47,7 @@ fs::path PrepareSite(const fs::path& folder, const std::string& external_origin)
 
 TkxWebSiteLinksFetcher_Options CopyOptions(const std::string& root, TkxScannerEngine engine, const fs::path& save,
                                            const char* delimiter) {
-  TkxWebSiteLinksFetcher_Options options;
+  TkxWebSiteLinksFetcher_Options options = MinimalCrawlSettings();
   options.ScannerEngine = engine;
   options.PathDelimiter = "/";
   options.RootAliases = {root};

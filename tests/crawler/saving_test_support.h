@@ -15,6 +15,7 @@
 #include "crawler/scope/link_scope.h"
 #include "foundation/read_write_lock.h"
 #include "sitedata/uri_info.h"
+#include "tests/crawler/minimal_settings.h"
 #include "tests/crawler/scope_test_options.h"
 
 namespace velmora::test {
@@ -61,7 +62,7 @@ class SavedCopyFixture {
   }
 
  private:
-  TkxWebSiteLinksFetcher_Options options_;
+  TkxWebSiteLinksFetcher_Options options_ = MinimalCrawlSettings();
   TkxLinkScope scope_;
   TkxMultiReadExclusiveWrite_CounterLock lock_;
   std::map<std::string, std::shared_ptr<TkxUriInfo>> redirects_;

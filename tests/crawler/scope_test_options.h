@@ -6,12 +6,13 @@
 
 #include "crawler/options/crawl_options.h"
 #include "crawler/scope/clean_link.h"
+#include "tests/crawler/minimal_settings.h"
 
 namespace velmora::test {
 
 // A web root scan without depth limits, before preparation.
 inline TkxWebSiteLinksFetcher_Options WebScopeOptions(std::string root = "http://example.com/") {
-  TkxWebSiteLinksFetcher_Options options;
+  TkxWebSiteLinksFetcher_Options options = MinimalCrawlSettings();
   options.ScannerEngine = TkxScannerEngine::HttpSocket;
   options.RootAliases = {std::move(root)};
   options.ListDepthLevelPaths = -1;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "crawler/session/init_link_steps.h"
+#include "tests/crawler/minimal_settings.h"
 
 namespace velmora {
 namespace {
@@ -54,7 +55,7 @@ TEST(InitLinkClassify, DropsWhatNoListWantsAndMarksNonHttpAddresses) {
       {"script text", Where::Other, "javascript:open()", TkxRelationKind::Link, false, 0, true, false, false, false},
   };
   for (const Case& c : cases) {
-    TkxWebSiteLinksFetcher_Options settings;
+    TkxWebSiteLinksFetcher_Options settings = test::MinimalCrawlSettings();
     settings.IgnoreDynamicCircular = c.traps;
     settings.IgnorePathsCharsCount = c.max_chars;
     settings.CollectWebsiteDataExAllCats = c.all_external;

@@ -9,6 +9,7 @@
 #include "crawler/session/links_fetcher.h"
 #include "session_test_support.h"
 #include "sitedata/uri_container_box.h"
+#include "tests/crawler/minimal_settings.h"
 
 namespace velmora {
 namespace {
@@ -39,7 +40,7 @@ TEST(SessionOptions, WorkingCopyIsNormalisedAndTheGivenRecordKept) {
 }
 
 TEST(SessionOptions, MissingTidyToolIsClearedAndEmptyAliasesGetOneEntry) {
-  TkxWebSiteLinksFetcher_Options options;
+  TkxWebSiteLinksFetcher_Options options = test::MinimalCrawlSettings();
   options.WebsiteValidationEnable = true;
   options.TidyToolPath = "/no/such/tidy";
   TkxWebSiteLinksFetcher session;
@@ -81,7 +82,7 @@ TEST(SessionOptions, TagCodesAgreeWithTheTagTableInAnyCase) {
 TEST(SessionOptions, ResumeTakesThePreviousBox) {
   TkxUriContainerBox previous;
   previous.ImportanceScaleFactor = 2.5;
-  TkxWebSiteLinksFetcher_Options options;
+  TkxWebSiteLinksFetcher_Options options = test::MinimalCrawlSettings();
   options.ScanResume = true;
   options.PreviousData = &previous;
   TkxWebSiteLinksFetcher session;

@@ -12,6 +12,7 @@
 #include "crawler/session/links_fetcher.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_list.h"
+#include "tests/crawler/minimal_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora::test {
@@ -36,7 +37,7 @@ inline int WriteFolderTree(const TempDir& dir, int depth, int per_folder) {
 }
 
 inline TkxWebSiteLinksFetcher_Options DiskCrawlOptions(const std::string& folder, int connections) {
-  TkxWebSiteLinksFetcher_Options options;
+  TkxWebSiteLinksFetcher_Options options = MinimalCrawlSettings();
   options.ScannerEngine = TkxScannerEngine::Disk;
   options.PathDelimiter = "/";
   const std::string root = PrepareRootAddress(folder, TkxScannerEngine::Disk);

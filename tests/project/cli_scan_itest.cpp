@@ -190,6 +190,42 @@ TEST(CliScan, EmptyRootCannotStart) {
   EXPECT_EQ(run.status, 3) << run.err;
 }
 
+// The save folder a project names is made when missing, and a scan that cannot have it
+// does not start; an empty setting is used as the shared folder for this scan only, and
+// the project file keeps it empty.
+TEST(CliScan, SaveFolderIsMadeOrTheScanRefusedAndAnEmptyOneStaysEmpty) {
+  test::NginxServer nginx(ExampleSite(), kExampleRedirect);
+  Sandbox box;
+  box.environment = {"TMPDIR=" + box.Path("tmp").string()};
+  fs::create_directories(box.Path("tmp"));
+  std::ofstream(box.Path("plain-file")) << "x";
+  struct Case {
+    std::string save_folder;
+    int status;
+    std::string message;  // a part of standard error
+  };
+  const std::vector<Case> cases = {
+      {box.Path("new/deep/copy").string() + "/", 0, ""},
+      {box.Path("plain-file/copy").string() + "/", 3, "\"" + box.Path("plain-file/copy").string() + "/\""},
+      {"", 0, "The project file keeps its empty setting"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.save_folder);
+    const fs::path project = box.Path("folder.ini");
+    std::ofstream(project) << "[Scanner]\nRootPath=" << nginx.base_url() << "\nSaveFilesPath=" << c.save_folder
+                           << "\nMaxConnections=2\n";
+    const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":" + project.string()});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    IniFile saved;
+    saved.LoadFromFile(project.string());
+    EXPECT_EQ(saved.ReadString("Scanner", "SaveFilesPath", "?"), c.save_folder);
+    if (c.status == 0 && !c.save_folder.empty()) {
+      EXPECT_TRUE(fs::exists(fs::path(c.save_folder) / "index.html"));
+    }
+  }
+}
+
 // A site of `pages` pages in a chain, each answered after `delay_ms`.
 test::ScriptServer::Handler SlowChain(int pages, int delay_ms) {
   return [pages, delay_ms](const test::ScriptRequest& request) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -239,7 +240,6 @@ TEST_F(ScanPreparation, RecordValuesThatAreNotCopied) {
   options_.RobotsFileObey_CrawlDelay = true;
   options_.SaveFilesLinkConversion = TProjectLinkConversion::Disk;
   options_.SaveFilesDefaultName = "in:de*x?.html";
-  options_.SaveFilesPath = "/no/such/folder";
   options_.Username = "  user ";
   options_.ExternalSSLToolEnabled = true;
   options_.ExternalSSLToolLegal = false;
@@ -256,6 +256,59 @@ TEST_F(ScanPreparation, RecordValuesThatAreNotCopied) {
   EXPECT_EQ(record_.Username, "user");
   EXPECT_EQ(record_.SSLToolPath, "");
   EXPECT_EQ(record_.ToolGoogleHosts, (Strings{"www.google.com/", "www.google.de/"}));
+}
+
+// A starting scan makes a missing save folder or refuses to start, naming the folder;
+// an empty one is filled only with the user's consent, and without anyone to ask the
+// scan uses the shared folder while the project keeps its empty setting.
+TEST_F(ScanPreparation, SaveFolderOfAStartingScan) {
+  temp_.Write("plain-file", "x");
+  const std::string shared = defaults_.TempFolder;
+  const std::string deep = (temp_.path() / "new/deep/copy").string() + "/";
+  const std::string blocked = (temp_.path() / "plain-file/copy").string() + "/";
+  struct Case {
+    std::string setting;
+    bool unattended;
+    std::deque<TProjectAnswer> answers;
+    bool starts;
+    std::string option_after;  // the project's setting after the preparation
+    std::string record_folder;
+    std::string asked;  // a part of the one question asked, empty for none
+  };
+  const std::vector<Case> cases = {
+      {deep, false, {}, true, deep, deep, ""},
+      {blocked,
+       false,
+       {},
+       false,
+       blocked,
+       "",
+       "\"" + blocked + "\" does not exist and cannot be created (Not a directory)"},
+      {"", false, {TProjectAnswer::Yes}, true, shared, shared, "Save them in the shared folder \"" + shared + "\""},
+      {"", false, {TProjectAnswer::Cancel}, false, "", "", "no folder to save"},
+      {"", true, {}, true, "", shared, "The project file keeps its empty setting"},
+  };
+  context_.ScanStarting = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting + (c.unattended ? " unattended" : ""));
+    options_.SaveFilesPath = c.setting;
+    context_.Unattended = c.unattended;
+    questions_ = ScriptedQuestions();
+    questions_.answers = c.answers;
+    record_ = TkxWebSiteLinksFetcher_Options();
+    EXPECT_EQ(Prepare("http://example.com/"), c.starts);
+    EXPECT_EQ(options_.SaveFilesPath, c.option_after);
+    if (c.starts) {
+      EXPECT_EQ(record_.SaveFilesPath, c.record_folder);
+    }
+    if (c.starts && !c.record_folder.empty()) {
+      EXPECT_TRUE(std::filesystem::is_directory(c.record_folder));
+    }
+    ASSERT_EQ(questions_.asked.size(), c.asked.empty() ? 0u : 1u);
+    if (!c.asked.empty()) {
+      EXPECT_NE(questions_.asked[0].find(c.asked), std::string::npos) << questions_.asked[0];
+    }
+  }
 }
 
 TEST_F(ScanPreparation, RootsOfOtherSchemesAreRefused) {
