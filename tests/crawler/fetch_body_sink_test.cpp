@@ -107,7 +107,9 @@ TEST(BodySinkTest, ALargePageWaitsOnDiskWhileItArrivesAndComesBackWhole) {
     sink.Begin("text/html", c.encoding, std::nullopt);
     const Fed fed = Feed(sink, memory, c.wire);
     ASSERT_TRUE(fed.ended_well);
-    if (c.folder_usable) EXPECT_LE(fed.most_in_memory, 2 * kBound + 64 * 1024) << "the page grew in memory";
+    if (c.folder_usable) {
+      EXPECT_LE(fed.most_in_memory, 2 * kBound + 64 * 1024) << "the page grew in memory";
+    }
     EXPECT_FALSE(spill.Active());
     EXPECT_TRUE(memory == plain) << "the page came back as " << memory.size() << " bytes";
     EXPECT_EQ(FilesIn(save.path()), std::vector<std::string>{"file"}) << "no temporary file stays";
