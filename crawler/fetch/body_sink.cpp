@@ -58,6 +58,10 @@ bool TkxBodySink::Finish() {
   if (state_ == State::Open && inflater_ && wire_bytes_ > 0 && inflater_->Finish() != TkxInflateResult::Done) {
     state_ = State::DecompressError;
   }
+  if (state_ == State::Open && rules_.ReadBack && spill_ != nullptr && spill_->Active()) {
+    if (!spill_->ReadAll(memory_)) state_ = State::StoreError;
+    spill_->Discard();
+  }
   return state_ == State::Open;
 }
 
@@ -72,19 +76,31 @@ void TkxBodySink::Clear() {
 }
 
 void TkxBodySink::Store(std::string_view bytes) {
+  if (state_ != State::Open) return;
   stored_bytes_ += bytes.size();
   if (spill_ != nullptr && spill_->Active()) {
-    spill_->Append(bytes);
-    return;
-  }
-  if (rules_.InMemory > 0 && stored_bytes_ > rules_.InMemory) {
+    Spill(bytes);
+  } else if (rules_.InMemory > 0 && stored_bytes_ > rules_.InMemory) {
     spill_->Start(rules_.SpillFolder);
-    spill_->Append(memory_);
-    spill_->Append(bytes);
+    if (rules_.ReadBack && !spill_->HasFile()) {
+      // Without a file to read back from, the body stays where it would have been.
+      spill_->Discard();
+      rules_.InMemory = 0;
+      memory_.append(bytes);
+      return;
+    }
+    Spill(memory_);
+    Spill(bytes);
     std::string().swap(memory_);
-    return;
+  } else {
+    memory_.append(bytes);
   }
-  memory_.append(bytes);
+}
+
+void TkxBodySink::Spill(std::string_view bytes) {
+  spill_->Append(bytes);
+  // Bytes that did not reach the file are lost for good: a body to be read back ends.
+  if (rules_.ReadBack && spill_->Error() != 0) state_ = State::StoreError;
 }
 
 }  // namespace velmora

@@ -176,7 +176,8 @@ int TkxSystemClient::Request(const TkxSystemRequest& request, std::string& raw_h
   const auto start = std::chrono::steady_clock::now();
   const CURLcode result = curl_easy_perform(curl);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  if (result == CURLE_OK) return 0;
+  // A page held in a temporary file while it arrived comes back into memory here.
+  if (result == CURLE_OK && sink.body.Finish()) return 0;
   const bool too_large = sink.body.Status() == TkxBodySink::State::TooLarge;
   sink.body.Clear();
   if (too_large) return kResponseTooLarge;

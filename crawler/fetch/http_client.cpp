@@ -529,6 +529,10 @@ struct TkxHttp::Impl {
       client.error_text_ = "the body did not inflate (" + client.response_.Header("Content-Encoding") + ")";
       return TkxHttpOutcome::DecompressError;
     }
+    if (sink.Status() == TkxBodySink::State::StoreError) {
+      client.error_text_ = "the body could not be kept in its temporary file";
+      return TkxHttpOutcome::Failed;
+    }
     client.error_text_ =
         "the body, or its inflated form, passes " + std::to_string(sink.Limit()) + " bytes or a sane inflation ratio";
     return TkxHttpOutcome::TooLarge;

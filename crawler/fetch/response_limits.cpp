@@ -1,6 +1,8 @@
 #include "crawler/fetch/response_limits.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "crawler/fetch/request_with_retries.h"
 #include "foundation/ascii_text.h"
@@ -31,10 +33,12 @@ uint64_t ResponseBodyLimit(const TkxWebSiteLinksFetcher_Options& settings, std::
 TkxBodyRules ResponseBodyRules(const TkxWebSiteLinksFetcher_Options& settings, std::string_view content_type) {
   TkxBodyRules rules;
   rules.Limit = ResponseBodyLimit(settings, content_type);
-  const bool analysed_whole = IsPageType(content_type) || BareType(content_type).find("flash") != std::string::npos;
-  if (!analysed_whole) {
-    rules.InMemory = settings.BodyInMemoryBytes;
-    rules.SpillFolder = settings.SaveFilesPath;
+  rules.InMemory = settings.BodyInMemoryBytes;
+  rules.SpillFolder = settings.SaveFilesPath;
+  rules.ReadBack = IsPageType(content_type) || BareType(content_type).find("flash") != std::string::npos;
+  if (rules.ReadBack && rules.SpillFolder.empty()) {
+    std::error_code none;
+    rules.SpillFolder = std::filesystem::temp_directory_path(none).string();
   }
   return rules;
 }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "foundation/whole_transfer.h"
+
 namespace velmora {
 
 namespace {
@@ -52,7 +54,7 @@ void TkxSpilledBody::Start(const std::string& folder) {
     return;
   }
   name_ = NextName();
-  fd_ = ::openat(folder_fd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  fd_ = ::openat(folder_fd_, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd_ < 0) error_ = errno;
 }
 
@@ -104,6 +106,17 @@ bool TkxSpilledBody::MoveTo(int directory, const std::string& name) {
   }
   Discard();
   return true;
+}
+
+bool TkxSpilledBody::ReadAll(std::string& into) const {
+  if (fd_ < 0 || error_ != 0) {
+    errno = error_ != 0 ? error_ : ENOENT;
+    return false;
+  }
+  into.resize(static_cast<std::size_t>(size_));
+  return TransferWhole(into.size(), EIO, [&](std::size_t done) {
+    return ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(done));
+  });
 }
 
 }  // namespace velmora

@@ -1,10 +1,9 @@
 #pragma once
 
-// A response body that left memory: it goes to a temporary file ".~<pid>-<n>-body.tmp"
-// in a folder (the save folder, so the file can later be moved into place by a rename),
-// or, without a folder, is only counted. The file is removed unless it was moved away,
-// so a body that fails or is not kept leaves nothing behind; a run that is killed leaves
-// a name the next scan's clean-up of leftovers knows.
+// A response body that left memory: it goes to a temporary file ".~<pid>-<n>-body.tmp" in a folder (the save
+// folder, so the file can later be moved into place by a rename, or read back whole once it is complete), or,
+// without a folder, is only counted. The file is removed unless it was moved away, so a body that fails or is not
+// kept leaves nothing behind; a run that is killed leaves a name the next scan's clean-up of leftovers knows.
 //
 // Move-only; one thread at a time.
 
@@ -41,6 +40,9 @@ class TkxSpilledBody {
   // there (a link is replaced, never followed). True when it was moved; the body is then
   // no longer active. False with errno set otherwise.
   bool MoveTo(int directory, const std::string& name);
+  // Replaces `into` with the whole body. False (errno set) when there is no file, a write
+  // failed, or the file could not be read whole.
+  bool ReadAll(std::string& into) const;
 
  private:
   bool active_ = false;

@@ -100,8 +100,8 @@ struct TkxWebSiteLinksFetcher_Options {
   int32_t MaxResponseSizePages = 256;
   int32_t MaxResponseSizeFiles = 2047;
   int32_t TimeOutTransfer = 600000;
-  // A body that is no page passes this many bytes in memory at most; a larger one goes
-  // to a temporary file in the save folder and is moved into place (0: always memory).
+  // A body passes this many bytes in memory at most while it arrives; a larger one waits in a temporary file in
+  // the save folder, moved into place, or, for a page, read back once complete (0: always memory).
   uint64_t BodyInMemoryBytes = 8 * 1024 * 1024;
   // The most addresses a scan records, internal and external together; 0: no limit.
   int32_t MaxAddresses = 0;

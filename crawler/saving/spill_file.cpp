@@ -5,26 +5,9 @@
 
 #include <cerrno>
 
+#include "foundation/whole_transfer.h"
+
 namespace velmora {
-namespace {
-
-// Calls `step(done)` (one pread or pwrite from `done` bytes on) until `size` bytes are
-// done; false with errno set, `short_error` when the file gave no more.
-template <class Step>
-bool Whole(std::size_t size, int short_error, Step step) {
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t n = step(done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = short_error;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 TkxSpillFile::~TkxSpillFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -38,7 +21,7 @@ bool TkxSpillFile::Open(const std::string& folder) {
 std::optional<TkxSpillFile::Piece> TkxSpillFile::Put(std::string_view text) {
   // Each text gets its own range, so writers never wait for one another.
   const Piece piece{end_.fetch_add(text.size()), text.size()};
-  const bool written = Whole(text.size(), ENOSPC, [&](std::size_t done) {
+  const bool written = TransferWhole(text.size(), ENOSPC, [&](std::size_t done) {
     return ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(piece.Offset + done));
   });
   if (!written) return std::nullopt;
@@ -47,7 +30,7 @@ std::optional<TkxSpillFile::Piece> TkxSpillFile::Put(std::string_view text) {
 
 std::optional<std::string> TkxSpillFile::Take(const Piece& piece) {
   std::string text(piece.Size, '\0');
-  const bool read = Whole(text.size(), EIO, [&](std::size_t done) {
+  const bool read = TransferWhole(text.size(), EIO, [&](std::size_t done) {
     return ::pread(fd_, text.data() + done, text.size() - done, static_cast<off_t>(piece.Offset + done));
   });
   if (!read) return std::nullopt;

@@ -76,7 +76,7 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
       ObtainContent(*this, item, worker);
       const bool saved = !settings_.SaveFilesPath.empty();
       const bool error_fix_only = settings_.ScanResume_ErrorFix && !settings_.ScanResume;
-      // A body too large for memory is no page (pages never leave it): nothing to read.
+      // A body still in its temporary file is no page (pages come back whole): nothing to read.
       if (decision.ReadContent && !error_fix_only && !item.Spill.Active()) {
         constexpr uint32_t kAnalysed = kCrawlStateAnalysisStarted | kCrawlStateAnalysisFinished |
                                        kCrawlStateAnalysisContentDone | kCrawlStateAnalysisReferencesDone;

@@ -1,6 +1,7 @@
 // Response bodies as they arrive: kept in memory up to a bound, then spilled to a
-// temporary file that holds every byte, never more in memory than the bound; limits and
-// inflation as the pieces come; nothing left behind by a body that fails.
+// temporary file that holds every byte, never more in memory than the bound, a page read
+// back whole once complete; limits and inflation as the pieces come; nothing left behind
+// by a body that fails.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -82,6 +83,39 @@ TEST(BodySinkTest, ALargeBodyLeavesMemoryAndIsMovedIntoPlaceWhole) {
   }
 }
 
+TEST(BodySinkTest, ALargePageWaitsOnDiskWhileItArrivesAndComesBackWhole) {
+  const std::string plain = Patterned(3 * 1024 * 1024 + 123);
+  struct Case {
+    const char* name;
+    std::string wire;
+    const char* encoding;
+    bool folder_usable;
+  } cases[] = {{"plain", plain, "", true}, {"gzip", Gzipped(plain), "gzip", true}, {"no folder", plain, "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir save;
+    save.Write("file", "");
+    // A folder below a file cannot be made: the page has to stay in memory.
+    const fs::path folder = c.folder_usable ? save.path() : save.path() / "file" / "sub";
+    std::string memory;
+    TkxSpilledBody spill;
+    TkxBodySink sink(memory, &spill, [&](const std::string&) {
+      TkxBodyRules rules{0, kBound, folder.string()};
+      rules.ReadBack = true;
+      return rules;
+    });
+    sink.Begin("text/html", c.encoding, std::nullopt);
+    const Fed fed = Feed(sink, memory, c.wire);
+    ASSERT_TRUE(fed.ended_well);
+    if (c.folder_usable) {
+      EXPECT_LE(fed.most_in_memory, 2 * kBound + 64 * 1024) << "the page grew in memory";
+    }
+    EXPECT_FALSE(spill.Active());
+    EXPECT_TRUE(memory == plain) << "the page came back as " << memory.size() << " bytes";
+    EXPECT_EQ(FilesIn(save.path()), std::vector<std::string>{"file"}) << "no temporary file stays";
+  }
+}
+
 TEST(BodySinkTest, FailedBodiesKeepNothing) {
   const std::string plain = Patterned(1024 * 1024);
   TempDir save;
@@ -100,18 +134,22 @@ TEST(BodySinkTest, FailedBodiesKeepNothing) {
        TkxBodySink::State::DecompressError},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string memory;
-    TkxSpilledBody spill;
-    TkxBodySink sink(memory, &spill, [&](const std::string&) {
-      return TkxBodyRules{c.limit, kBound, save.path().string()};
-    });
-    sink.Begin("application/octet-stream", c.encoding, c.declared);
-    EXPECT_FALSE(Feed(sink, memory, c.wire).ended_well);
-    EXPECT_EQ(sink.Status(), c.expected);
-    sink.Clear();
-    EXPECT_TRUE(memory.empty());
-    EXPECT_TRUE(FilesIn(save.path()).empty()) << "a failed body left a file";
+    for (const bool read_back : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (read_back ? ", read back" : ""));
+      std::string memory;
+      TkxSpilledBody spill;
+      TkxBodySink sink(memory, &spill, [&](const std::string&) {
+        TkxBodyRules rules{c.limit, kBound, save.path().string()};
+        rules.ReadBack = read_back;
+        return rules;
+      });
+      sink.Begin("application/octet-stream", c.encoding, c.declared);
+      EXPECT_FALSE(Feed(sink, memory, c.wire).ended_well);
+      EXPECT_EQ(sink.Status(), c.expected);
+      sink.Clear();
+      EXPECT_TRUE(memory.empty());
+      EXPECT_TRUE(FilesIn(save.path()).empty()) << "a failed body left a file";
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -231,6 +232,29 @@ TEST_P(HttpEngineTest, BodiesOverTheSizeLimitEndTheRequestAsTooLarge) {
   }
   EXPECT_EQ(fetcher->GetContent(server.base_url() + "file.bin").size(), 3u * 512 * 1024);
   EXPECT_EQ(CodeOf(*fetcher), 200);
+}
+
+TEST_P(HttpEngineTest, APagePastTheMemoryBoundArrivesWholeAndLeavesNoTemporaryFile) {
+  TempDir save;
+  options_.SaveFilesPath = save.path().string() + "/";
+  options_.BodyInMemoryBytes = 64 * 1024;
+  std::string page = "<html><body>";
+  while (page.size() < 3 * 1024 * 1024) page += "<p>" + std::to_string(page.size()) + "</p>";
+  page += "</body></html>";
+  ScriptServer server([&page](const ScriptRequest& request) {
+    ScriptResponse response = Text(200, "OK", page);
+    // Without a declared length nothing is known of the size before the bytes come.
+    response.omit_content_length = request.target == "/closed.html";
+    return response;
+  });
+  auto fetcher = MakeWebFetcher(options_);
+  for (const char* path : {"declared.html", "closed.html"}) {
+    const std::string& content = fetcher->GetContent(server.base_url() + path);
+    EXPECT_EQ(CodeOf(*fetcher), 200) << path;
+    EXPECT_TRUE(content == page) << path << ": " << content.size() << " bytes";
+    EXPECT_FALSE(fetcher->SpilledContent().Active()) << path;
+    EXPECT_TRUE(std::filesystem::is_empty(save.path())) << path;
+  }
 }
 
 TEST_P(HttpEngineTest, CompressionBombIsTooLarge) {

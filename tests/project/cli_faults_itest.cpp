@@ -125,9 +125,10 @@ class HostileSite {
 TEST(CliFaults, HostileBodiesEndAsFailuresWhileTheRestOfTheSiteIsSaved) {
   HostileSite site;
   Sandbox box;
+  // A page limit well past the memory bound: the bodies that reach it must wait on disk, not in memory.
   const std::string project =
       box.WriteProject("hostile.ini", site.base_url(),
-                       {"MaxResponseSizePages=16", "AllowGZipDeflate=1", "TimeOutTransfer=3000", "TimeOutRead=10000"});
+                       {"MaxResponseSizePages=64", "AllowGZipDeflate=1", "TimeOutTransfer=10000", "TimeOutRead=10000"});
   const RunResult run = box.Run({"-scan", "-save", "-exit", "-hide", ":hostile.ini"}, {}, std::chrono::seconds(90));
   std::printf("hostile scan: exit %d, %.1f s, peak %ld MiB\n", run.status, run.seconds, run.peak_kib / 1024);
   EXPECT_EQ(run.status, 0) << run.err;
