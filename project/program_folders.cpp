@@ -104,7 +104,8 @@ void MigrateOlderSettings(const std::string& program, const std::string& muc) {
 }  // namespace
 
 TkxFolderEnvironment TkxFolderEnvironment::FromProcess() {
-  return TkxFolderEnvironment{Env("HOME"), Env("XDG_DOCUMENTS_DIR"), Env("XDG_CONFIG_HOME"), Env("XDG_DATA_HOME")};
+  return TkxFolderEnvironment{Env("HOME"), Env("XDG_DOCUMENTS_DIR"), Env("XDG_CONFIG_HOME"), Env("XDG_DATA_HOME"),
+                              Env("XDG_STATE_HOME")};
 }
 
 std::string FindDocumentsFolder(const TkxFolderEnvironment& env) {
@@ -117,6 +118,11 @@ std::string FindDocumentsFolder(const TkxFolderEnvironment& env) {
 std::string FindApplicationDataFolder(const TkxFolderEnvironment& env) {
   if (!env.XdgDataHome.empty()) return WithSlash(env.XdgDataHome);
   return env.Home.empty() ? std::string() : WithSlash(env.Home) + ".local/share/";
+}
+
+std::string FindStateFolder(const TkxFolderEnvironment& env) {
+  if (!env.XdgStateHome.empty()) return WithSlash(env.XdgStateHome);
+  return env.Home.empty() ? std::string() : WithSlash(env.Home) + ".local/state/";
 }
 
 std::string ProgramFolderOfExecutable() {
@@ -174,6 +180,9 @@ TkxProgramFolders TkxProgramFolders::Settle(const std::string& program_folder, c
     for (const char* tree : kCopiedTrees) CopyMissingFiles(folders.resources_ + tree, separate_root + tree);
   }
   for (const char* folder : kDataFolders) MakeDirs(folders.data_root_ + folder);
+  const std::string state = FindStateFolder(env);
+  folders.recovery_ = (folders.data_root_is_separate_ && !state.empty()) ? state + "velmora/recovery/"
+                                                                         : folders.data_root_ + "recovery/";
 
   // The shared resources of an installed program are read-only, whoever runs it.
   if (folders.resources_ == program) {

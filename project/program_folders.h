@@ -21,6 +21,7 @@ struct TkxFolderEnvironment {
   std::string XdgDocumentsDir;  // $XDG_DOCUMENTS_DIR
   std::string XdgConfigHome;    // $XDG_CONFIG_HOME (holds "user-dirs.dirs")
   std::string XdgDataHome;      // $XDG_DATA_HOME
+  std::string XdgStateHome;     // $XDG_STATE_HOME
 
   static TkxFolderEnvironment FromProcess();
 };
@@ -30,6 +31,8 @@ struct TkxFolderEnvironment {
 std::string FindDocumentsFolder(const TkxFolderEnvironment& env);
 // $XDG_DATA_HOME, else ~/.local/share; empty without a home folder. Ends with "/".
 std::string FindApplicationDataFolder(const TkxFolderEnvironment& env);
+// $XDG_STATE_HOME, else ~/.local/state; empty without a home folder. Ends with "/".
+std::string FindStateFolder(const TkxFolderEnvironment& env);
 // The folder of the running executable, with "/".
 std::string ProgramFolderOfExecutable();
 // The module file `file_name` of the program in `program_folder` (ending in "/"): beside
@@ -64,6 +67,10 @@ class TkxProgramFolders {
   std::string QuickListsPath() const { return data_root_ + "data/quick-lists/"; }
   std::string ProgramLogFile() const { return LogsMiscPath() + "program.log"; }
   std::string OptionsFile() const { return ConfigPath() + "options.ini"; }
+  // The copies of scan results not saved yet (scan_recovery.h): in the user's state
+  // folder ("velmora/recovery/"), or in the data root when that is the program folder,
+  // which keeps a portable program in its own folder. Made when first written.
+  const std::string& RecoveryPath() const { return recovery_; }
 
   // The markers of the options file that stand for the program folder.
   std::vector<std::pair<std::string, std::string>> PathSubstitutions() const {
@@ -74,6 +81,7 @@ class TkxProgramFolders {
   std::string program_;
   std::string resources_;
   std::string data_root_;
+  std::string recovery_;
   bool data_root_is_separate_ = false;
 };
 

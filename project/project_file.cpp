@@ -14,7 +14,7 @@
 #include "project/program_options.h"
 #include "project/project_file_format.h"
 #include "project/project_file_password.h"
-#include "sitedata/response_facts.h"
+#include "project/project_secrets.h"
 #include "text/builtin_messages.h"
 
 namespace velmora {
@@ -100,6 +100,11 @@ bool TProjectFile::Open(const std::string& path, bool new_project) {
       read = false;
     } else {
       ReadProjectIni(ini, TProjectPasswordKeys{GroupKey, options_.FileName}, options_);
+      for (const std::string& key : ReadPasswordsFromStore(ini, *Secrets, options_)) {
+        LogLine("The password " + key + " of \"" + options_.FilePath +
+                "\" is kept in the desktop keyring, which did not give it back (no keyring, locked, or the "
+                "item is gone). It is empty until it is typed again.");
+      }
       data_ = LoadWebsiteDataFiles(options_.DataFolder, DataFiles, SharedStrings, DataFileProgressBar);
     }
   }
@@ -136,19 +141,14 @@ bool TProjectFile::Save(const std::string& path) {
     saved = false;
   } else {
     std::vector<std::filesystem::path> failed;
-    saved = SaveWebsiteDataFiles(options_.DataFolder, *data_.Box, data_.Internal.get(), data_.External.get(), DataFiles,
-                                 DataFileProgressBar, &failed);
-    if (!SaveResponseFacts(options_.DataFolder, *data_.Responses)) {
-      failed.push_back(std::filesystem::path(options_.DataFolder) / kResponseFactsFileName);
-      saved = false;
-    }
+    saved = SaveWebsiteData(options_.DataFolder, data_, DataFiles, DataFileProgressBar, &failed);
     // One box names the first file; the log keeps every one.
     for (std::size_t i = 0; i < failed.size(); ++i) {
       const std::string text = MessageWithPath(kLgMsgProjectFileNotWritten, failed[i].string());
       if (i == 0) {
         ReportError(text);
-      } else if (Log != nullptr) {
-        Log->Log(nullptr, nullptr, text, std::nullopt);
+      } else {
+        LogLine(text);
       }
     }
   }
@@ -159,15 +159,22 @@ bool TProjectFile::Save(const std::string& path) {
 
 bool TProjectFile::WriteProjectFile() {
   const std::string& path = options_.FilePath;
+  std::optional<IniFile> previous_ini;
   if (std::optional<std::string> previous = FileExists(path) ? ReadWholeFile(path) : std::nullopt) {
+    previous_ini = IniFile::Parse(*previous);
     // The backup is a convenience; the new file is written atomically either way.
-    if (!WriteFileAtomically(BackupFilePath(path), *previous, kProjectFileMode) && Log != nullptr) {
-      Log->Log(nullptr, nullptr, "The backup of \"" + path + "\" could not be written.", std::nullopt);
+    if (!WriteFileAtomically(BackupFilePath(path), *previous, kProjectFileMode)) {
+      LogLine("The backup of \"" + path + "\" could not be written.");
     }
   }
   options_.Modified = Now();
   IniFile ini;
   WriteProjectIni(options_, TProjectPasswordKeys{GroupKey, options_.FileName}, ini);
+  if (!MovePasswordsToStore(options_, previous_ini ? &*previous_ini : nullptr, options_.FileName, *Secrets, ini)) {
+    LogLine("No desktop keyring answered: the passwords of \"" + path +
+            "\" stay in the file: scrambled, which hides them from a glance only, and the login form's values as "
+            "typed.");
+  }
   return ini.SaveToFile(path, kProjectFileMode);
 }
 
@@ -206,8 +213,12 @@ std::vector<TProjectReopenItem> TProjectFile::ReopenMenuItems() const {
   return items;
 }
 
-void TProjectFile::ReportError(const std::string& text) {
+void TProjectFile::LogLine(const std::string& text) {
   if (Log != nullptr) Log->Log(nullptr, nullptr, text, std::nullopt);
+}
+
+void TProjectFile::ReportError(const std::string& text) {
+  LogLine(text);
   questions_.Ask(TProjectQuestionKind::Error, TProjectQuestionButtons::Ok, text);
 }
 

@@ -10,12 +10,14 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "project/project_options.h"
 #include "project/project_question.h"
+#include "project/secret_store.h"
 #include "sitedata/data_file_set.h"
 
 namespace velmora {
@@ -87,6 +89,9 @@ class TProjectFile {
   TkxLogging* Log = nullptr;
   // The first scramble key of the passwords; the computer's network domain name.
   std::string GroupKey;
+  // Where the passwords go when one answers; otherwise they stay scrambled in the file,
+  // with a warning in the log.
+  std::unique_ptr<TSecretStore> Secrets = OpenDesktopSecretStore();
   // The clock of the created and modified times.
   std::function<std::time_t()> Now;
 
@@ -94,6 +99,7 @@ class TProjectFile {
   class BusyScope;
 
   bool WriteProjectFile();
+  void LogLine(const std::string& text);
   void ReportError(const std::string& text);
   std::string MessageWithPath(const TkxlgMessage& message, const std::string& path);
   void DiscardWebsiteData();

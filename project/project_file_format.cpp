@@ -222,7 +222,8 @@ void ReadScannerKey(const ScannerKey& key, const IniFile& ini, const TProjectPas
           kScanner, key.Key, options.UserAgentIDs.empty() ? DefaultUserAgentText() : options.UserAgentIDs.front());
       return;
     case KeyKind::Password:
-      if (std::optional<std::string> stored = ini.FindValue(kScanner, key.Key)) {
+      if (std::optional<std::string> stored = ini.FindValue(kScanner, key.Key);
+          stored && !stored->starts_with(kSecretReferencePrefix)) {
         options.*key.Text = DecodeProjectPassword(*stored, keys.Group, keys.FileName);
       }
       return;

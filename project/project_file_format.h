@@ -17,6 +17,9 @@
 namespace velmora {
 
 inline constexpr std::string_view kProjectCryptVersion = "2005Dec";
+// A password value that names an item of the desktop keyring instead of holding the
+// scrambled password (project_secrets.h); reading the file leaves such a key alone.
+inline constexpr std::string_view kSecretReferencePrefix = "keyring:";
 
 // The passwords' scramble keys: the computer's network domain name and the project
 // file's name (extension included).

@@ -106,6 +106,17 @@ WebsiteData::WebsiteData(WebsiteData&&) noexcept = default;
 WebsiteData& WebsiteData::operator=(WebsiteData&&) noexcept = default;
 WebsiteData::~WebsiteData() = default;
 
+bool SaveWebsiteData(const std::filesystem::path& folder, const WebsiteData& data, const DataFileOptions& options,
+                     const DataFileProgress& progress, std::vector<std::filesystem::path>* failed_files) {
+  bool saved = SaveWebsiteDataFiles(folder, *data.Box, data.Internal.get(), data.External.get(), options, progress,
+                                    failed_files);
+  if (!SaveResponseFacts(folder, *data.Responses)) {
+    if (failed_files != nullptr) failed_files->push_back(folder / kResponseFactsFileName);
+    saved = false;
+  }
+  return saved;
+}
+
 WebsiteData LoadWebsiteDataFiles(const std::filesystem::path& folder, const DataFileOptions& options,
                                  TkxSharedStringsOptmizer_Core* shared_strings, const DataFileProgress& progress) {
   WebsiteData data;

@@ -69,6 +69,12 @@ struct WebsiteData {
 
 // Reads the files of `folder` into fresh containers; missing files leave them empty.
 // The response facts come from their own file beside the data files.
+// Writes the data files and the response facts of `data` into `folder` (which must
+// exist), each atomically, like SaveWebsiteDataFiles; the response facts file joins the
+// failed ones when it could not be written.
+bool SaveWebsiteData(const std::filesystem::path& folder, const WebsiteData& data, const DataFileOptions& options,
+                     const DataFileProgress& progress, std::vector<std::filesystem::path>* failed_files = nullptr);
+
 WebsiteData LoadWebsiteDataFiles(const std::filesystem::path& folder, const DataFileOptions& options,
                                  TkxSharedStringsOptmizer_Core* shared_strings, const DataFileProgress& progress);
 

@@ -32,6 +32,7 @@
 #include "project/project_file_format.h"
 #include "project/scan_preparation.h"
 #include "project/scan_presets.h"
+#include "project/scan_recovery.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_tree.h"
 #include "text/builtin_messages.h"
@@ -620,6 +621,7 @@ bool TFormFront::NewProject() {
   const bool made = project_.New();
   data_views_->SetData(&data_);
   if (!made) return false;
+  DropScanRecovery();
   bindings_.Show(options_);
   proposed_project_file_.clear();
   banner_->hide();
@@ -636,6 +638,7 @@ bool TFormFront::OpenProjectFile(const std::string& path) {
   data_views_->SetData(&data_);
   bindings_.Show(options_);
   MarkSaved();
+  DropScanRecovery();
   if (opened) {
     banner_->hide();
     ShowAllSettings();
@@ -659,8 +662,57 @@ bool TFormFront::SaveProjectTo(const std::string& path) {
   bindings_.Take(options_);
   const bool saved = project_.Save(path);
   bindings_.Show(options_);
-  if (saved) MarkSaved();
+  if (saved) {
+    MarkSaved();
+    DropScanRecovery();
+  }
   return saved;
+}
+
+void TFormFront::KeepScanRecovery() {
+  const std::string& root = folders_.RecoveryPath();
+  DropScanRecovery();
+  if (!WriteScanRecovery(root, options_.FilePath, std::time(nullptr), data_, project_.DataFiles)) {
+    log_.Log(nullptr, nullptr,
+             WindowMessage(language_, kLgMsgScanRecoveryNotWritten,
+                           {{"dynDirFilePathName", ScanRecoveryFolder(root, options_.FilePath)}}),
+             std::nullopt);
+    return;
+  }
+  recovery_folder_ = ScanRecoveryFolder(root, options_.FilePath);
+}
+
+void TFormFront::DropScanRecovery() {
+  RemoveScanRecovery(recovery_folder_);
+  recovery_folder_.clear();
+}
+
+bool TFormFront::OfferScanRecovery() {
+  const std::optional<TScanRecovery> recovery = FindScanRecovery(folders_.RecoveryPath());
+  if (!recovery) return false;
+  const std::string project =
+      recovery->ProjectPath.empty() ? language_.GetMessage(kLgMsgNewProjectLC) : "\"" + recovery->ProjectPath + "\"";
+  const std::string text =
+      WindowMessage(language_, kLgMsgScanRecoveryOffer,
+                    {{"dynProject", project}, {"dynTime", TimeText(recovery->ScanEnded).toStdString()}});
+  if (questions_.Ask(TProjectQuestionKind::Confirmation, TProjectQuestionButtons::YesNo, text) != TProjectAnswer::Yes) {
+    RemoveScanRecovery(recovery->Folder);
+    return false;
+  }
+  std::error_code error;
+  if (!recovery->ProjectPath.empty() && std::filesystem::is_regular_file(recovery->ProjectPath, error)) {
+    OpenProjectFile(recovery->ProjectPath);
+  }
+  data_views_->SetData(nullptr);
+  data_ = LoadScanRecovery(*recovery, project_.DataFiles, &strings_);
+  data_views_->SetData(&data_);
+  // The results are the scan's, not yet saved: the copy stays until they are.
+  recovery_folder_ = recovery->Folder;
+  data_modified_ = true;
+  ShowAllSettings();
+  if (Action("ALI_Options_Auto_Open_Data")->isChecked()) OpenDataPages();
+  ShowTitle();
+  return true;
 }
 
 bool TFormFront::ReopenProject(int list_index) {
@@ -671,6 +723,7 @@ bool TFormFront::ReopenProject(int list_index) {
   data_views_->SetData(&data_);
   bindings_.Show(options_);
   MarkSaved();
+  DropScanRecovery();
   if (opened) {
     banner_->hide();
     ShowAllSettings();
@@ -870,6 +923,7 @@ void TFormFront::EndShown(bool ran) {
   if (ran) {
     // The scan's data belong to the project now, and are not saved yet.
     data_modified_ = true;
+    KeepScanRecovery();
     banner_->ShowOutcome(ScanOutcomeOf(data_, scan_.SaveTally(), last_scan_stopped_, options_.SaveFilesPath));
     if (!isActiveWindow()) notifier_->Notify(banner_->Headline()->text(), banner_->Details()->text());
   } else {
@@ -991,6 +1045,8 @@ void TFormFront::closeEvent(QCloseEvent* event) {
   }
   main_tabs_->setCurrentIndex(0);
   bindings_.Take(options_);
+  // Saved or discarded by the person: nothing to offer at the next start.
+  if (!closing_without_questions_) DropScanRecovery();
   project_.Close();
   if (isMinimized()) showNormal();
   StoreWindowSetup();

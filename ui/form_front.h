@@ -95,6 +95,11 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   // closes the window. `finished` gets the exit status.
   void RunCommandLine(const std::vector<std::string>& args, std::function<void(int status)> finished);
 
+  // ---- Start-up: the results of a scan that the program ended before saving (a crash,
+  // a kill, a power cut) are offered with a question; Yes opens their project and shows
+  // them as the scan left them, No forgets them. True when results were restored.
+  bool OfferScanRecovery();
+
   // ---- Start-up: opens the update check when the interval has passed since the last
   // one (the window is returned; null when no check is due).
   TkxFormCheckUpdates* OpenUpdateCheckWhenDue(std::time_t now);
@@ -169,6 +174,10 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   // "Save changes?" when the project has changes: true to go on (saved or discarded).
   bool AskSaveChanges();
   void PollScan();
+  // The copy of the scan's results that waits for a save; dropped once the results are
+  // saved or the person discards them.
+  void KeepScanRecovery();
+  void DropScanRecovery();
   std::string AskProjectFile(bool save);
   void StoreWindowSetup();
   void RestoreWindowSetup();
@@ -205,6 +214,7 @@ class TFormFront : public QMainWindow, public TCommandLineHost {
   // The options at the last open or save, and the data changed since.
   std::string saved_options_;
   bool data_modified_ = false;
+  std::string recovery_folder_;
   bool title_modified_ = false;
   QTimer modified_timer_;
   // Close once the stopped scan has ended ("Stop the scan and quit?").

@@ -3,14 +3,28 @@
 namespace velmora {
 
 void RegisterWindowMessages(TkxlgLanguageController& language) {
-  for (const TkxlgMessage* message :
-       {&kLgMsgStartAddressEmpty,       &kLgMsgStartAddressInvalid,  &kLgMsgStartDestinationEmpty,
-        &kLgMsgStartDestinationNotMade, &kLgMsgScanOutcomeDone,      &kLgMsgScanOutcomeStopped,
-        &kLgMsgScanOutcomeFailed,       &kLgMsgScanOutcomeNoAddress, &kLgMsgScanOutcomeNotStarted,
-        &kLgMsgScanOutcomeRootFailed,   &kLgMsgScanOutcomeAddresses, &kLgMsgScanOutcomeSaved,
-        &kLgMsgScanOutcomeSaveFailed,   &kLgMsgTitleScanning,        &kLgMsgStopScanAndQuit,
-        &kLgMsgRestoreDefaultsAsk,      &kLgMsgButtonSave,           &kLgMsgButtonDiscard,
-        &kLgMsgButtonStopAndQuit,       &kLgMsgButtonRestoreDefaults}) {
+  for (const TkxlgMessage* message : {&kLgMsgStartAddressEmpty,
+                                      &kLgMsgStartAddressInvalid,
+                                      &kLgMsgStartDestinationEmpty,
+                                      &kLgMsgStartDestinationNotMade,
+                                      &kLgMsgScanOutcomeDone,
+                                      &kLgMsgScanOutcomeStopped,
+                                      &kLgMsgScanOutcomeFailed,
+                                      &kLgMsgScanOutcomeNoAddress,
+                                      &kLgMsgScanOutcomeNotStarted,
+                                      &kLgMsgScanOutcomeRootFailed,
+                                      &kLgMsgScanOutcomeAddresses,
+                                      &kLgMsgScanOutcomeSaved,
+                                      &kLgMsgScanOutcomeSaveFailed,
+                                      &kLgMsgTitleScanning,
+                                      &kLgMsgStopScanAndQuit,
+                                      &kLgMsgRestoreDefaultsAsk,
+                                      &kLgMsgButtonSave,
+                                      &kLgMsgButtonDiscard,
+                                      &kLgMsgButtonStopAndQuit,
+                                      &kLgMsgButtonRestoreDefaults,
+                                      &kLgMsgScanRecoveryOffer,
+                                      &kLgMsgScanRecoveryNotWritten}) {
     language.RegisterDefaultMessage(*message);
   }
 }

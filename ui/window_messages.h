@@ -28,6 +28,8 @@ inline constexpr TkxlgMessage kLgMsgScanOutcomeSaveFailed{kLgFileProgram, "__Mix
 inline constexpr TkxlgMessage kLgMsgTitleScanning{kLgFileProgram, "__MixedText__FrontMain", "TitleScanning", "{dynDone} done, {dynQueued} queued", kLgStyleCurly};
 inline constexpr TkxlgMessage kLgMsgStopScanAndQuit{kLgFileProgram, "__MixedText__FrontMain", "StopScanAndQuit", "A scan is running. Stop the scan and quit?", ""};
 inline constexpr TkxlgMessage kLgMsgRestoreDefaultsAsk{kLgFileProgram, "__MixedText__FrontMain", "RestoreDefaultsAsk", "Set every option of this project back to its default? The root address, the save folder and every list are reset too.", ""};
+inline constexpr TkxlgMessage kLgMsgScanRecoveryOffer{kLgFileProgram, "__MixedText__FrontMain", "ScanRecoveryOffer", "The results of a scan of {dynProject} that ended {dynTime} were not saved: the program ended before. Restore them?", kLgStyleCurly};
+inline constexpr TkxlgMessage kLgMsgScanRecoveryNotWritten{kLgFileProgram, "__MixedText__FrontMain", "ScanRecoveryNotWritten", "The results of the scan could not be kept in \"{dynDirFilePathName}\" until the project is saved.", kLgStyleCurly};
 inline constexpr TkxlgMessage kLgMsgButtonSave{kLgFileProgram, "__MixedText__FrontMain", "ButtonSave", "&Save", ""};
 inline constexpr TkxlgMessage kLgMsgButtonDiscard{kLgFileProgram, "__MixedText__FrontMain", "ButtonDiscard", "&Discard", ""};
 inline constexpr TkxlgMessage kLgMsgButtonStopAndQuit{kLgFileProgram, "__MixedText__FrontMain", "ButtonStopAndQuit", "&Stop and quit", ""};

@@ -1,5 +1,6 @@
 #include "ui/window_program.h"
 
+#include <QTimer>
 #include <cstdlib>
 #include <ctime>
 #include <ostream>
@@ -40,7 +41,12 @@ int RunVelmoraWindow(int& argc, char** argv, const std::vector<std::string>& arg
   };
   form.show();
   form.OpenUpdateCheckWhenDue(std::time(nullptr));
-  if (!args.empty()) form.RunCommandLine(args, [&status](int outcome) { status = outcome; });
+  if (!args.empty()) {
+    form.RunCommandLine(args, [&status](int outcome) { status = outcome; });
+  } else {
+    // A run without work to do is a person at the window: the question may wait for them.
+    QTimer::singleShot(0, &form, [&form] { form.OfferScanRecovery(); });
+  }
   const int loop_status = QApplication::exec();
   application.OnException = nullptr;  // the window goes before the application
   return status != kExitDone ? status : loop_status;

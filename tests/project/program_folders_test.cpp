@@ -17,7 +17,7 @@ class ProgramFoldersTest : public ::testing::Test {
  protected:
   std::string Program() const { return (dir_.path() / "program").string() + "/"; }
   std::string Home() const { return (dir_.path() / "home").string() + "/"; }
-  TkxFolderEnvironment Env() const { return TkxFolderEnvironment{Home(), "", "", ""}; }
+  TkxFolderEnvironment Env() const { return TkxFolderEnvironment{Home(), "", "", "", ""}; }
   bool IsDir(const std::string& path) const { return fs::is_directory(path); }
 
   test::TempDir dir_;
@@ -35,6 +35,7 @@ TEST_F(ProgramFoldersTest, AppKeepsEverythingInTheProgramFolder) {
   EXPECT_FALSE(fs::exists(Program() + "tips/english.txt"));
   EXPECT_EQ(folders.ProgramLogFile(), Program() + "logs/misc/program.log");
   EXPECT_EQ(folders.OptionsFile(), Program() + "config/options.ini");
+  EXPECT_EQ(folders.RecoveryPath(), Program() + "recovery/");
   EXPECT_EQ(folders.PathSubstitutions()[1], (std::pair<std::string, std::string>{"?QZT?", Program()}));
   EXPECT_FALSE(fs::exists(Home()));
 }
@@ -51,6 +52,7 @@ TEST_F(ProgramFoldersTest, OsUsesTheDocumentsFolderAndCopiesStarterFiles) {
   TkxProgramFolders folders = TkxProgramFolders::Settle(Program(), Env());
   EXPECT_EQ(folders.DataRoot(), root);
   EXPECT_TRUE(folders.DataRootIsSeparate());
+  EXPECT_EQ(folders.RecoveryPath(), Home() + ".local/state/velmora/recovery/");
   EXPECT_TRUE(IsDir(Home() + ".local/share/Harnwick/Velmora 2"));
   EXPECT_EQ(dir_.Read("home/Docs/Harnwick/Velmora 2/projects/demo.ini"), "demo");
   EXPECT_EQ(dir_.Read("home/Docs/Harnwick/Velmora 2/config/options.ini"), "user's own");
@@ -63,12 +65,16 @@ TEST_F(ProgramFoldersTest, OsUsesTheDocumentsFolderAndCopiesStarterFiles) {
 }
 
 TEST_F(ProgramFoldersTest, DocumentsFolderSources) {
-  TkxFolderEnvironment env{"/h", "/docs", "", ""};
+  TkxFolderEnvironment env{"/h", "/docs", "", "", ""};
   EXPECT_EQ(FindDocumentsFolder(env), "/docs/");
-  EXPECT_EQ(FindDocumentsFolder(TkxFolderEnvironment{"/nonexistent-home", "", "", ""}), "/nonexistent-home/Documents/");
+  EXPECT_EQ(FindDocumentsFolder(TkxFolderEnvironment{"/nonexistent-home", "", "", "", ""}),
+            "/nonexistent-home/Documents/");
   EXPECT_EQ(FindDocumentsFolder(TkxFolderEnvironment{}), "");
-  EXPECT_EQ(FindApplicationDataFolder(TkxFolderEnvironment{"/h", "", "", "/data"}), "/data/");
-  EXPECT_EQ(FindApplicationDataFolder(TkxFolderEnvironment{"/h", "", "", ""}), "/h/.local/share/");
+  EXPECT_EQ(FindApplicationDataFolder(TkxFolderEnvironment{"/h", "", "", "/data", ""}), "/data/");
+  EXPECT_EQ(FindApplicationDataFolder(TkxFolderEnvironment{"/h", "", "", "", ""}), "/h/.local/share/");
+  EXPECT_EQ(FindStateFolder(TkxFolderEnvironment{"/h", "", "", "", "/state"}), "/state/");
+  EXPECT_EQ(FindStateFolder(TkxFolderEnvironment{"/h", "", "", "", ""}), "/h/.local/state/");
+  EXPECT_EQ(FindStateFolder(TkxFolderEnvironment{}), "");
 }
 
 TEST_F(ProgramFoldersTest, OsWithoutAHomeFallsBackToApp) {
@@ -102,7 +108,7 @@ TEST_F(ProgramFoldersTest, OlderSettingsFilesAreMigrated) {
     test::TempDir dir;
     std::string program = dir.path().string() + "/";
     dir.Write(c.file, std::string("[Misc]\nDataAccess=") + c.access + "\n");
-    TkxFolderEnvironment env{dir.path().string() + "/home", "", "", ""};
+    TkxFolderEnvironment env{dir.path().string() + "/home", "", "", "", ""};
     TkxProgramFolders folders = TkxProgramFolders::Settle(program, env);
     EXPECT_FALSE(fs::exists(program + c.file)) << c.file;
     IniFile muc;

@@ -41,6 +41,8 @@ class ProjectFileTest : public ::testing::Test {
   ProjectFileTest() {
     language_.SetFlags(kLgFlagBuiltInServesDefault);
     file_.GroupKey = "lab.example";
+    // The scrambled form is what these tests pin; the keyring has tests of its own.
+    file_.Secrets = NoSecretStore();
     file_.Now = [this] { return now_; };
     file_.Events.BusyChanged = [this](bool busy) { busy_changes_.push_back(busy); };
     file_.Open({}, true);
