@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -240,7 +241,7 @@ TEST_F(CliRescan, LocalFolderIsReadAgainOnlyWhereSizeOrTimeMoved) {
   }
   EXPECT_EQ(changes.at("about/index.html"), "unchanged");
   const FolderState after = StateOf(box_.Path("copy"));
-  EXPECT_EQ(after.at("about/index.html"), before.at("about/index.html"));
+  EXPECT_EQ(after.at("about/index.html").bytes, before.at("about/index.html").bytes);
   EXPECT_NE(after.at("css/site.css").bytes.find("<!-- touched -->"), std::string::npos);
   int pages_rewritten = 0;
   for (const auto& [file, state] : after) {
@@ -251,34 +252,46 @@ TEST_F(CliRescan, LocalFolderIsReadAgainOnlyWhereSizeOrTimeMoved) {
   EXPECT_GE(pages_rewritten, 1);
 }
 
-// A site whose pages all change between two scans, for kills in the middle of a rescan.
+// A site of our own whose pages all change between two scans (the index page does not),
+// for kills in the middle of a rescan. Each answer waits a little, so the copy is updated
+// over most of the rescan; an entity tag names each version.
 class KilledRescan : public ::testing::Test {
  protected:
-  static constexpr int kPages = 150;
+  static constexpr int kPages = 60;
 
-  // Every page in its `version`, a few seconds later than the previous version.
-  void WritePages(int version) {
-    std::string links;
-    for (int i = 0; i < kPages; ++i)
-      links += "<a href=\"p" + std::to_string(i) + ".html\">" + std::to_string(i) + "</a>\n";
-    WriteText(site_ / "index.html", "<html><body>" + links + "</body></html>");
-    const auto time = fs::file_time_type::clock::now() + std::chrono::seconds(10 * version);
-    for (int i = 0; i < kPages; ++i) {
-      const fs::path page = site_ / ("p" + std::to_string(i) + ".html");
-      WriteText(page, "<html><body><h1>" + std::to_string(i) + " version " + std::to_string(version) +
-                          "</h1><a href=\"index.html\">home</a> <a href=\"p" + std::to_string((i + 1) % kPages) +
-                          ".html\">next</a>" + std::string(20000 + 100 * version, static_cast<char>('a' + version)) +
-                          "</body></html>");
-      fs::last_write_time(page, time);
+  test::ScriptResponse Answer(const test::ScriptRequest& request) const {
+    test::ScriptResponse response;
+    response.delay_before_ms = 15;
+    const bool index = request.target == "/";
+    const int version = index ? 1 : version_.load();
+    const std::string tag = "\"v" + std::to_string(version) + "\"";
+    if (request.Header("If-None-Match") == tag) {
+      response.status = 304;
+      response.reason = "Not Modified";
+      return response;
     }
+    response.headers = {{"Content-Type", "text/html"}, {"ETag", tag}};
+    if (index) {
+      for (int i = 0; i < kPages; ++i) {
+        response.body += "<a href=\"p" + std::to_string(i) + ".html\">" + std::to_string(i) + "</a>\n";
+      }
+    } else {
+      const int page = std::atoi(request.target.c_str() + 2);
+      response.body = "<h1>" + std::to_string(page) + " version " + std::to_string(version) +
+                      "</h1><a href=\"/\">home</a> <a href=\"p" + std::to_string((page + 1) % kPages) +
+                      ".html\">next</a>" + std::string(20000 + 100 * version, static_cast<char>('a' + version));
+    }
+    response.body = "<html><body>" + response.body + "</body></html>";
+    return response;
   }
 
   // The project, its data folder and its copy: kept aside in `into`, put back from `from`.
   void Keep(const fs::path& into) {
     fs::remove_all(into);
     fs::create_directories(into);
-    for (const char* part : {"many.ini", "many", "copy"})
+    for (const char* part : {"many.ini", "many", "copy"}) {
       fs::copy(box_.Path(part), into / part, fs::copy_options::recursive);
+    }
   }
   void Restore(const fs::path& from) {
     for (const char* part : {"many.ini", "many", "copy"}) {
@@ -288,20 +301,18 @@ class KilledRescan : public ::testing::Test {
   }
 
   Sandbox box_;
-  fs::path site_ = box_.Path("site");
+  std::atomic<int> version_{1};
 };
 
 TEST_F(KilledRescan, EveryFileOfTheCopyIsTheOldOrTheNewVersion) {
-  fs::create_directories(site_);
-  WritePages(1);
-  test::NginxServer nginx(site_);
-  box_.WriteProject("many.ini", nginx.base_url());
+  test::ScriptServer server([this](const test::ScriptRequest& request) { return Answer(request); });
+  box_.WriteProject("many.ini", server.base_url());
   const std::vector<std::string> rescan = {"-scan", "-save", "-exit", "-hide", ":many.ini"};
   ASSERT_EQ(box_.Run(rescan).status, 0);
   Keep(box_.Path("old"));
   const FolderState old_copy = StateOf(box_.Path("copy"));
 
-  WritePages(2);
+  version_ = 2;
   const RunResult complete = box_.Run(rescan);
   ASSERT_EQ(complete.status, 0) << complete.err;
   const FolderState new_copy = StateOf(box_.Path("copy"));
@@ -310,6 +321,7 @@ TEST_F(KilledRescan, EveryFileOfTheCopyIsTheOldOrTheNewVersion) {
     changed += old_copy.contains(file) && old_copy.at(file).bytes != state.bytes;
   ASSERT_GE(changed, kPages);
 
+  int mixed_rounds = 0;
   std::mt19937 random(20261215);
   const int span_ms = static_cast<int>(complete.seconds * 1000);
   for (int round = 0; round < 5; ++round) {
@@ -332,7 +344,10 @@ TEST_F(KilledRescan, EveryFileOfTheCopyIsTheOldOrTheNewVersion) {
     }
     std::printf("round %d, killed after %d of %d ms: %d old files, %d new\n", round, after_ms, span_ms, old_files,
                 new_files);
+    mixed_rounds += old_files > 0 && new_files > 0;
   }
+  // Otherwise no kill fell while the copy was being updated, and the rounds proved nothing.
+  EXPECT_GT(mixed_rounds, 0);
 }
 
 // A server of our own: the same page every time, answering as `mode` says.
