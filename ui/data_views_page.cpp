@@ -116,6 +116,7 @@ TDataViewsPage::TDataViewsPage(TkxlgLanguageController& language, QWidget* paren
   splitter->setStretchFactor(1, 2);
   layout->addWidget(splitter, 1);
   ApplyColumns();
+  ShowChanges(nullptr);
   RefreshActions();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     auto* view = qobject_cast<QAbstractItemView*>(now);
@@ -148,17 +149,29 @@ QHBoxLayout* TDataViewsPage::BuildFilterBar() {
   }
   auto* status_caption = new QLabel("&Show:");
   status_caption->setBuddy(status_filter_);
+  change_filter_ = new QComboBox;
+  change_filter_->setObjectName("cbChangeFilter");
+  change_filter_->setAccessibleName("Show addresses by change since the scan before");
+  for (const char* caption : {"Any change or none", "New, changed or gone", "New", "Changed", "Gone"}) {
+    change_filter_->addItem(caption);
+  }
+  auto* change_caption = new QLabel("C&hanges:");
+  change_caption->setBuddy(change_filter_);
   bar->addWidget(mode);
   bar->addWidget(filter_, 1);
   bar->addWidget(filter_button);
   bar->addWidget(status_caption);
   bar->addWidget(status_filter_);
-  connect(status_filter_, &QComboBox::currentIndexChanged, this, [this](int index) {
+  bar->addWidget(change_caption);
+  bar->addWidget(change_filter_);
+  const auto quick_filter_chosen = [this](int index) {
     // A directory seldom shares the outcome of its files, so the tree would hide them.
     if (index > 0) PageAction("ALI_View_SideItemsMode")->setChecked(false);
     ApplyFilter();
     FocusFirstRow();
-  });
+  };
+  connect(status_filter_, &QComboBox::currentIndexChanged, this, quick_filter_chosen);
+  connect(change_filter_, &QComboBox::currentIndexChanged, this, quick_filter_chosen);
   connect(filter_, &QLineEdit::returnPressed, PageAction("ALI_View_SideItemsFilter"), &QAction::trigger);
   connect(filter_, &QLineEdit::textEdited, this, [this] {
     if (PageAction("ALI_View_SideItemsFilter")->isChecked()) {
@@ -441,6 +454,7 @@ void TDataViewsPage::SetData(WebsiteData* data) {
     models_[i / 2][i % 2]->SetTree(nullptr);
     HeaderOf(views_[i / 2][i % 2])->setSortIndicator(-1, Qt::DescendingOrder);
   }
+  ShowChanges(data == nullptr ? nullptr : data->Changes.get());
   details_->Box = data == nullptr ? nullptr : data->Box.get();
   details_->ShowNode(nullptr);
   for (TRelationListModel* model : relation_models_) model->SetRecord(nullptr);
@@ -449,6 +463,18 @@ void TDataViewsPage::SetData(WebsiteData* data) {
   if (!has_external) side_tabs_->setCurrentIndex(0);
   FillViews();
   RefreshActions();
+}
+
+void TDataViewsPage::ShowChanges(const TkxChangeReport* report) {
+  // The models read the lookup while it is refilled: they see no change filter meanwhile.
+  for (std::size_t i = 0; i < 4; ++i) models_[i / 2][i % 2]->SetChangeFilter(TChangeFilter::All, nullptr);
+  change_lookup_.SetReport(report);
+  change_filter_->setEnabled(report != nullptr);
+  change_filter_->setToolTip(report != nullptr
+                                 ? "Shows only the addresses the last scan found new, changed or gone, as a flat list"
+                                 : "The last scan had no scan before it to compare with");
+  if (report == nullptr) change_filter_->setCurrentIndex(0);
+  ApplyFilter();
 }
 
 void TDataViewsPage::SetShown(bool shown) {
@@ -550,6 +576,7 @@ void TDataViewsPage::ApplyFilter() {
     if (model->Tree() == nullptr) continue;
     model->SetFilter(on ? filter_->text() : QString(), std::move(columns));
     model->SetStatusFilter(static_cast<TStatusFilter>(std::max(0, status_filter_->currentIndex())));
+    model->SetChangeFilter(static_cast<TChangeFilter>(std::max(0, change_filter_->currentIndex())), &change_lookup_);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/change_filter.h"
 #include "ui/record_details_page.h"
 #include "ui/relation_list_model.h"
 #include "ui/uri_tree_model.h"
@@ -83,6 +84,9 @@ class TDataViewsPage : public QWidget {
   QLineEdit* FilterField() const { return filter_; }
   // The quick filter by response (TStatusFilter order).
   QComboBox* StatusFilterBox() const { return status_filter_; }
+  // The quick filter by change since the scan before (TChangeFilter order); disabled
+  // when the data have no change report.
+  QComboBox* ChangeFilterBox() const { return change_filter_; }
   TRecordDetailsPage* Details() const { return details_; }
   QAction* PageAction(const char* name) const;
   // The selected nodes of the active view.
@@ -107,6 +111,8 @@ class TDataViewsPage : public QWidget {
   void HeaderClicked(QAbstractItemView* view, int column);
   void ToggleFilter();
   void ApplyFilter();
+  // Takes the change report of new data (null: none) for the change filter.
+  void ShowChanges(const TkxChangeReport* report);
   // After the rows were rearranged: the first row is focused when none is.
   void FocusFirstRow();
   void ShowRelations();
@@ -132,6 +138,8 @@ class TDataViewsPage : public QWidget {
   std::array<TRelationListModel*, 7> relation_models_{};
   QLineEdit* filter_ = nullptr;
   QComboBox* status_filter_ = nullptr;
+  QComboBox* change_filter_ = nullptr;
+  TChangeLookup change_lookup_;
   TRecordDetailsPage* details_ = nullptr;
   QAbstractItemView* focused_ = nullptr;
   std::vector<QAction*> table_actions_;

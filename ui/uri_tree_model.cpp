@@ -96,6 +96,14 @@ void TUriTreeModel::SetStatusFilter(TStatusFilter filter) {
   endResetModel();
 }
 
+void TUriTreeModel::SetChangeFilter(TChangeFilter filter, const TChangeLookup* changes) {
+  beginResetModel();
+  change_ = changes == nullptr ? TChangeFilter::All : filter;
+  changes_ = changes;
+  arranged_.clear();
+  endResetModel();
+}
+
 void TUriTreeModel::sort(int column, Qt::SortOrder order) {
   beginResetModel();
   sort_column_ = column < 0 || column >= kColumnCount ? -1 : column;
@@ -169,6 +177,7 @@ bool StatusFilterAccepts(TStatusFilter filter, const TkxUriInfo* record) {
 
 bool TUriTreeModel::Matches(const TkxUriNode* node) const {
   if (!StatusFilterAccepts(status_, node->Record)) return false;
+  if (change_ != TChangeFilter::All && !changes_->Accepts(change_, node->Record)) return false;
   if (filter_.empty()) return true;
   TCellBuffer buffer;
   for (int column : filter_columns_) {

@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/change_filter.h"
+
 namespace velmora {
 
 class TkxUriInfo;
@@ -53,6 +55,9 @@ class TUriTreeModel : public QAbstractItemModel {
   // choice stays when the tree is replaced.
   void SetStatusFilter(TStatusFilter filter);
   TStatusFilter StatusFilter() const { return status_; }
+  // Shows only the rows whose record passes `filter` in `changes` (which outlives the
+  // model's use of it), together with the other filters.
+  void SetChangeFilter(TChangeFilter filter, const TChangeLookup* changes);
   // Column -1 restores the tree order.
   void sort(int column, Qt::SortOrder order) override;
   int SortColumn() const { return sort_column_; }
@@ -95,7 +100,7 @@ class TUriTreeModel : public QAbstractItemModel {
   // The rows below `parent` (nullptr: the top level).
   const std::vector<TkxUriNode*>* Arranged(const TkxUriNode* parent) const;
   bool Plain() const { return !list_mode_ && !Filtering() && sort_column_ < 0; }
-  bool Filtering() const { return !filter_.empty() || status_ != TStatusFilter::All; }
+  bool Filtering() const { return !filter_.empty() || status_ != TStatusFilter::All || change_ != TChangeFilter::All; }
   int RowCountOf(const TkxUriNode* parent) const;
   TkxUriNode* RowNode(const TkxUriNode* parent, int row) const;
   int RowOf(const TkxUriNode* node) const;
@@ -116,6 +121,8 @@ class TUriTreeModel : public QAbstractItemModel {
   std::string filter_;
   std::vector<int> filter_columns_;
   TStatusFilter status_ = TStatusFilter::All;
+  TChangeFilter change_ = TChangeFilter::All;
+  const TChangeLookup* changes_ = nullptr;
   int sort_column_ = -1;
   Qt::SortOrder sort_order_ = Qt::DescendingOrder;
   mutable std::unordered_map<const TkxUriNode*, std::vector<TkxUriNode*>> arranged_;

@@ -109,7 +109,8 @@ class TkxWebPageContentFetcher {
 
   // The validators of a copy made earlier, sent with the GETs of the next address only
   // ("If-Modified-Since" and "If-None-Match" values; an empty one is not sent). Reset
-  // forgets them. The web engines send them; other fetchers ignore them.
+  // forgets them. The web engines send them, the disk fetcher compares the entity tag
+  // with the file's own; other fetchers ignore them.
   void SetValidators(std::string if_modified_since, std::string if_none_match) {
     FIfModifiedSince = std::move(if_modified_since);
     FIfNoneMatch = std::move(if_none_match);

@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kCodeOk = 200;
+constexpr int kCodeNotModified = 304;
 constexpr int kCodeForbidden = 403;
 constexpr int kCodeNotFound = 404;
 
@@ -36,6 +37,13 @@ constexpr std::array<std::string_view, 18> kIndexFileNames = {
 // A file time as local date-time: days since 1899-12-30.
 double FileTimeToDateTime(const struct timespec& time) {
   return LocalDateTimeFromUtc(time.tv_sec, static_cast<double>(time.tv_nsec) / 1e9);
+}
+
+// The file's own entity tag: its size and modification time, which change together with
+// its content as far as a rescan cares, and are known without reading it.
+std::string FileTag(const struct stat& info) {
+  return "\"" + std::to_string(info.st_size) + "-" + std::to_string(info.st_mtim.tv_sec) + "." +
+         std::to_string(info.st_mtim.tv_nsec) + "\"";
 }
 
 bool IsFolder(const std::string& path) {
@@ -63,6 +71,13 @@ bool TkxDiskFetcher::Request(const std::string& address, std::string* path) {
     SetResponseCodeValue(kCodeOk);
     const double modified = FileTimeToDateTime(info.st_mtim);
     if (modified >= 1) FLastModified = modified;
+    const std::string tag = FileTag(info);
+    FResponseHeaders = "ETag: " + tag + "\r\n";
+    // A copy made from this very file has nothing to learn from reading it again.
+    if (!FIfNoneMatch.empty() && FIfNoneMatch == tag) {
+      SetResponseCodeValue(kCodeNotModified);
+      return false;
+    }
     return true;
   }
   const std::size_t slash = path->rfind('/');

@@ -4,7 +4,9 @@
 // as they are); Windows forms of a path answer 404.
 //
 // A request of an existing file answers 200 with the file's time as last-modified and,
-// for GetContent, its bytes. A missing file whose folder exists answers 200 without
+// for GetContent, its bytes; its header text holds an entity tag made of the file's size
+// and modification time, and a request whose If-None-Match names that tag answers 304
+// without reading the file. A missing file whose folder exists answers 200 without
 // content; a path whose folder does not exist answers 404. GetContent of a folder lists
 // it into the extra addresses as file URLs (subfolders with a trailing "/"): with
 // settings, every entry; without settings, the common index page names that exist.

@@ -80,6 +80,11 @@ bool TkxConditionalRescan::TakeAnswer(const std::string& address, TkxWebPageCont
   return false;
 }
 
+void TkxConditionalRescan::AskAgain(const std::string& address, TkxWebPageContentFetcher& fetcher) const {
+  const std::optional<TkxResponseFacts> facts = current_.Find(address);
+  if (facts && !facts->ETag.empty()) fetcher.SetValidators({}, facts->ETag);
+}
+
 void TkxConditionalRescan::KeepOriginal(const std::string& address, std::string_view body) {
   if (s_.OriginalsPath.empty()) return;
   const std::optional<TkxResponseFacts> facts = current_.Find(address);

@@ -53,6 +53,11 @@ class TkxConditionalRescan {
   // that now stands for the kept one.
   bool TakeAnswer(const std::string& address, TkxWebPageContentFetcher& fetcher, std::optional<TkxKeptAnswer> kept);
 
+  // Sets on the fetcher the entity tag this scan noted for `address`, for a second
+  // request of a body a step holds already: a local file answers 304 unless it changed
+  // in between.
+  void AskAgain(const std::string& address, TkxWebPageContentFetcher& fetcher) const;
+
   // Keeps `body`, the content of `address`'s answer as it came, for the next scan: its
   // saved file is about to have its links converted. Written once per distinct body.
   void KeepOriginal(const std::string& address, std::string_view body);

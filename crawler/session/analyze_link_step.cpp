@@ -5,10 +5,12 @@
 #include "crawler/analysis/content_search.h"
 #include "crawler/fetch/fetcher_selector.h"
 #include "crawler/fetch/request_with_retries.h"
+#include "crawler/rescan/conditional_rescan.h"
 #include "crawler/saving/save_step.h"
 #include "crawler/session/analyze_content_step.h"
 #include "crawler/session/crawl_decision.h"
 #include "crawler/session/links_fetcher.h"
+#include "sitedata/response_code.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_relation_record.h"
 
@@ -39,9 +41,11 @@ void MarkAnalysisFinished(TkxWebSiteLinksFetcher& session, TkxUriInfo* record) {
   record->CrawlState = record->CrawlState | kCrawlStateAnalysisFinished;
 }
 
-// Fetches the content unless the item holds it already (a file on disk is read again);
-// a listed folder's entries are queued as extra addresses.
-void ObtainContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& item, TkxThread_Worker* worker) {
+// Fetches the content unless the item holds it already (a file on disk is read again
+// unless its tag says it is the one held); a listed folder's entries are queued as extra
+// addresses.
+void ObtainContent(TkxWebSiteLinksFetcher& session, const TkxConditionalRescan& rescan, TkxAnalyzeLinkItem& item,
+                   TkxThread_Worker* worker) {
   TkxUriInfo* record = item.Record;
   const std::string address(record->GetFullAddress());
   TkxWebPageContentFetcher* fetcher =
@@ -49,8 +53,11 @@ void ObtainContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& item, Tk
   item.Fetcher = fetcher;
   if (!item.HasContent || fetcher->RootClass() == TkxFetcherClass::DiskFamily) {
     fetcher->Reset();
+    if (item.HasContent) rescan.AskAgain(address, *fetcher);
     session.WaitCrawlDelay();
-    item.Content.assign(fetcher->GetContent(address));
+    const std::string& content = fetcher->GetContent(address);
+    if (item.HasContent && ResponseIndexToCode(fetcher->GetResponseCode()) == 304) return;
+    item.Content.assign(content);
     item.Spill = std::move(fetcher->SpilledContent());
     item.HasContent = true;
     TkxWriteLock hold(session.RecordLock(record));
@@ -73,7 +80,7 @@ void TkxWebSiteLinksFetcher::AnalyzeLink(TkxAnalyzeLinkItem& item, TkxThread_Wor
     const TkxCrawlDecision decision = DecisionFor(*this, item);
     if (decision.Step == TkxCrawlStep::FinishOnly) MarkAnalysisFinished(*this, record);
     if (decision.Step == TkxCrawlStep::Fetch) {
-      ObtainContent(*this, item, worker);
+      ObtainContent(*this, *rescan_, item, worker);
       const bool saved = !settings_.SaveFilesPath.empty();
       const bool error_fix_only = settings_.ScanResume_ErrorFix && !settings_.ScanResume;
       // A body still in its temporary file is no page (pages come back whole): nothing to read.

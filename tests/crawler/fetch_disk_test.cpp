@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "crawler/fetch/disk_fetcher.h"
+#include "crawler/fetch/header_parser.h"
 #include "crawler/options/crawl_options.h"
 #include "sitedata/response_code.h"
 #include "tests/crawler/minimal_settings.h"
@@ -122,6 +125,42 @@ TEST_F(DiskFetcherTest, TextIsDecodedWithTheFilesExtension) {
   EXPECT_EQ(text, "<meta charset=iso-8859-1>caf\xC3\xA9");
   EXPECT_EQ(fetcher_.CharsetKind(), 2);
   EXPECT_EQ(fetcher_.ContentStream(), raw);  // the raw bytes stay as they were
+}
+
+// The tag a copy was made with: the same file answers 304 without being read; a file whose
+// size or time moved since answers 200 with its bytes, whatever its content.
+TEST_F(DiskFetcherTest, OwnTagAsIfNoneMatchAnswers304UnlessSizeOrTimeMoved) {
+  namespace fs = std::filesystem;
+  const fs::path file = dir_.Write("site/page.html", "<p>one</p>");
+  fetcher_.GetContent(Url("site/page.html"));
+  const std::string tag = HeaderValueOf(fetcher_.GetResponseHeaders(), "ETag");
+  ASSERT_FALSE(tag.empty());
+  const fs::file_time_type written = fs::last_write_time(file);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::chrono::seconds moved;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      // Same size and time: not read, so even new bytes go unseen, as intended.
+      {"same size and time", "<p>two</p>", std::chrono::seconds(0), 304},
+      {"same size, new time", "<p>two</p>", std::chrono::seconds(3), 200},
+      {"new size, same time", "<p>three</p>", std::chrono::seconds(0), 200},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("site/page.html", c.bytes);
+    fs::last_write_time(file, written + c.moved);
+    fetcher_.Reset();
+    fetcher_.SetValidators({}, tag);
+    const std::string& content = fetcher_.GetContent(Url("site/page.html"));
+    EXPECT_EQ(Code(), c.code) << c.what;
+    EXPECT_EQ(content, c.code == 200 ? c.bytes : "") << c.what;
+  }
+  // Without validators the file is always read.
+  fetcher_.Reset();
+  EXPECT_EQ(fetcher_.GetContent(Url("site/page.html")), "<p>three</p>");
 }
 
 TEST_F(DiskFetcherTest, ResetForgetsTheRequestAndGivesBackBigStreams) {

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <sstream>
 
 #include "crawler/options/crawl_state.h"
+#include "sitedata/change_report.h"
 #include "sitedata/response_code.h"
 #include "sitedata/uri_container_box.h"
 #include "sitedata/uri_info.h"
@@ -138,6 +140,16 @@ class DataViews : public ::testing::Test {
     }
     return out;
   }
+  // Picks entry `index` of a quick filter box: the rows then form a flat list of `expected`
+  // (in any order).
+  void ExpectQuickFilterRows(QComboBox* box, int index, std::vector<std::string> expected) {
+    box->setCurrentIndex(index);
+    EXPECT_FALSE(page()->PageAction("ALI_View_SideItemsMode")->isChecked());
+    std::vector<std::string> shown = rows();
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+  }
   void click(const char* button) {
     auto* found = page()->findChild<QPushButton*>(button);
     ASSERT_NE(found, nullptr) << button;
@@ -231,19 +243,58 @@ TEST_F(DataViews, StatusFiltersShowTheRecordsOfOneOutcomeAsAFlatList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Filter));
-    page()->StatusFilterBox()->setCurrentIndex(static_cast<int>(c.Filter));
-    EXPECT_FALSE(page()->PageAction("ALI_View_SideItemsMode")->isChecked());
-    std::vector<std::string> shown = rows();
-    std::vector<std::string> expected = c.Rows;
-    std::sort(shown.begin(), shown.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(shown, expected);
+    ExpectQuickFilterRows(page()->StatusFilterBox(), static_cast<int>(c.Filter), c.Rows);
   }
   // Together with the text filter: both must hold.
   page()->StatusFilterBox()->setCurrentIndex(static_cast<int>(TStatusFilter::Success));
   page()->FilterField()->setText("docs");
   page()->PageAction("ALI_View_SideItemsFilter")->trigger();
   EXPECT_EQ(rows(), (std::vector<std::string>{"docs/page2.html"}));
+}
+
+TEST_F(DataViews, ChangeFilterShowsWhatTheLastScanFoundNewChangedOrGone) {
+  Open();
+  EXPECT_FALSE(page()->ChangeFilterBox()->isEnabled());  // a first scan: nothing to compare with
+  auto report = std::make_unique<TkxChangeReport>();
+  for (const auto& [relative, change] : {std::pair{"page1.html", TkxAddressChange::Changed},
+                                         {"docs/page2.html", TkxAddressChange::New},
+                                         {"docs/missing.html", TkxAddressChange::Gone},
+                                         {"contact.html", TkxAddressChange::Unchanged},
+                                         {"img/logo.png", TkxAddressChange::Failed}}) {
+    report->Entries.push_back({std::string(kRoot) + relative, change, {}, {}});
+  }
+  window().Data().Changes = std::move(report);
+  page()->SetData(nullptr);
+  page()->SetData(&window().Data());
+  ASSERT_TRUE(page()->ChangeFilterBox()->isEnabled());
+
+  struct Case {
+    TChangeFilter Filter;
+    std::vector<std::string> Rows;
+  };
+  const Case cases[] = {
+      {TChangeFilter::AnyChange, {"docs/missing.html", "docs/page2.html", "page1.html"}},
+      {TChangeFilter::New, {"docs/page2.html"}},
+      {TChangeFilter::Changed, {"page1.html"}},
+      {TChangeFilter::Gone, {"docs/missing.html"}},
+      {TChangeFilter::All,
+       {kRoot, "page1.html", "contact.html", "docs/page2.html", "docs/missing.html", "img/", "img/logo.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Filter));
+    ExpectQuickFilterRows(page()->ChangeFilterBox(), static_cast<int>(c.Filter), c.Rows);
+  }
+  // Together with the response filter: both must hold.
+  page()->ChangeFilterBox()->setCurrentIndex(static_cast<int>(TChangeFilter::AnyChange));
+  ExpectQuickFilterRows(page()->StatusFilterBox(), static_cast<int>(TStatusFilter::Success),
+                        {"docs/page2.html", "page1.html"});
+
+  // Data without a report (a project opened afresh) take the filter away.
+  page()->SetData(nullptr);
+  window().Data().Changes.reset();
+  page()->SetData(&window().Data());
+  EXPECT_FALSE(page()->ChangeFilterBox()->isEnabled());
+  EXPECT_EQ(page()->ChangeFilterBox()->currentIndex(), 0);
 }
 
 TEST_F(DataViews, HeaderClicksSortDescendingThenAscendingThenRestoreTheTreeOrder) {

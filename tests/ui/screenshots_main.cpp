@@ -1,9 +1,10 @@
 // Renders the main window on the offscreen platform: the start page (empty, refusing an
 // empty address, filled in), a copy made from it with its outcome, the window with the
-// example project loaded, every option page in easy and advanced mode, the progress page and the
-// data views after a scan of the example site, a question box, the error box, the About
-// window and the update check, in the light theme and the start page and the outcome in a
-// dark one, as PNG files in the folder given as the first argument.
+// example project loaded, every option page in easy and advanced mode, the progress page
+// and the data views after a scan of the example site and after a rescan (filtered by
+// change), a question box, the error box, the About window and the update check, in the
+// light theme and the start page and the outcome in a dark one, as PNG files in the
+// folder given as the first argument.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,7 +17,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -81,6 +84,22 @@ void SaveDataViews(velmora::TFormFront& window, const QString& folder) {
   window.MainTabs()->setCurrentWidget(window.WebsiteView());
   WaitForPage(window.WebsiteView()->View());
   Save(&window, folder, "website-view");
+}
+
+// The data views after a rescan of `site` in which a page changed and another is gone,
+// filtered by change.
+void SaveChanges(velmora::TFormFront& window, const std::filesystem::path& site, const QString& folder) {
+  const std::filesystem::path changed = site / "products/lantern.html";
+  std::ofstream(changed, std::ios::app) << "<p>Now in green.</p>\n";
+  std::filesystem::last_write_time(changed, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+  std::filesystem::remove(site / "about/contact.html");
+  window.btnScanStartClick();
+  velmora::test::WaitUntil([&window] { return !window.Scan().ScanRunning(); }, std::chrono::seconds(60));
+  velmora::TDataViewsPage* views = window.DataViews();
+  window.MainTabs()->setCurrentWidget(views);
+  if (window.Action("ALI_View_SideItemsFilter")->isChecked()) window.Action("ALI_View_SideItemsFilter")->trigger();
+  views->ChangeFilterBox()->setCurrentIndex(static_cast<int>(velmora::TChangeFilter::AnyChange));
+  Save(&window, folder, "data-list-changes");
 }
 
 // A copy of the example site made from the start page, which ends with its outcome.
@@ -169,9 +188,13 @@ int main(int argc, char** argv) {
     }
   }
 
-  // A scan of the example site, served by nginx on loopback.
+  // A scan of the example site, served by nginx on loopback, and a rescan after a page
+  // changed and another was removed.
   {
-    velmora::test::NginxServer server(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/site");
+    const std::filesystem::path site = fixture.Dir().path() / "site";
+    std::filesystem::copy(std::filesystem::path(VELMORA_SOURCE_DIR) / "resources/examples/site", site,
+                          std::filesystem::copy_options::recursive);
+    velmora::test::NginxServer server(site);
     static_cast<QLineEdit*>(window.Bindings().Control("RootPath"))->setText(QString::fromStdString(server.base_url()));
     const std::filesystem::path copy = fixture.Dir().path() / "copy";
     std::filesystem::create_directories(copy);
@@ -184,6 +207,7 @@ int main(int argc, char** argv) {
     window.OptionTabs()->setCurrentWidget(window.ProgressPage());
     Save(&window, folder, "scan-progress-after-scan");
     SaveDataViews(window, folder);
+    SaveChanges(window, site, folder);
   }
 
   // The message boxes: the replace question of "Save as" and the error report.
