@@ -124,6 +124,7 @@ constexpr std::array kScannerKeys{
     S("SaveFilesLinkConversion", KeyKind::LinkConversion),
     B("SaveFilesLinkExtConversionHtml", &Opt::SaveFilesLinkExtConversionHtml),
     B("SaveFilesRemoveGone", &Opt::SaveFilesRemoveGone),
+    B("RenderScripts", &Opt::RenderScripts),
 };
 
 constexpr std::array kListSections{

@@ -175,6 +175,9 @@ struct TProjectOptions {
   bool SaveFilesLinkExtConversionHtml = true;
   // A rescan removes from the copy the files of addresses gone from the site.
   bool SaveFilesRemoveGone = false;
+  // Internal pages are also loaded in a headless browser, so that the addresses their
+  // scripts make are found and copied too.
+  bool RenderScripts = false;
 
   // ---- List sections ("Scanner.<name>", the last one "Data.Keywords.ToolGoogleHosts").
   std::vector<std::string> CutoutLinksPageSessionVarsPartInternalVars;

@@ -250,6 +250,7 @@ void FillRecord(const TProjectOptions& o, const TScanPreparationContext& context
   r.SaveFilesLinkConversion = LinkConversionDelimiter(o.SaveFilesLinkConversion);
   r.SaveFilesLinkExtConversionHtml = o.SaveFilesLinkExtConversionHtml ? ".html" : "";
   r.RemoveGoneFiles = o.SaveFilesRemoveGone;
+  r.RenderScripts = o.RenderScripts;
   r.ScanPathExtsCase = o.ScanPathExtsCase;
   r.ListPathExtsCase = o.ListPathExtsCase;
   r.ListDepthLevelPaths = o.ListDepthLevelPaths;

@@ -68,6 +68,8 @@ void MarkDeducedRedirects(TkxUriList& list, TkxReadWriteMaster& locks, uint32_t 
 
 void TkxWebSiteLinksFetcher::FinishFetch() {
   const TkxWebSiteLinksFetcher_Options& s = settings_;
+  // Every page is analysed by now: the browser goes before the clean-up.
+  if (renderer_) renderer_->End();
   internal_list_->SetArrivalOrder(false);
   external_list_->SetArrivalOrder(false);
   saved_copy_->WriteRedirectPages(*internal_list_);
