@@ -11,7 +11,7 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kIdleQuiet{500};    // no request open this long: the network is idle
 constexpr milliseconds kCloseLimit{2000};  // for closing a tab, whatever the page does
-constexpr milliseconds kReadGrace{2000};   // reading the links of a page that never idled
+constexpr milliseconds kReadGrace{1000};   // reading the links, at the page's limit
 
 // Scrolls a screen at a time to the end, giving each step's lazy content a moment to
 // grow the page, and back to the top as a reader would leave it.
@@ -167,7 +167,8 @@ void LoadAndRead(TkxDevToolsConnection& connection, const TkxRenderSettings& set
   // A page that keeps asking for more never idles: it ends at the limit, and what it
   // shows by then is still read.
   if (!idle) page.Failure = limit_text;
-  const TkxDeadline read_deadline = idle ? deadline : Clock::now() + kReadGrace;
+  // Reading takes a moment of its own, also for a page that settled at its very limit.
+  const TkxDeadline read_deadline = std::max(deadline, Clock::now() + kReadGrace);
   std::optional<TkxJson> links = Evaluate(connection, tab, kLinksScript, false, read_deadline);
   if (!links || !links->is_array()) {
     if (page.Failure.empty()) page.Failure = tab.crashed.empty() ? limit_text : tab.crashed;

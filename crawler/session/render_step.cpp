@@ -43,11 +43,14 @@ void RenderAnalysedPage(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
     if (item.Record->ResponseCode != ResponseCodeToIndex(200) || !IsRenderedKind(item.Record->MimeCode)) return;
   }
   const TkxRenderedPage page = renderer->Render(address);
-  const std::set<std::string> of_text = AddressesOfText(item, address);
+  // Only what the page's text does not name already is handed over: the same address
+  // in its absolute form would count the relation twice.
+  std::set<std::string> known = AddressesOfText(item, address);
+  known.insert(WithoutFragment(address));
   TkxRenderNote note{address, page.Rendered, page.Failure, 0, page.Milliseconds};
-  std::set<std::string> counted;
   const auto hand_over = [&](const std::string& found, TkxRelationKind kind) {
-    if (!of_text.contains(found) && counted.insert(found).second) ++note.OnlyRenderFound;
+    if (!known.insert(found).second) return;
+    ++note.OnlyRenderFound;
     session.AddFoundLink(found, kind, false, item);
   };
   // What a page asked for while it loaded is a file it uses, whatever its kind (a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crawler/fetch/failure_codes.h"
+#include "crawler/render/page_renderer.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
 #include "foundation/text_mode.h"
