@@ -21,6 +21,7 @@ namespace velmora {
 namespace {
 
 constexpr int kGraceMs = 2000;
+constexpr int kGroupEndMs = 5000;
 
 std::string TempRoot() {
   const char* tmp = std::getenv("TMPDIR");
@@ -53,6 +54,17 @@ bool ReapWithin(pid_t pid, int ms) {
   }
 }
 
+// Waits at most `ms` until no process of group `group` is left; a process that has ended
+// but is not yet reaped by its new parent still counts.
+bool GroupGoneWithin(pid_t group, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (kill(-group, 0) == 0) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 // A write to a pipe whose reader is gone raises SIGPIPE, which would end the whole
 // program; here it only ends the browser's connection. The signal is held back for this
 // thread during the write and a pending one taken away before the mask is restored.
@@ -77,16 +89,14 @@ ssize_t WriteWithoutSigpipe(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 std::vector<std::string> TkxBrowserProcess::Arguments(const std::string& profile, bool as_root) {
-  std::vector<std::string> args = {"--headless",
-                                   "--remote-debugging-pipe",
-                                   "--user-data-dir=" + profile,
-                                   "--disable-gpu",
-                                   "--disable-quic",
-                                   "--no-first-run",
-                                   "--disable-background-networking",
-                                   "--disable-component-update",
-                                   "--disable-sync",
-                                   "--mute-audio"};
+  std::vector<std::string> args = {"--headless", "--remote-debugging-pipe", "--user-data-dir=" + profile,
+                                   "--disable-gpu", "--disable-quic", "--no-first-run",
+                                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                                   "--mute-audio",
+                                   // Every tab is a page being read, none is in the
+                                   // background: their timers and scroll events run.
+                                   "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                                   "--disable-backgrounding-occluded-windows"};
   if (as_root) args.emplace_back("--no-sandbox");
   args.emplace_back("about:blank");
   return args;
@@ -207,8 +217,10 @@ void TkxBrowserProcess::End() {
     kill(-pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  // Helpers of the browser that outlived it (they share its group) go with it.
+  // Helpers of the browser that outlived it (they share its group) go with it, and the
+  // profile goes once none is left to write into it.
   kill(-pid_, SIGKILL);
+  GroupGoneWithin(pid_, kGroupEndMs);
   std::error_code ignored;
   std::filesystem::remove_all(profile_, ignored);
 }

@@ -1,12 +1,19 @@
 #include "crawler/render/page_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "crawler/render/devtools_connection.h"
 #include "crawler/render/tab_render.h"
 
 namespace velmora {
+
+namespace {
+
+constexpr int kStartLimitMs = 30000;
+
+}  // namespace
 
 TkxPageRenderer::TkxPageRenderer(TkxRenderSettings settings) : settings_(std::move(settings)) {}
 
@@ -28,6 +35,15 @@ std::shared_ptr<TkxDevToolsConnection> TkxPageRenderer::Connection(std::string& 
   } catch (const std::exception& error) {
     connection_.reset();
     failure = error.what();
+    return nullptr;
+  }
+  // The start of the browser is no part of any page's limit: its first answer says it is
+  // ready for tabs.
+  const auto started = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
+  if (!connection_->Call("Browser.getVersion", TkxJson::object(), "", started)) {
+    connection_->End();
+    connection_.reset();
+    failure = "the browser did not start";
     return nullptr;
   }
   return connection_;

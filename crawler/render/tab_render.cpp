@@ -11,16 +11,21 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kIdleQuiet{500};    // no request open this long: the network is idle
 constexpr milliseconds kCloseLimit{2000};  // for closing a tab, whatever the page does
-constexpr milliseconds kReadGrace{1000};   // reading the links, at the page's limit
+constexpr int kViewWidth = 1280;           // a common desktop window
+constexpr int kViewHeight = 800;
+constexpr milliseconds kCrashNews{1500};  // after a failed load, for the news of a crash
+constexpr milliseconds kReadGrace{1000};  // reading the links, at the page's limit
 
 // Scrolls a screen at a time to the end, giving each step's lazy content a moment to
-// grow the page, and back to the top as a reader would leave it.
+// grow the page. A tab nobody looks at may draw no frames, and then the browser sends no
+// scroll events of its own: each step sends one.
 constexpr const char* kScrollScript = R"js(
 (async () => {
   const pause = () => new Promise(done => setTimeout(done, 60));
   for (let step = 0; step < 200; ++step) {
     const before = window.scrollY;
     window.scrollBy(0, Math.max(window.innerHeight, 200));
+    window.dispatchEvent(new Event('scroll'));
     await pause();
     if (window.scrollY === before &&
         window.innerHeight + window.scrollY >= document.documentElement.scrollHeight) break;
@@ -133,6 +138,11 @@ void LoadAndRead(TkxDevToolsConnection& connection, const TkxRenderSettings& set
       return;
     }
   }
+  // A tab opened by the protocol may have no size of its own, and a page in a window of no
+  // height shows nothing that loads when it comes into view.
+  connection.Call("Emulation.setDeviceMetricsOverride",
+                  {{"width", kViewWidth}, {"height", kViewHeight}, {"deviceScaleFactor", 1}, {"mobile", false}},
+                  tab.session, deadline);
   if (!settings.UserAgent.empty()) {
     connection.Call("Network.setUserAgentOverride", {{"userAgent", settings.UserAgent}}, tab.session, deadline);
   }
@@ -145,7 +155,14 @@ void LoadAndRead(TkxDevToolsConnection& connection, const TkxRenderSettings& set
       connection.Call("Page.navigate", {{"url", address}}, tab.session, deadline, &error);
   if (navigated && navigated->contains("errorText")) error = (*navigated)["errorText"].get<std::string>();
   if (!navigated || !error.empty()) {
-    page.Failure = error.empty() ? limit_text : "the page could not be loaded: " + error;
+    // A renderer that crashed while loading ends the navigation with an error first; its
+    // crash follows at once.
+    TakeEventsUntil(connection, address, tab, std::min(deadline, Clock::now() + kCrashNews), [] { return false; });
+    if (!tab.crashed.empty()) {
+      page.Failure = tab.crashed;
+    } else {
+      page.Failure = error.empty() ? limit_text : "the page could not be loaded: " + error;
+    }
     return;
   }
   if (!TakeEventsUntil(connection, address, tab, deadline, [&] { return tab.loaded; })) {

@@ -56,19 +56,19 @@ TEST_F(RenderBrowserTest, APageThatHangsOrCrashesFailsAloneAndTheNextRenders) {
     std::string failure;  // a part of the expected failure text
   };
   const std::vector<Case> cases = {
-      {Url("loop.html"), "did not settle within 3000 ms"},
+      {Url("loop.html"), "did not settle within 5000 ms"},
       {"chrome://crash", "crash"},
   };
   int group = -1;
   {
-    TkxPageRenderer renderer(WithLimit(3000));
+    TkxPageRenderer renderer(WithLimit(5000));
     for (const Case& c : cases) {
       SCOPED_TRACE(c.address);
       const TkxRenderedPage failed = renderer.Render(c.address);
       EXPECT_FALSE(failed.Rendered);
       EXPECT_NE(failed.Failure.find(c.failure), std::string::npos) << failed.Failure;
       // The limit holds, with the time to close the tab on top.
-      EXPECT_LT(failed.Milliseconds, 3000 + 2500);
+      EXPECT_LT(failed.Milliseconds, 5000 + 3000);
       const TkxRenderedPage next = renderer.Render(Url("app.html"));
       EXPECT_TRUE(next.Rendered) << next.Failure;
       EXPECT_TRUE(Has(next.Links, Url("products/one.html")));

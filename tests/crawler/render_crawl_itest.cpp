@@ -47,6 +47,7 @@ void RunCrawl(Crawl& crawl, const std::string& root, bool render, int32_t page_l
   options.ScanDepthLevelPaths = -1;
   options.SaveFilesPath = crawl.copy.path().string() + "/";
   options.SaveFilesLinkConversion = "\\";
+  options.CollectWebsiteDataExAllRefs = true;  // the relations, checked below
   options.RenderScripts = render;
   options.RenderPageLimitMs = page_limit_ms;
   crawl.session->SetOptions(options);

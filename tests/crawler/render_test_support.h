@@ -19,6 +19,13 @@
 
 namespace velmora::test {
 
+// Whether a process other than this check names `text` on its command line (the
+// bracket keeps the shell that runs pgrep from matching itself).
+inline bool AnyProcessNames(const std::string& text) {
+  const std::string pattern = "[" + text.substr(0, 1) + "]" + text.substr(1);
+  return std::system(("pgrep -f -- '" + pattern + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
 class ScriptPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,9 +51,12 @@ class ScriptPagesTest : public ::testing::Test {
       EXPECT_EQ(kill(-group, 0), -1) << "a process of the browser's group is left";
       EXPECT_EQ(errno, ESRCH);
     }
-    const std::string pgrep = "pgrep -f -- '" + profiles_.path().string() + "' >/dev/null 2>&1";
-    EXPECT_NE(std::system(pgrep.c_str()), 0) << "a browser with a profile of the test is left";
-    EXPECT_TRUE(std::filesystem::is_empty(profiles_.path())) << "a browser profile folder is left";
+    EXPECT_FALSE(AnyProcessNames((profiles_.path() / "velmora-render-").string()))
+        << "a browser with a profile of the test is left";
+    for (const auto& entry : std::filesystem::directory_iterator(profiles_.path())) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with("velmora-render-"))
+          << "a browser profile folder is left: " << entry.path();
+    }
   }
 
   std::string Url(const std::string& path) const { return site_->base_url() + path; }

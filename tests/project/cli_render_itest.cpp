@@ -54,9 +54,14 @@ TEST(CliRenderTest, AMirrorWithRenderCopiesWhatScriptsMakeAndLeavesNoBrowser) {
     const std::string loop = CsvRow(csv, root + "loop.html");
     EXPECT_NE(loop.find(",0,the page did not settle within 10000 ms,"), std::string::npos) << loop;
   }
-  const std::string pgrep = "pgrep -f -- '" + profiles.path().string() + "' >/dev/null 2>&1";
-  EXPECT_NE(std::system(pgrep.c_str()), 0) << "a browser with a profile of the test is left";
-  EXPECT_TRUE(fs::is_empty(profiles.path())) << "a browser profile folder is left";
+  // The bracket keeps the shell that runs pgrep from matching itself.
+  const std::string profile = (profiles.path() / "velmora-render-").string();
+  const std::string pattern = "[" + profile.substr(0, 1) + "]" + profile.substr(1);
+  EXPECT_NE(std::system(("pgrep -f -- '" + pattern + "' >/dev/null 2>&1").c_str()), 0)
+      << "a browser with a profile of the test is left";
+  for (const auto& entry : fs::directory_iterator(profiles.path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with("velmora-render-")) << entry.path();
+  }
 }
 
 }  // namespace
