@@ -47,7 +47,8 @@ TEST(CliRenderTest, AMirrorWithRenderCopiesWhatScriptsMakeAndLeavesNoBrowser) {
       EXPECT_EQ(run.err.find("rendered with scripts"), std::string::npos);
       continue;
     }
-    EXPECT_NE(run.err.find("velmora: rendered with scripts: 7 pages, 1 failed"), std::string::npos) << run.err;
+    // The root and index.html (the mirror's start) are two pages; the busy one fails.
+    EXPECT_NE(run.err.find("velmora: rendered with scripts: 8 pages, 1 failed"), std::string::npos) << run.err;
     EXPECT_NE(csv.find(",rendered,render failure,only render found,render ms\r\n"), std::string::npos);
     const std::string app = CsvRow(csv, root + "app.html");
     EXPECT_NE(app.find(",1,,"), std::string::npos) << app;
