@@ -32,6 +32,7 @@ std::string MakeCommandLineProject(const TCommandLineOperations& ops, const TPro
   if (!problem.empty()) return problem;
   request.Force = ops.Force;
   request.ObeyRobots = ops.Mirror && !ops.NoRobots;
+  request.RenderScripts = ops.Render;
   request.CollectExternal = !ops.CsvFile.empty();
   if (!ops.SaveTo.empty()) request.SaveTo = Absolute(working_folder, ops.SaveTo);
   if (ops.Mirror) {
@@ -73,7 +74,7 @@ bool WriteCommandLineExports(const TCommandLineOperations& ops, const WebsiteDat
   }
   if (!ops.CsvFile.empty()) {
     const std::vector<const TkxUriInfo*> external = ExportedRecords(data.External.get());
-    report(ExportCsv(internal, external, ops.CsvFile), ops.CsvFile,
+    report(ExportCsv(internal, external, ops.CsvFile, data.RenderNotes), ops.CsvFile,
            "CSV of " + std::to_string(internal.size() + external.size()) + " addresses");
   }
   if (!ops.ChangesFile.empty()) {

@@ -20,6 +20,7 @@
 #include "project/scan_controller.h"
 #include "project/scan_progress.h"
 #include "sitedata/change_report.h"
+#include "sitedata/render_note.h"
 #include "sitedata/uri_info.h"
 #include "sitedata/uri_tree.h"
 #include "text/language_controller.h"
@@ -123,6 +124,8 @@ class HeadlessProgram : public TCommandLineHost {
     err_ << "velmora: internal " << ResponseCodeTally(data_.Internal.get()) << std::endl;
     err_ << "velmora: external " << ResponseCodeTally(data_.External.get()) << std::endl;
     if (data_.Changes != nullptr) err_ << "velmora: changes: " << ChangeReportCounts(*data_.Changes) << std::endl;
+    if (!data_.RenderNotes.empty())
+      err_ << "velmora: rendered with scripts: " << RenderTally(data_.RenderNotes) << std::endl;
     if (!scan_.ScanLogPath().empty()) err_ << "velmora: scan log: " << scan_.ScanLogPath() << std::endl;
     if (options_.SaveFilesPath.empty()) return;
     const TkxSaveTally tally = scan_.SaveTally();

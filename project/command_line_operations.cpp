@@ -42,6 +42,8 @@ class LongOptionReader {
       Switch(ops_.Force);
     } else if (name_ == "--no-robots") {
       Switch(ops_.NoRobots);
+    } else if (name_ == "--render") {
+      Switch(ops_.Render);
     } else if (name_ == "--save-to") {
       Value(ops_.SaveTo);
     } else if (name_ == "--export-sitemap") {
@@ -119,6 +121,7 @@ std::string ParseCommandLineOperations(const std::vector<std::string>& args, TCo
     return "--save-to and --force go with --new-project or --mirror";
   }
   if (ops.NoRobots && !ops.Mirror) return "--no-robots goes with --mirror";
+  if (ops.Render && !ops.Mirror) return "--render goes with --mirror";
   if (ops.MakesProject() && project_given) {
     return "--new-project and --mirror make their own project; a :PROJECT cannot be given as well";
   }
@@ -146,6 +149,8 @@ std::string CommandLineOperationsUsage() {
          "                 the pages of the sitemaps robots.txt names (else /sitemap.xml)\n"
          "      --no-robots\n"
          "                 the mirror ignores robots.txt's Disallow rules\n"
+         "      --render   the mirror also loads each page in headless Chromium, so that\n"
+         "                 the links and files its scripts make are found and copied\n"
          "\n"
          "Exports, after the project is opened and any scan has ended:\n"
          "      --export-sitemap FILE\n"

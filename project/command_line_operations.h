@@ -20,6 +20,7 @@ struct TCommandLineOperations {
   std::string SaveTo;        // --save-to FOLDER
   bool Force = false;        // --force
   bool NoRobots = false;     // --no-robots: the mirror ignores robots.txt
+  bool Render = false;       // --render: the mirror renders pages with scripts
   std::string SitemapFile;   // --export-sitemap FILE
   std::string CsvFile;       // --export-csv FILE
   std::string ChangesFile;   // --export-changes FILE

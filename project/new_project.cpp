@@ -121,6 +121,7 @@ std::string WriteNewProject(const TNewProjectRequest& request, const TProjectDef
   options.SetFilePath(request.FilePath);
   options.RootPath = request.Root;
   options.RobotsFileObey = request.ObeyRobots;
+  options.RenderScripts = request.RenderScripts;
   if (request.CollectExternal) options.CollectWebsiteDataExAllCats = true;
   if (!request.SaveTo.empty()) {
     options.SaveFilesPath = WithSlash(fs::absolute(request.SaveTo).lexically_normal().string());

@@ -29,6 +29,8 @@ struct TNewProjectRequest {
   bool Force = false;    // replace an existing file
   // A mirror's project obeys robots.txt, as other mirroring tools do.
   bool ObeyRobots = false;
+  // Pages are rendered with their scripts (RenderScripts).
+  bool RenderScripts = false;
   // Keep a record of every external address too (for a CSV export of them).
   bool CollectExternal = false;
 };

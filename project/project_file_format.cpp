@@ -137,6 +137,7 @@ constexpr std::array kScannerKeys{
     S("SaveFilesLinkConversion", KeyKind::LinkConversion),
     B("SaveFilesLinkExtConversionHtml", &Opt::SaveFilesLinkExtConversionHtml),
     B("SaveFilesRemoveGone", &Opt::SaveFilesRemoveGone, &Rec::RemoveGoneFiles),
+    B("RenderScripts", &Opt::RenderScripts, &Rec::RenderScripts),
 };
 
 constexpr std::array kListSections{

@@ -177,6 +177,9 @@ struct TProjectOptions {
   bool SaveFilesLinkExtConversionHtml = true;
   // A rescan removes from the copy the files of addresses gone from the site.
   bool SaveFilesRemoveGone;
+  // Internal pages are also loaded in a headless browser, so that the addresses their
+  // scripts make are found and copied too.
+  bool RenderScripts;
 
   // ---- List sections ("Scanner.<name>", the last one "Data.Keywords.ToolGoogleHosts").
   std::vector<std::string> CutoutLinksPageSessionVarsPartInternalVars;

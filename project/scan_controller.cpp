@@ -314,6 +314,7 @@ void TScanController::TakeSessionData() {
   data_.Internal->ComputeSummary(&data_.Internal->Root, WindowOptions.Auto_Calc_Data_Summary_Ext);
   *data_.Responses = session.TakeResponseFacts();
   if (session.ChangeReport()) data_.Changes = std::make_unique<TkxChangeReport>(*session.ChangeReport());
+  data_.RenderNotes = session.RenderNotes();
 
   const TkxWebSiteLinksFetcher_Options& final_settings = session.Settings();
   if (!final_settings.RootAliases.empty()) options_.RootPath = final_settings.RootAliases.front();

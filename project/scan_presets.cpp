@@ -33,6 +33,9 @@ void ApplyScannerPreset(TProjectOptions& options, TScannerPreset preset, const T
     case TScannerPreset::AddExecutableFiles:
       AppendExtensions(options, {".exe", ".jar"});
       break;
+    case TScannerPreset::WebApplication:
+      options.RenderScripts = true;
+      break;
   }
 }
 

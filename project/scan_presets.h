@@ -14,6 +14,7 @@ enum class TScannerPreset : uint8_t {
   AddMultimediaFiles,  // "Add multimedia files"
   AddCompressedFiles,  // "Add compressed files"
   AddExecutableFiles,  // "Add executable files"
+  WebApplication,      // "Web application": pages are rendered with their scripts
 };
 
 // `miScannerPresetsClick`: restores the new-project defaults, or appends the preset's

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sitedata/data_file_writer.h"
+#include "sitedata/render_note.h"
 
 namespace velmora {
 
@@ -65,6 +66,8 @@ struct WebsiteData {
   // What the last scan changed since the one before it (change_report.h); null when it
   // had none to compare with. Not saved.
   std::unique_ptr<TkxChangeReport> Changes;
+  // The pages the last scan rendered with their scripts. Not saved.
+  std::vector<TkxRenderNote> RenderNotes;
 };
 
 // Reads the files of `folder` into fresh containers; missing files leave them empty.

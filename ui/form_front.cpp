@@ -89,12 +89,13 @@ constexpr std::array kTableActions{
     CheckOption{"ALI_Table_Export", "Export..."},
 };
 
-constexpr std::array<std::pair<TScannerPreset, const char*>, 5> kPresets{{
+constexpr std::array<std::pair<TScannerPreset, const char*>, 6> kPresets{{
     {TScannerPreset::RestoreDefaults, "Restore defaults"},
     {TScannerPreset::AddVideoFiles, "Add video files"},
     {TScannerPreset::AddMultimediaFiles, "Add multimedia files"},
     {TScannerPreset::AddCompressedFiles, "Add compressed files"},
     {TScannerPreset::AddExecutableFiles, "Add executable files"},
+    {TScannerPreset::WebApplication, "Web application"},
 }};
 
 QString Q(const std::string& text) {

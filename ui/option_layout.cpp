@@ -144,6 +144,7 @@ constexpr std::array kPlacements{
     TOptionPlacement{"SaveFilesLinkConversion", P::DownloadOptions, "Save files", "Convert URL paths in downloaded content"},
     TOptionPlacement{"SaveFilesLinkExtConversionHtml", P::DownloadOptions, "Save files", "Add .html file extension to page content URLs (good for offline viewing)"},
     TOptionPlacement{"SaveFilesRemoveGone", P::DownloadOptions, "Save files", "Remove the saved files of addresses gone from the website when rescanning"},
+    TOptionPlacement{"RenderScripts", P::DownloadOptions, "Pages made by scripts", "Render pages with scripts (a headless browser finds the links and files scripts make)"},
 
     TOptionPlacement{"ExternalFlashTool", P::ToolPaths, "Flash converter", "Path of the Flash-to-HTML converter program"},
     TOptionPlacement{"TidyToolPath", P::ToolPaths, "Tidy", "Path of the tidy tool"},

@@ -77,6 +77,13 @@ struct TkxWebSiteLinksFetcher_Options {
   // Files of the previous copy whose addresses are gone from the site (404 or 410 now, or
   // no longer linked) are removed from the copy at the end of the scan.
   bool RemoveGoneFiles = false;
+  // Internal pages that answered 200 with HTML are also loaded in a headless browser
+  // (crawler/render), and the addresses their scripts asked for or made are followed like
+  // the page's own; off, no browser is ever started. A render takes at most
+  // RenderPageLimitMs; at most min(MaxConnections, 2) pages render at once.
+  bool RenderScripts = false;
+  int32_t RenderPageLimitMs = 10000;
+  std::string RenderProgram = "chromium";
 
   TkxValidationGate* HtmlValidator = nullptr;
   TkxValidationGate* CssValidator = nullptr;

@@ -4,6 +4,7 @@
 #include "crawler/analysis/page_analyzer.h"
 #include "crawler/fetch/content_text.h"
 #include "crawler/session/links_fetcher.h"
+#include "crawler/session/render_step.h"
 #include "crawler/validation/validation_requests.h"
 #include "foundation/code_tables.h"
 #include "foundation/text_mode.h"
@@ -66,6 +67,7 @@ void AnalyzePageContent(TkxWebSiteLinksFetcher& session, TkxAnalyzeLinkItem& ite
   try {
     SearchPageContent(analyzer, ContentSearchOf(address, announced.ContentKind, s), text, item,
                       !s.SaveFilesPath.empty());
+    RenderAnalysedPage(session, item, address);
   } catch (...) {
     // What was found before the failure is followed all the same.
     session.QueueFoundLinks(item, worker);

@@ -15,11 +15,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "crawler/options/crawl_options.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/workers/fetch_journal.h"
 #include "sitedata/change_report.h"
+#include "sitedata/render_note.h"
 #include "sitedata/response_facts.h"
 
 namespace velmora {
@@ -88,6 +90,9 @@ class TkxCrawlSession {
   // The changes since the previous scan (whose response facts the settings brought;
   // without them every address is new). Set once the scan has ended.
   virtual const std::optional<TkxChangeReport>& ChangeReport() const = 0;
+  // The pages rendered with their scripts (RenderScripts), in the order their renders
+  // ended; empty without the option.
+  virtual std::vector<TkxRenderNote> RenderNotes() = 0;
 };
 
 // A new session, ready for SetOptions.

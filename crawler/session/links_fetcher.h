@@ -46,6 +46,7 @@ class TkxThread_Worker;
 class TkxSavedCopy;
 class TkxUriContainerBox;
 class TkxUriList;
+class TkxPageRenderer;
 
 class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, public TkxCrawlSession {
  public:
@@ -69,6 +70,7 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
 
   TkxResponseFactsTable TakeResponseFacts() override { return std::move(response_facts_); }
   const std::optional<TkxChangeReport>& ChangeReport() const override { return change_report_; }
+  std::vector<TkxRenderNote> RenderNotes() override;
 
   // Records in the internal list right now (safe while workers append).
   int32_t InternalListCount();
@@ -148,6 +150,9 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
   TkxLinkScope& Scope() { return scope_; }
   // The saved copy: storage names, saving and link conversion (after SetOptions).
   TkxSavedCopy& SavedCopy() { return *saved_copy_; }
+  // The browser that renders pages with their scripts; null without RenderScripts.
+  TkxPageRenderer* Renderer() { return renderer_.get(); }
+  void AddRenderNote(TkxRenderNote note);
 
   void ScanLog(const TkxUriInfo* record, const TkxUriInitLinkItem* item, std::string_view text) const;
   void ReportException(const void* sender, const std::exception& error) const;
@@ -256,6 +261,11 @@ class TkxWebSiteLinksFetcher : public TkxRequestSession, public TkxWorkerHost, p
 
   TkxLinkScope scope_;
   std::unique_ptr<TkxSavedCopy> saved_copy_;
+  // Made by SetOptions with RenderScripts; its browser starts at the first render and is
+  // ended on stop and when the scan finishes.
+  std::unique_ptr<TkxPageRenderer> renderer_;
+  TkxCriticalSection render_notes_lock_;
+  std::vector<TkxRenderNote> render_notes_ GUARDED_BY(render_notes_lock_);
   std::shared_ptr<TkxFetchJournal> fetch_journal_ = std::make_shared<TkxFetchJournal>();
   std::unique_ptr<TkxConditionalRescan> rescan_;
   TkxResponseFactsTable response_facts_;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "crawler/fetch/cookie_store.h"
+#include "crawler/render/page_renderer.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
 #include "crawler/validation/validation_gate.h"
@@ -41,6 +42,18 @@ TkxWebSiteLinksFetcher::~TkxWebSiteLinksFetcher() {
 void TkxWebSiteLinksFetcher::StopFetch() {
   StopWorkers();
   SetValidatorsStopped(true);
+  // Renders under way end at once instead of at their page limit.
+  if (renderer_) renderer_->End();
+}
+
+void TkxWebSiteLinksFetcher::AddRenderNote(TkxRenderNote note) {
+  std::lock_guard<TkxCriticalSection> hold(render_notes_lock_);
+  render_notes_.push_back(std::move(note));
+}
+
+std::vector<TkxRenderNote> TkxWebSiteLinksFetcher::RenderNotes() {
+  std::lock_guard<TkxCriticalSection> hold(render_notes_lock_);
+  return render_notes_;
 }
 
 void TkxWebSiteLinksFetcher::SetValidatorsStopped(bool stopped) {

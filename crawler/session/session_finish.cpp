@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crawler/fetch/failure_codes.h"
+#include "crawler/render/page_renderer.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/session/links_fetcher.h"
 #include "foundation/text_mode.h"
@@ -68,6 +69,8 @@ void MarkDeducedRedirects(TkxUriList& list, TkxReadWriteMaster& locks, uint32_t 
 
 void TkxWebSiteLinksFetcher::FinishFetch() {
   const TkxWebSiteLinksFetcher_Options& s = settings_;
+  // Every page is analysed by now: the browser goes before the clean-up.
+  if (renderer_) renderer_->End();
   internal_list_->SetArrivalOrder(false);
   external_list_->SetArrivalOrder(false);
   saved_copy_->WriteRedirectPages(*internal_list_);

@@ -7,6 +7,7 @@
 
 #include "crawler/analysis/tag_table.h"
 #include "crawler/fetch/cookie_store.h"
+#include "crawler/render/page_renderer.h"
 #include "crawler/saving/saved_copy.h"
 #include "crawler/scope/clean_link.h"
 #include "crawler/session/links_fetcher.h"
@@ -24,6 +25,21 @@ namespace {
 bool FileExists(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// The browser asks as the scan does: its user agent and headers; it renders at most
+// two pages at once (each tab's renderer is a process of its own, and a small machine
+// runs the scan beside it), fewer when the scan has fewer connections.
+TkxRenderSettings RenderSettingsOf(const TkxWebSiteLinksFetcher_Options& s) {
+  TkxRenderSettings render;
+  render.Program = s.RenderProgram;
+  render.UserAgent = s.UserAgentID;
+  render.Headers = s.CustomRequestHeaders;
+  if (!s.RequestHeaderAcceptLanguage.empty())
+    render.Headers.push_back("Accept-Language: " + s.RequestHeaderAcceptLanguage);
+  render.PageLimitMs = s.RenderPageLimitMs;
+  render.Tabs = std::clamp(s.MaxConnections, 1, 2);
+  return render;
 }
 
 }  // namespace
@@ -81,6 +97,8 @@ void TkxWebSiteLinksFetcher::SetOptions(const TkxWebSiteLinksFetcher_Options& op
   // Filter lists, path filters and their expressions; root aliases and start paths in
   // their compared form, session variable names with their "=", index names lower-cased.
   scope_.SetOptions(s);
+  renderer_.reset();
+  if (s.RenderScripts && !s.IsDiskRoot()) renderer_ = std::make_unique<TkxPageRenderer>(RenderSettingsOf(s));
   if (s.RootAliases.empty()) s.RootAliases.emplace_back();
   saved_copy_ = std::make_unique<TkxSavedCopy>(
       s, scope_, [this](std::string_view address) { return RedirectMapFind(address); },

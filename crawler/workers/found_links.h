@@ -38,6 +38,11 @@ class TkxFoundLinks {
   // addresses are met in the same order as when every naming was queued on its own.
   std::vector<Link> Take();
   bool Empty() const { return links_.empty(); }
+  // Calls `visit` with each link found so far, in the order of their first naming.
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (const Link& link : links_) visit(link);
+  }
 
  private:
   struct Key {

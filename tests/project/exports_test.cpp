@@ -171,5 +171,31 @@ TEST(CsvExport, QuotesFieldsAsRfc4180) {
       << csv;
 }
 
+TEST(CsvExport, RenderNotesAddFourColumnsToTheirPages) {
+  Records records;
+  records.Add("app.html");
+  records.Add("busy.html");
+  records.Add("data.json", 200, "application/json");
+  const std::vector<TkxRenderNote> notes = {
+      {std::string(kRoot) + "app.html", true, "", 4, 812},
+      {std::string(kRoot) + "busy.html", false, "the page did not settle within 10000 ms", 0, 10040},
+  };
+  const std::string csv = RecordsCsv(records.All(), {}, notes);
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+            "address,scope,response code,response,content type,charset,language,size,last modified,title,"
+            "description,importance,change frequency,links in,links out,rendered,render failure,only render found,"
+            "render ms");
+  const std::pair<std::string, std::string> rows[] = {
+      {"app.html", ",0,0,1,,4,812\r\n"},
+      {"busy.html", ",0,0,0,the page did not settle within 10000 ms,0,10040\r\n"},
+      {"data.json", ",0,0,,,,\r\n"},  // not rendered: the four fields stay empty
+  };
+  for (const auto& [page, tail] : rows) {
+    const std::size_t row = csv.find(std::string(kRoot) + page + ",");
+    ASSERT_NE(row, std::string::npos) << page;
+    EXPECT_TRUE(csv.substr(row, csv.find("\r\n", row) + 2 - row).ends_with(tail)) << csv.substr(row);
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -218,11 +218,11 @@ TEST(ProjectFileFormatTest, SectionsAndKeysInFileOrder) {
                                                             "CryptPasswords", "CryptDataXML"}));
   const std::vector<std::string> scanner = ini.KeyNames("Scanner");
   // The 83 of the option pages, AllowInvalidCertificates, ReadSitemaps, the four bounds
-  // of a scan and SaveFilesRemoveGone.
-  ASSERT_EQ(scanner.size(), 90u);
+  // of a scan, SaveFilesRemoveGone and RenderScripts.
+  ASSERT_EQ(scanner.size(), 91u);
   EXPECT_EQ(scanner.front(), "ScanResume");
   EXPECT_EQ(scanner[9], "MaxConnections");
-  EXPECT_EQ(scanner.back(), "SaveFilesRemoveGone");
+  EXPECT_EQ(scanner.back(), "RenderScripts");
 }
 
 }  // namespace
