@@ -28,7 +28,7 @@ TkxRenderSettings WithLimit(int32_t page_limit_ms) {
   return settings;
 }
 
-TEST_F(RenderBrowserTest, ScriptMadeLinksAreSeen) {
+TEST_F(RenderBrowserTest, ScriptMadeLinksAndLazyImagesAreSeen) {
   int group = -1;
   {
     TkxPageRenderer renderer(WithLimit(10000));
@@ -41,6 +41,11 @@ TEST_F(RenderBrowserTest, ScriptMadeLinksAreSeen) {
     }
     EXPECT_TRUE(Has(app.Requested, Url("data/pages.json")));
     EXPECT_FALSE(Has(app.Requested, Url("app.html"))) << "the page itself is no resource of its own";
+
+    const TkxRenderedPage lazy = renderer.Render(Url("lazy.html"));
+    ASSERT_TRUE(lazy.Rendered) << lazy.Failure;
+    EXPECT_TRUE(Has(lazy.Requested, Url("lazy/first.png")));
+    EXPECT_TRUE(Has(lazy.Requested, Url("lazy/second.png")));
   }
   ExpectNoBrowserLeft(group);
 }

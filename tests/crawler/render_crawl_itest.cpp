@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 
 using RenderCrawlTest = ScriptPagesTest;
 
-const char* const kScriptMade[] = {"products/one.html", "products/two.html", "products/three.html", "data/pages.json"};
+const char* const kScriptMade[] = {"products/one.html", "products/two.html", "products/three.html",
+                                   "data/pages.json",   "lazy/first.png",    "lazy/second.png"};
 
 struct Crawl {
   std::unique_ptr<TkxWebSiteLinksFetcher> session = std::make_unique<TkxWebSiteLinksFetcher>();
@@ -98,6 +99,9 @@ TEST_F(RenderCrawlTest, OnlyTheRenderFindsWhatScriptsMake) {
     const TkxUriInfo* json = Find(session, "data/pages.json");
     ASSERT_TRUE(json->Extension != nullptr);
     EXPECT_TRUE(Lists(json->Extension->SourcedFrom, app));
+    const TkxUriInfo* picture = Find(session, "lazy/first.png");
+    ASSERT_TRUE(picture->Extension != nullptr);
+    EXPECT_TRUE(Lists(picture->Extension->SourcedFrom, lazy));
 
     // Every analysed internal page was rendered once, pages the script made included.
     const std::vector<TkxRenderNote> notes = session.RenderNotes();
@@ -109,7 +113,7 @@ TEST_F(RenderCrawlTest, OnlyTheRenderFindsWhatScriptsMake) {
     EXPECT_EQ(notes.size(), 7u) << "index, app, lazy, loop and the three products";
     EXPECT_TRUE(note_of("app.html").Rendered) << note_of("app.html").Failure;
     EXPECT_EQ(note_of("app.html").OnlyRenderFound, 4) << "three pages and their JSON";
-    EXPECT_TRUE(note_of("lazy.html").Rendered) << note_of("lazy.html").Failure;
+    EXPECT_EQ(note_of("lazy.html").OnlyRenderFound, 2);
     EXPECT_TRUE(note_of("products/one.html").Rendered);
     EXPECT_EQ(note_of("products/one.html").OnlyRenderFound, 0);
     const TkxRenderNote loop = note_of("loop.html");

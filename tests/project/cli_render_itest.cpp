@@ -41,6 +41,11 @@ TEST(CliRenderTest, AMirrorWithRenderCopiesWhatScriptsMakeAndLeavesNoBrowser) {
     for (const char* made : {"products/one.html", "products/two.html"}) {
       EXPECT_EQ(fs::exists(box.Path("mirror/copy") / made), render) << made;
     }
+    // The lazy pictures' "data-src" is read without a browser too, and the render must
+    // not lose them.
+    for (const char* picture : {"lazy/first.png", "lazy/second.png"}) {
+      EXPECT_TRUE(fs::exists(box.Path("mirror/copy") / picture)) << picture;
+    }
     const std::string csv = box.Read("site.csv");
     if (!render) {
       EXPECT_EQ(csv.find("only render found"), std::string::npos);
