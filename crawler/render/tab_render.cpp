@@ -174,6 +174,10 @@ void LoadAndRead(TkxDevToolsConnection& connection, const TkxRenderSettings& set
     page.Failure = tab.crashed.empty() ? limit_text : tab.crashed;
     return;
   }
+  // The quiet is counted from the end of the scroll: what the last steps asked for may
+  // still be on its way, and a page quiet since its load would otherwise count as idle
+  // before those requests were seen.
+  tab.last_change = Clock::now();
   const bool idle = TakeEventsUntil(connection, address, tab, deadline, [&] {
     return tab.open_requests.empty() && Clock::now() - tab.last_change >= kIdleQuiet;
   });
