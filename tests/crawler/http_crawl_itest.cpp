@@ -31,13 +31,7 @@ const std::filesystem::path kSite =
     std::filesystem::canonical(std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/fixtures/crawler/analysis/site");
 
 TkxWebSiteLinksFetcher_Options WebCrawlOptions(const std::string& root, Engine engine, int connections) {
-  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(engine);
-  options.PathDelimiter = "/";
-  options.RootAliases = {root};
-  options.StartPaths = {root + "index.html"};
-  options.MaxConnections = connections;
-  options.ListDepthLevelPaths = -1;
-  options.ScanDepthLevelPaths = -1;
+  TkxWebSiteLinksFetcher_Options options = SiteCrawlOptions(root, engine, connections);
   options.SearchLinksAllTags = true;
   options.SearchLinksFormTags = true;
   options.SearchLinksJavascript = true;

@@ -33,6 +33,19 @@ inline TkxWebSiteLinksFetcher_Options HttpTestOptions(TkxScannerEngine engine) {
   return options;
 }
 
+// A whole-site crawl from `root`index.html, every depth, over `connections`.
+inline TkxWebSiteLinksFetcher_Options SiteCrawlOptions(const std::string& root, TkxScannerEngine engine,
+                                                       int connections) {
+  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(engine);
+  options.PathDelimiter = "/";
+  options.RootAliases = {root};
+  options.StartPaths = {root + "index.html"};
+  options.MaxConnections = connections;
+  options.ListDepthLevelPaths = -1;
+  options.ScanDepthLevelPaths = -1;
+  return options;
+}
+
 inline std::unique_ptr<TkxWebPageContentFetcher> MakeWebFetcher(const TkxWebSiteLinksFetcher_Options& options) {
   std::unique_ptr<TkxWebPageContentFetcher> fetcher;
   if (options.ScannerEngine == TkxScannerEngine::HttpSystem) {

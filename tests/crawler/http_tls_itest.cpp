@@ -254,15 +254,9 @@ TEST(HttpsCrawlTest, ANewProjectCopiesAnHttpsSiteOnKeptConnectionsWithItsLoginCo
   ScopedCertificateFile trust(https.authority.certificate());
   const std::string& root = https.root;
 
-  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(Engine::HttpSocket);
+  TkxWebSiteLinksFetcher_Options options = SiteCrawlOptions(root, Engine::HttpSocket, 2);
   options.ConnectUsePersistent = true;
   options.ConnectUseGetNoHead = true;
-  options.PathDelimiter = "/";
-  options.RootAliases = {root};
-  options.StartPaths = {root + "index.html"};
-  options.MaxConnections = 2;
-  options.ListDepthLevelPaths = -1;
-  options.ScanDepthLevelPaths = -1;
   options.LoginPath = "login";
   TkxWebSiteLinksFetcher session;
   session.SetOptions(options);

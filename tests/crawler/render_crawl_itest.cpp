@@ -38,13 +38,7 @@ struct Crawl {
 };
 
 void RunCrawl(Crawl& crawl, const std::string& root, bool render, int32_t page_limit_ms = 4000) {
-  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(TkxScannerEngine::HttpSocket);
-  options.PathDelimiter = "/";
-  options.RootAliases = {root};
-  options.StartPaths = {root + "index.html"};
-  options.MaxConnections = 2;
-  options.ListDepthLevelPaths = -1;
-  options.ScanDepthLevelPaths = -1;
+  TkxWebSiteLinksFetcher_Options options = SiteCrawlOptions(root, TkxScannerEngine::HttpSocket, 2);
   options.SaveFilesPath = crawl.copy.path().string() + "/";
   options.SaveFilesLinkConversion = "\\";
   options.CollectWebsiteDataExAllRefs = true;  // the relations, checked below

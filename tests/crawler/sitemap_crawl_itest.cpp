@@ -81,13 +81,7 @@ SitemapCrawl CrawlWithSitemaps(const Files& files, bool read_sitemaps) {
     if (target.ends_with(".gz")) body = Gzipped(body);
     filled[target] = {file.first, body};
   }
-  TkxWebSiteLinksFetcher_Options options = HttpTestOptions(TkxScannerEngine::HttpSocket);
-  options.PathDelimiter = "/";
-  options.RootAliases = {root};
-  options.StartPaths = {root + "index.html"};
-  options.MaxConnections = 2;
-  options.ListDepthLevelPaths = -1;
-  options.ScanDepthLevelPaths = -1;
+  TkxWebSiteLinksFetcher_Options options = SiteCrawlOptions(root, TkxScannerEngine::HttpSocket, 2);
   options.ReadSitemaps = read_sitemaps;
   options.ConnectUseGetNoHead = true;  // one request per address
   TkxWebSiteLinksFetcher session;
